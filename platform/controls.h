@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "imaging/bitmap.h"
+#include "platform/types.h"
+
+namespace murivane {
+
+// The controls a backend builds from a window design. They hold what the user sees and
+// report what the user does; what the program makes of it is the logic's.
+
+class Label {
+ public:
+  virtual ~Label() = default;
+  virtual void setCaption(std::string_view text) = 0;
+  virtual std::string caption() const = 0;
+};
+
+class Button {
+ public:
+  virtual ~Button() = default;
+  std::function<void()> onClick;
+};
+
+// The user toggles it; the program reads and sets it. No event.
+class CheckBox {
+ public:
+  virtual ~CheckBox() = default;
+  virtual bool checked() const = 0;
+  virtual void setChecked(bool on) = 0;
+};
+
+enum class ArrowDirection { Up, Down };
+
+// A pair of arrows. It keeps no position of its own: the logic's up/down model does, so that
+// the rule "a press at a bound reports no click" exists once for every backend.
+class UpDownArrows {
+ public:
+  virtual ~UpDownArrows() = default;
+  // The text shown while the pointer rests on the arrows; empty shows nothing.
+  virtual void setHint(std::string_view text) = 0;
+  std::function<void(ArrowDirection)> onArrow;  // a press, and each automatic repeat while held
+  std::function<void()> onRelease;              // the mouse button released after a press
+};
+
+struct CheckListLine {
+  std::string text;
+  bool checked = false;
+  bool operator==(const CheckListLine&) const = default;
+};
+
+// A list with a check box per line. It shows what the logic's model tells it and reports the
+// user's mark changes as requests; the model decides and sets the marks back.
+class CheckListView {
+ public:
+  virtual ~CheckListView() = default;
+  virtual void setLines(std::span<const CheckListLine> lines) = 0;  // replaces all; no selection
+  virtual void appendLine(const CheckListLine& line) = 0;
+  virtual void setChecked(int index, bool checked) = 0;
+  virtual int selectedIndex() const = 0;  // -1 when no line is selected
+  std::function<void(int)> onToggleMark;    // click on a line's box, or Space on the selected line
+  std::function<void(bool)> onSetAllMarks;  // "+" (true) or "-" (false)
+  std::function<void()> onDoubleClick;
+};
+
+// Shows a bitmap at its top-left corner without scaling; pixels of the key colour, when one
+// is given, let whatever lies beneath show through.
+class Picture {
+ public:
+  virtual ~Picture() = default;
+  virtual void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) = 0;
+  virtual void clear() = 0;
+  virtual void setBounds(Rect bounds) = 0;
+  virtual Rect bounds() const = 0;
+  virtual void setVisible(bool visible) = 0;
+  virtual bool visible() const = 0;
+  virtual void setHint(std::string_view text) = 0;
+  std::function<void()> onDoubleClick;
+};
+
+}  // namespace murivane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace murivane {
+
+// Every failure the user can be told about is an Error whose what() is the system's own
+// message, shown unchanged by the error report. Modules derive their own kinds from it.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file that exists but cannot be opened for reading: "Cannot open file <name>".
+class FileOpenError : public Error {
+ public:
+  explicit FileOpenError(const std::string& name) : Error("Cannot open file " + name) {}
+};
+
+// A file that cannot be created: "Cannot create file <name>".
+class FileCreateError : public Error {
+ public:
+  explicit FileCreateError(const std::string& name) : Error("Cannot create file " + name) {}
+};
+
+// A read that fell short of what it needed.
+class ReadError : public Error {
+ public:
+  ReadError() : Error("Stream read error") {}
+};
+
+// A write that fell short, for example on a full disk.
+class WriteError : public Error {
+ public:
+  WriteError() : Error("Stream write error") {}
+};
+
+}  // namespace murivane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace murivane {
+
+// Attribute bits of a found entry, as the host's file attributes number them.
+namespace attr {
+inline constexpr std::uint32_t kReadOnly = 1;
+inline constexpr std::uint32_t kHidden = 2;
+inline constexpr std::uint32_t kSystem = 4;
+inline constexpr std::uint32_t kVolumeLabel = 8;
+inline constexpr std::uint32_t kFolder = 16;
+inline constexpr std::uint32_t kArchive = 32;
+inline constexpr std::uint32_t kAll = 63;
+}  // namespace attr
+
+// One entry of a folder search: the bare name as stored (bytes as the file system gives
+// them), its attribute bits, size and last-write time (seconds since 1970).
+struct SearchRecord {
+  std::string name;
+  std::uint32_t attributes = 0;
+  std::uint64_t size = 0;
+  std::int64_t writeTime = 0;
+};
+
+// A running search. It may hand over more than the mask asked for (hosts differ in their
+// wildcard rules); the caller checks the mask itself. Destroying it ends the search.
+class FolderSearch {
+ public:
+  virtual ~FolderSearch() = default;
+  virtual std::optional<SearchRecord> next() = 0;
+};
+
+// The host's files. Relative names resolve against currentFolder(), which never changes.
+// Failures throw the system's messages (platform/error.h) naming the file as it was given.
+class FileSystem {
+ public:
+  // Larger files are refused by readFile unless the caller allows more.
+  static constexpr std::size_t kDefaultMaxRead = std::size_t{1} << 30;
+
+  virtual ~FileSystem() = default;
+
+  // The full path of the current folder, without a trailing separator except at a root.
+  virtual std::string currentFolder() const = 0;
+  virtual char separator() const = 0;
+
+  // True when a file (not a folder) of this name exists.
+  virtual bool fileExists(std::string_view name) const = 0;
+  // The whole file. FileOpenError when it cannot be opened, ReadError when it cannot be read
+  // in full or is larger than maxBytes.
+  virtual std::vector<std::uint8_t> readFile(std::string_view name,
+                                             std::size_t maxBytes = kDefaultMaxRead) const = 0;
+  // Replaces the file in one rename: the content goes to a new file in the same folder first.
+  // On failure (FileCreateError naming `name`, or WriteError) the old file is as it was.
+  virtual void replaceFile(std::string_view name, std::span<const std::uint8_t> content) = 0;
+  // Creates or truncates the file and writes it. FileCreateError or WriteError.
+  virtual void writeFile(std::string_view name, std::span<const std::uint8_t> content) = 0;
+  // False when there was nothing to delete or it could not be deleted.
+  virtual bool deleteFile(std::string_view name) = 0;
+  // Creates a new, uniquely named, empty file readable only by the user in the user's
+  // temporary folder, and returns its full path. FileCreateError when it cannot.
+  virtual std::string createTemporaryFile(std::string_view suffix) = 0;
+  // Starts a search of one folder (given with its trailing separator) for a wildcard mask.
+  // A missing or unreadable folder gives a search that finds nothing.
+  virtual std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
+                                                    std::string_view mask) const = 0;
+};
+
+}  // namespace murivane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/design.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/timer.h"
+#include "platform/tray_icon.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+namespace murivane {
+
+// Everything the logic needs from the host. A backend realises this and nothing else; all
+// program behaviour stays on the logic's side.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The taskbar text and the caption of the program's message boxes.
+  virtual void setApplicationTitle(std::string_view title) = 0;
+
+  // Builds a hidden window and its controls from the design.
+  virtual std::unique_ptr<Window> createWindow(const WindowDesign& design) = 0;
+  // Shows the main window (centred, activated) and dispatches events until it has closed.
+  virtual void run(Window& mainWindow) = 0;
+
+  virtual std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) = 0;
+  std::unique_ptr<Timer> createTimer() {
+    auto timer = std::make_unique<Timer>();
+    timer->setDriver(createTimerDriver([t = timer.get()] { t->tick(); }));
+    return timer;
+  }
+  virtual std::unique_ptr<TrayIcon> createTrayIcon() = 0;
+
+  // A modal message box; returns when the user has answered it.
+  virtual MessageResult showMessageBox(const MessageBoxRequest& request) = 0;
+
+  virtual Size screenSize() const = 0;
+  // Bits per pixel times colour planes of the display; more than 8 where the host has no
+  // such notion.
+  virtual int displayBitsPerPixel() const = 0;
+  virtual std::uint32_t millisecondsSinceMidnight() const = 0;
+
+  // The pseudo-random generator: seeded once, then uniform draws from 0 to n - 1.
+  virtual void seedRandom(std::uint32_t seed) = 0;
+  virtual std::int32_t random(std::int32_t n) = 0;
+
+  virtual FileSystem& fileSystem() = 0;
+
+  // Makes the bitmap file the desktop wallpaper now, for this session only (the user's stored
+  // choice is left as it was). The file may be deleted as soon as this returns. A failure
+  // throws Error with a message for the user; the backend throws a lasting failure (a missing
+  // desktop tool, say) once, not at every call.
+  virtual void setWallpaper(const std::string& bitmapFile) = 0;
+
+  // Set by the logic: the user's session is ending (log-off, shutdown, SIGTERM); the backend
+  // calls it once, before the process ends.
+  std::function<void()> onSessionEnd;
+};
+
+}  // namespace murivane

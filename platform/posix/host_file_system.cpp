@@ -1,0 +1,200 @@
+#include "platform/posix/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace murivane {
+namespace {
+
+// Closes a descriptor however the function leaves.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and tells whether the data reached the file.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, std::span<const std::uint8_t> content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+mode_t creationMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string folderPart(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+class PosixFolderSearch : public FolderSearch {
+ public:
+  explicit PosixFolderSearch(std::string folder)
+      : folder_(std::move(folder)), dir_(::opendir(folder_.c_str())) {}
+  ~PosixFolderSearch() override {
+    if (dir_) ::closedir(dir_);
+  }
+  PosixFolderSearch(const PosixFolderSearch&) = delete;
+  PosixFolderSearch& operator=(const PosixFolderSearch&) = delete;
+
+  std::optional<SearchRecord> next() override {
+    if (!dir_) return std::nullopt;
+    while (const dirent* entry = ::readdir(dir_)) {
+      SearchRecord record;
+      record.name = entry->d_name;
+      std::string path = folder_ + record.name;
+      struct stat st {};
+      // A link is taken for what it points to, so a link to a folder counts as a folder; a
+      // dangling link is still reported, as the entry it is.
+      if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) record.attributes |= attr::kFolder;
+      if (!S_ISDIR(st.st_mode)) record.attributes |= attr::kArchive;
+      if (record.name.starts_with('.')) record.attributes |= attr::kHidden;
+      if ((st.st_mode & S_IWUSR) == 0) record.attributes |= attr::kReadOnly;
+      record.size = static_cast<std::uint64_t>(st.st_size);
+      record.writeTime = st.st_mtime;
+      return record;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string folder_;
+  DIR* dir_;
+};
+
+}  // namespace
+
+std::string temporaryFolder() {
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "/tmp";
+}
+
+HostFileSystem::HostFileSystem() {
+  std::vector<char> buffer(4096);
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) throw Error("Cannot read the current folder");
+    buffer.resize(buffer.size() * 2);
+  }
+  folder_ = buffer.data();
+}
+
+HostFileSystem::HostFileSystem(std::string currentFolder) : folder_(std::move(currentFolder)) {
+  while (folder_.size() > 1 && folder_.ends_with('/')) folder_.pop_back();
+}
+
+std::string HostFileSystem::resolve(std::string_view name) const {
+  if (name.starts_with('/')) return std::string(name);
+  return folder_ + (folder_.ends_with('/') ? "" : "/") + std::string(name);
+}
+
+bool HostFileSystem::fileExists(std::string_view name) const {
+  struct stat st {};
+  return ::stat(resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
+                                                   std::size_t maxBytes) const {
+  Descriptor fd(::open(resolve(name).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    throw FileOpenError(std::string(name));
+  std::vector<std::uint8_t> content;
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw ReadError();
+  content.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  // Reads to the end even when the size changed meanwhile, within maxBytes.
+  for (;;) {
+    if (done == content.size()) {
+      if (content.size() >= maxBytes) break;
+      content.resize(std::min(maxBytes, content.size() + 65536));
+    }
+    ssize_t n = ::read(fd.get(), content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ReadError();
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  content.resize(done);
+  return content;
+}
+
+void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
+  std::string path = resolve(name);
+  std::string temp = folderPart(path) + "/.murivane-XXXXXX";
+  Descriptor fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) throw FileCreateError(std::string(name));
+  ::fchmod(fd.get(), creationMode());
+  bool written = writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+  if (!fd.close() || !written) {
+    ::unlink(temp.c_str());
+    throw WriteError();
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw FileCreateError(std::string(name));
+  }
+}
+
+void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {
+  Descriptor fd(::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) throw FileCreateError(std::string(name));
+  bool written = writeAll(fd.get(), content);
+  if (!fd.close() || !written) throw WriteError();
+}
+
+bool HostFileSystem::deleteFile(std::string_view name) {
+  return ::unlink(resolve(name).c_str()) == 0;
+}
+
+std::string HostFileSystem::createTemporaryFile(std::string_view suffix) {
+  std::string path = temporaryFolder() + "/murivane-XXXXXX" + std::string(suffix);
+  // mkstemps creates the file exclusively with mode 0600.
+  int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) throw FileCreateError(path);
+  ::close(fd);
+  return path;
+}
+
+std::unique_ptr<FolderSearch> HostFileSystem::startSearch(std::string_view folder,
+                                                          std::string_view /*mask*/) const {
+  std::string path = folder.empty() ? resolve("") : resolve(folder);
+  if (!path.ends_with('/')) path += '/';
+  return std::make_unique<PosixFolderSearch>(std::move(path));
+}
+
+}  // namespace murivane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace murivane {
+
+// The files of a POSIX host. Relative names resolve against the folder given at construction
+// (the process's current folder by default); the process's own current folder is never changed.
+class HostFileSystem : public FileSystem {
+ public:
+  HostFileSystem();
+  explicit HostFileSystem(std::string currentFolder);
+
+  std::string currentFolder() const override { return folder_; }
+  char separator() const override { return '/'; }
+  bool fileExists(std::string_view name) const override;
+  std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
+  void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
+  void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
+  bool deleteFile(std::string_view name) override;
+  std::string createTemporaryFile(std::string_view suffix) override;
+  std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
+                                            std::string_view mask) const override;
+
+  // The name as an absolute path.
+  std::string resolve(std::string_view name) const;
+
+ private:
+  std::string folder_;
+};
+
+// The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
+std::string temporaryFolder();
+
+}  // namespace murivane

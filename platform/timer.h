@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace murivane {
+
+// What a backend supplies for a timer: periodic ticks through its message loop. start() while
+// running restarts the period.
+class TimerDriver {
+ public:
+  virtual ~TimerDriver() = default;
+  virtual void start(std::uint32_t intervalMs) = 0;
+  virtual void stop() = 0;
+};
+
+// A message-loop timer. While enabled with a non-zero interval, onTick runs every interval.
+// Setting Enabled or Interval to a new value restarts the period; setting the same value again
+// changes nothing. A tick that comes due while one runs is not queued a second time.
+class Timer {
+ public:
+  Timer() = default;
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  // Called once by Platform::createTimer.
+  void setDriver(std::unique_ptr<TimerDriver> driver) { driver_ = std::move(driver); }
+
+  bool enabled() const { return enabled_; }
+  std::uint32_t interval() const { return intervalMs_; }
+  void setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    update();
+  }
+  void setInterval(std::uint32_t ms) {
+    if (ms == intervalMs_) return;
+    intervalMs_ = ms;
+    update();
+  }
+
+  // The backend's driver calls this for each tick.
+  void tick() {
+    if (enabled_ && intervalMs_ != 0 && onTick) onTick();
+  }
+
+  std::function<void()> onTick;
+
+ private:
+  void update() {
+    if (enabled_ && intervalMs_ != 0)
+      driver_->start(intervalMs_);
+    else
+      driver_->stop();
+  }
+
+  std::unique_ptr<TimerDriver> driver_;
+  bool enabled_ = false;
+  std::uint32_t intervalMs_ = 1000;
+};
+
+}  // namespace murivane

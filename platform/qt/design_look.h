@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace murivane::qt {
+
+// The fonts the designs name, mapped to what a Linux desktop has: metric-compatible Liberation
+// faces for "Arial" and "Times New Roman", the desktop's own sans for the Windows UI fonts.
+QFont fontFor(const Font& font);
+
+// A design colour; system colours come from the palette.
+QColor colorFor(Color color, const QPalette& palette);
+
+// Text the program hands over is bytes in UTF-8.
+inline QString fromBytes(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Tooltips guess rich text from their content; a file name like "<img src=...>" must show as
+// the characters it is, so hints are always converted from plain text.
+QString plainToolTip(std::string_view text);
+
+}  // namespace murivane::qt

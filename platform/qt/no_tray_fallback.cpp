@@ -1,0 +1,16 @@
+#include "platform/qt/no_tray_fallback.h"
+
+#include <QSystemTrayIcon>
+
+namespace murivane::qt {
+
+bool NoTrayFallback::standingIn() const {
+  return iconShown_ && !QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void NoTrayFallback::setTooltip(const QString& tooltip) {
+  tooltip_ = tooltip;
+  if (onRetitle) onRetitle();
+}
+
+}  // namespace murivane::qt

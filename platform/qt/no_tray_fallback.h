@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace murivane::qt {
+
+// Where the desktop has no notification area, the main window stands in for the tray icon:
+// instead of hiding it minimises, titled with the icon's tooltip, and restoring it counts as a
+// click on the icon. The tray icon and the main window meet here.
+class NoTrayFallback {
+ public:
+  // True while the program shows its tray icon and the desktop has nowhere to put it.
+  bool standingIn() const;
+
+  void setIconShown(bool shown) { iconShown_ = shown; }
+  void setTooltip(const QString& tooltip);
+  // The title of the minimised stand-in: the tooltip, else the application title.
+  QString title() const { return tooltip_.isEmpty() ? applicationTitle : tooltip_; }
+
+  QString applicationTitle;
+  std::function<void()> onIconClick;  // the tray icon's click
+  std::function<void()> onRetitle;    // the tooltip changed
+
+ private:
+  bool iconShown_ = false;
+  QString tooltip_;
+};
+
+}  // namespace murivane::qt

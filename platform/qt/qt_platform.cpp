@@ -1,0 +1,87 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+
+#include "platform/qt/design_look.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/murivane.xpm"
+#include "platform/qt/qt_timer_driver.h"
+#include "platform/qt/qt_tray_icon.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/wallpaper/desktop_choice.h"
+#include "platform/qt/wallpaper/stable_copy.h"
+
+namespace murivane::qt {
+
+QtPlatform::QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper)
+    : wallpaper_(wallpaper ? std::move(wallpaper)
+                           : makeWallpaperSetter(detectDesktop(processEnvironment),
+                                                 defaultCopyFolder())),
+      sessionEnd_([this] {
+        if (onSessionEnd) onSessionEnd();
+      }) {
+  // Hiding the last visible window must not end the program: it lives on in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(programIcon());
+}
+
+QtPlatform::~QtPlatform() = default;
+
+QIcon QtPlatform::programIcon() { return QIcon(QPixmap(murivane_xpm)); }
+
+void QtPlatform::setApplicationTitle(std::string_view title) {
+  fallback_.applicationTitle = fromBytes(title);
+}
+
+std::unique_ptr<Window> QtPlatform::createWindow(const WindowDesign& design) {
+  WindowContext context;
+  context.isMain = !mainCreated_;
+  context.fallback = &fallback_;
+  if (context.isMain) context.onMainClosed = [this] { sessionEnd_.disarm(); };
+  mainCreated_ = true;
+  return std::make_unique<QtWindow>(design, std::move(context));
+}
+
+void QtPlatform::run(Window& mainWindow) {
+  auto& window = dynamic_cast<QtWindow&>(mainWindow);
+  window.show();
+  QTimer::singleShot(0, &window.widget(), [&window] { window.activate(); });
+  QApplication::exec();
+}
+
+std::unique_ptr<TimerDriver> QtPlatform::createTimerDriver(std::function<void()> onTick) {
+  return std::make_unique<QtTimerDriver>(std::move(onTick));
+}
+
+std::unique_ptr<TrayIcon> QtPlatform::createTrayIcon() {
+  return std::make_unique<QtTrayIcon>(programIcon(), fallback_);
+}
+
+MessageResult QtPlatform::showMessageBox(const MessageBoxRequest& request) {
+  return qt::showMessageBox(request);
+}
+
+Size QtPlatform::screenSize() const {
+  const QSize size = QGuiApplication::primaryScreen()->size();
+  return {size.width(), size.height()};
+}
+
+int QtPlatform::displayBitsPerPixel() const { return QGuiApplication::primaryScreen()->depth(); }
+
+std::uint32_t QtPlatform::millisecondsSinceMidnight() const {
+  return static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
+}
+
+std::int32_t QtPlatform::random(std::int32_t n) {
+  if (n <= 1) return 0;
+  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
+}
+
+void QtPlatform::setWallpaper(const std::string& bitmapFile) {
+  wallpaper_->set(files_.resolve(bitmapFile));
+}
+
+}  // namespace murivane::qt

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QIcon>
+#include <random>
+
+#include "platform/platform.h"
+#include "platform/posix/host_file_system.h"
+#include "platform/qt/no_tray_fallback.h"
+#include "platform/qt/session_end.h"
+#include "platform/qt/wallpaper/wallpaper_setter.h"
+
+namespace murivane::qt {
+
+// The Linux desktop's platform, on Qt Widgets. Needs a QApplication.
+class QtPlatform : public Platform {
+ public:
+  // The wallpaper setter is chosen once, from the session, unless one is given.
+  explicit QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper = nullptr);
+  ~QtPlatform() override;
+
+  void setApplicationTitle(std::string_view title) override;
+  std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
+  void run(Window& mainWindow) override;
+  std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
+  std::unique_ptr<TrayIcon> createTrayIcon() override;
+  MessageResult showMessageBox(const MessageBoxRequest& request) override;
+  Size screenSize() const override;
+  int displayBitsPerPixel() const override;
+  std::uint32_t millisecondsSinceMidnight() const override;
+  void seedRandom(std::uint32_t seed) override { generator_.seed(seed); }
+  std::int32_t random(std::int32_t n) override;
+  FileSystem& fileSystem() override { return files_; }
+  void setWallpaper(const std::string& bitmapFile) override;
+
+  // The program's icon, for its windows and its tray icon.
+  static QIcon programIcon();
+
+ private:
+  HostFileSystem files_;
+  std::unique_ptr<WallpaperSetter> wallpaper_;
+  NoTrayFallback fallback_;
+  SessionEndWatcher sessionEnd_;
+  bool mainCreated_ = false;
+  std::mt19937 generator_;
+};
+
+}  // namespace murivane::qt

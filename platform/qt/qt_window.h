@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "platform/design.h"
+#include "platform/qt/no_tray_fallback.h"
+#include "platform/window.h"
+
+namespace murivane::qt {
+
+// What a window needs from the platform that made it.
+struct WindowContext {
+  bool isMain = false;               // the first window created; closing it ends the program
+  NoTrayFallback* fallback = nullptr;
+  std::function<void()> onMainClosed;  // the main window's close sequence has run
+};
+
+// The top-level widget: reports the close box, double clicks and being restored from
+// minimised to its Window.
+class DesignedWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> onCloseBox;
+  std::function<void()> onDoubleClick;
+  std::function<void()> onRestored;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+};
+
+class QtWindow : public Window {
+ public:
+  QtWindow(const WindowDesign& design, WindowContext context);
+  ~QtWindow() override;
+
+  Label& label(std::string_view name) override;
+  Button& button(std::string_view name) override;
+  CheckBox& checkBox(std::string_view name) override;
+  UpDownArrows& upDown(std::string_view name) override;
+  CheckListView& checkList(std::string_view name) override;
+  Picture& picture(std::string_view name) override;
+
+  void show() override;
+  void hide() override;
+  bool visible() const override;
+  void close() override;
+  void showModal() override;
+
+  void setCaption(std::string_view text) override;
+  void setOuterBounds(Rect bounds) override;
+  Rect outerBounds() const override;
+
+  // Runs onActivate; the platform calls it once when the message loop first shows the window.
+  void activate();
+
+  DesignedWidget& widget() { return *widget_; }
+  // A control's widget by its design name, for tests.
+  QWidget* controlWidget(std::string_view name) const;
+
+ private:
+  template <class Control>
+  Control& find(std::string_view name) const;
+  void buildControl(const ControlDesign& design, bool windowShowsHints);
+  void restoreFromStandIn();
+
+  std::unique_ptr<DesignedWidget> widget_;
+  std::map<std::string, QWidget*, std::less<>> controls_;  // owned by widget_
+  WindowContext context_;
+  QString caption_;
+  bool centreOnShow_;
+  bool closed_ = false;
+  bool standingIn_ = false;  // minimised in place of the missing tray icon
+  bool inModal_ = false;
+  bool modalEnded_ = false;
+  QPointer<QEventLoop> modalLoop_;
+};
+
+}  // namespace murivane::qt

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/controls.h"
+#include "platform/design.h"
+
+namespace murivane::qt {
+
+// Static text that keeps its size to its text, like the designs expect: a right-aligned label
+// keeps its right edge and grows to the left.
+class QtLabel : public QLabel, public Label {
+ public:
+  QtLabel(const ControlDesign& design, QWidget* parent);
+  void setCaption(std::string_view text) override;
+  std::string caption() const override;
+
+ private:
+  int left_;
+  int right_;
+  bool alignRight_;
+};
+
+// A button of either look, reporting clicks.
+template <class Base>
+class QtButton : public Base, public Button {
+ public:
+  explicit QtButton(QWidget* parent) : Base(parent) {
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+      if (onClick) onClick();
+    });
+  }
+};
+using QtFlatButton = QtButton<QToolButton>;
+using QtPushButton = QtButton<QPushButton>;
+
+class QtCheckBox : public QCheckBox, public CheckBox {
+ public:
+  explicit QtCheckBox(QWidget* parent) : QCheckBox(parent) {}
+  bool checked() const override { return isChecked(); }
+  void setChecked(bool on) override { QAbstractButton::setChecked(on); }
+};
+
+}  // namespace murivane::qt

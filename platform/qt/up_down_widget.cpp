@@ -1,0 +1,61 @@
+#include "platform/qt/up_down_widget.h"
+
+#include <QMouseEvent>
+#include <QStyleOption>
+#include <QStylePainter>
+
+#include "platform/qt/design_look.h"
+
+namespace murivane::qt {
+
+UpDownWidget::UpDownWidget(bool showsHint, QWidget* parent)
+    : QWidget(parent), showsHint_(showsHint) {
+  repeat_.setTimerType(Qt::PreciseTimer);
+  connect(&repeat_, &QTimer::timeout, this, [this] {
+    repeat_.setInterval(kRepeatIntervalMs);
+    if (held_) arrow(*held_);
+  });
+}
+
+void UpDownWidget::setHint(std::string_view text) {
+  if (showsHint_) setToolTip(plainToolTip(text));
+}
+
+void UpDownWidget::arrow(ArrowDirection direction) {
+  if (onArrow) onArrow(direction);
+}
+
+void UpDownWidget::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  const int half = height() / 2;
+  const QRect halves[] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+  for (int i = 0; i < 2; ++i) {
+    const auto direction = i == 0 ? ArrowDirection::Up : ArrowDirection::Down;
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = halves[i];
+    option.state |= held_ == direction ? QStyle::State_Sunken : QStyle::State_Raised;
+    painter.drawPrimitive(QStyle::PE_PanelButtonBevel, option);
+    option.rect = halves[i].adjusted(3, 2, -3, -2);
+    painter.drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                          option);
+  }
+}
+
+void UpDownWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || held_) return;
+  held_ = event->position().y() < height() / 2 ? ArrowDirection::Up : ArrowDirection::Down;
+  update();
+  repeat_.start(kRepeatDelayMs);
+  arrow(*held_);
+}
+
+void UpDownWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !held_) return;
+  held_.reset();
+  repeat_.stop();
+  update();
+  if (onRelease) onRelease();
+}
+
+}  // namespace murivane::qt

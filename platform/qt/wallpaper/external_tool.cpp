@@ -1,0 +1,42 @@
+#include "platform/qt/wallpaper/external_tool.h"
+
+#include <QProcess>
+
+#include "platform/error.h"
+
+namespace murivane::qt {
+namespace {
+
+constexpr int kStartTimeoutMs = 5000;
+constexpr int kFinishTimeoutMs = 15000;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw Error("Cannot set the wallpaper: " + what);
+}
+
+}  // namespace
+
+std::string runTool(const std::string& program, const std::vector<std::string>& arguments) {
+  QStringList list;
+  for (const auto& argument : arguments) list << QString::fromStdString(argument);
+  QProcess process;
+  process.setProgram(QString::fromStdString(program));
+  process.setArguments(list);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForStarted(kStartTimeoutMs)) fail(program + " could not be started");
+  if (!process.waitForFinished(kFinishTimeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    fail(program + " did not finish");
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    std::string message = program + " failed (exit status " + std::to_string(process.exitCode()) + ")";
+    if (!detail.isEmpty()) message += ": " + detail.section('\n', 0, 0).toStdString();
+    fail(message);
+  }
+  return process.readAllStandardOutput().toStdString();
+}
+
+}  // namespace murivane::qt

@@ -1,0 +1,29 @@
+#include "platform/qt/wallpaper/stable_copy.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/error.h"
+
+namespace murivane::qt {
+
+std::string StableCopy::copy(const std::string& file) {
+  namespace fs = std::filesystem;
+  const std::string target = folder_ + "/wallpaper-" + std::to_string(next_) + ".bmp";
+  std::error_code error;
+  fs::create_directories(folder_, error);
+  if (!error) fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
+  if (error) throw Error("Cannot set the wallpaper: cannot copy " + file + " to " + target);
+  next_ = 1 - next_;
+  return target;
+}
+
+std::string defaultCopyFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return std::string(cache) + "/murivane";
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "/tmp") + "/.cache/murivane";
+}
+
+}  // namespace murivane::qt

@@ -1,0 +1,18 @@
+#include "platform/qt/wallpaper/wallpaper_setter.h"
+
+#include "platform/error.h"
+
+namespace murivane::qt {
+
+void ReportOnceSetter::set(const std::string& file) {
+  try {
+    inner_->set(file);
+    lastFailure_.clear();
+  } catch (const Error& failure) {
+    if (failure.what() == lastFailure_) return;
+    lastFailure_ = failure.what();
+    throw;
+  }
+}
+
+}  // namespace murivane::qt

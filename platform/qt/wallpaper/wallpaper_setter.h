@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace murivane::qt {
+
+// One desktop's way of showing a bitmap file as the wallpaper. set() throws Error with a
+// message for the user when the desktop refuses.
+class WallpaperSetter {
+ public:
+  virtual ~WallpaperSetter() = default;
+  // `file` is an absolute path; it may be deleted as soon as set() returns.
+  virtual void set(const std::string& file) = 0;
+};
+
+// Reports a lasting failure once: the same failure again is passed over silently until a call
+// succeeds or fails differently, so a rotation does not open the same report at every tick.
+class ReportOnceSetter : public WallpaperSetter {
+ public:
+  explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}
+  void set(const std::string& file) override;
+
+ private:
+  std::unique_ptr<WallpaperSetter> inner_;
+  std::string lastFailure_;
+};
+
+}  // namespace murivane::qt

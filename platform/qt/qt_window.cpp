@@ -169,12 +169,16 @@ void QtWindow::show() {
     restoreFromStandIn();
     return;
   }
+  widget_->show();
+  // The frame's size is known once the window is shown.
   if (centreOnShow_) {
     centreOnShow_ = false;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    widget_->move(screen.center() - widget_->rect().center());
+    const QSize outer = widget_->frameGeometry().size();
+    widget_->move(screen.x() + (screen.width() - outer.width()) / 2,
+                  screen.y() + (screen.height() - outer.height()) / 2);
   }
-  widget_->show();
+  if (pendingOuterBounds_) setOuterBounds(*pendingOuterBounds_);
   widget_->raise();
   widget_->activateWindow();
 }
@@ -252,6 +256,11 @@ void QtWindow::setOuterBounds(Rect bounds) {
                         std::max(1, bounds.height - extraHeight));
   widget_->move(bounds.left, bounds.top);
   centreOnShow_ = false;
+  // Set while hidden, the bounds are set again once the frame is known.
+  if (widget_->isVisible())
+    pendingOuterBounds_.reset();
+  else
+    pendingOuterBounds_ = bounds;
 }
 
 Rect QtWindow::outerBounds() const {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/design.h"
@@ -74,6 +75,7 @@ class QtWindow : public Window {
   WindowContext context_;
   QString caption_;
   bool centreOnShow_;
+  std::optional<Rect> pendingOuterBounds_;
   bool closed_ = false;
   bool standingIn_ = false;  // minimised in place of the missing tray icon
   bool inModal_ = false;

@@ -38,7 +38,8 @@ SessionEndWatcher::SessionEndWatcher(std::function<void()> onEnd) : onEnd_(std::
   }
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { end(); });
-    connect(app, &QCoreApplication::aboutToQuit, this, [this] { end(); });
+    // The loop is already ending here; asking it to end again would end the next one at once.
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { run(); });
   }
 }
 
@@ -47,11 +48,15 @@ SessionEndWatcher::~SessionEndWatcher() {
   signal(SIGHUP, SIG_DFL);
 }
 
-void SessionEndWatcher::end() {
-  if (done_) return;
+bool SessionEndWatcher::run() {
+  if (done_) return false;
   done_ = true;
   if (onEnd_) onEnd_();
-  QCoreApplication::exit(0);
+  return true;
+}
+
+void SessionEndWatcher::end() {
+  if (run()) QCoreApplication::exit(0);
 }
 
 }  // namespace murivane::qt

@@ -17,9 +17,12 @@ class SessionEndWatcher : public QObject {
 
   // The main window has closed normally: nothing more to do at the end.
   void disarm() { done_ = true; }
+  // Runs the end if it has not run, then leaves the event loop.
   void end();
 
  private:
+  bool run();
+
   std::function<void()> onEnd_;
   bool done_ = false;
   std::unique_ptr<QSocketNotifier> notifier_;

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <vector>
+
+#include "platform/qt/picture_widget.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/tests/qt_test_support.h"
+#include "platform/qt/up_down_widget.h"
+
+namespace murivane::qt {
+namespace {
+
+using testing::processUntil;
+
+class NoWallpaper : public WallpaperSetter {
+ public:
+  void set(const std::string&) override {}
+};
+
+// A small window with one control of each kind, laid out like the main window.
+WindowDesign sampleDesign() {
+  WindowDesign design;
+  design.name = "Sample";
+  design.caption = "Sample";
+  design.clientSize = {207, 220};
+  design.font = {"System", 13};
+  design.controls = {
+      {.kind = ControlKind::Label, .name = "Left", .bounds = {168, 88, 0, 0}, .caption = "Auto",
+       .font = {"Arial", 11}},
+      {.kind = ControlKind::Label, .name = "Number", .bounds = {172, 196, 14, 16},
+       .caption = "30", .font = {"Arial", 13}, .align = TextAlign::Right},
+      {.kind = ControlKind::FlatButton, .name = "Start", .bounds = {152, 4, 53, 21},
+       .caption = "Start", .font = {"Arial", 13, true, false, makeColor(0, 128, 0)}},
+      {.kind = ControlKind::CheckBox, .name = "Option", .bounds = {172, 108, 16, 17},
+       .tabOrder = 0},
+      {.kind = ControlKind::UpDown, .name = "Arrows", .bounds = {188, 192, 16, 24},
+       .showHint = true},
+      {.kind = ControlKind::CheckList, .name = "List", .bounds = {4, 4, 141, 212},
+       .font = {"Times New Roman", 13}, .tabOrder = 1, .itemHeight = 16},
+      {.kind = ControlKind::Picture, .name = "Image", .bounds = {1, 1, 96, 80},
+       .visible = false},
+  };
+  return design;
+}
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+  std::unique_ptr<Window> window = platform.createWindow(sampleDesign());
+  QtWindow& qtWindow = dynamic_cast<QtWindow&>(*window);
+  QWidget* widget(const char* name) { return qtWindow.controlWidget(name); }
+};
+
+TEST_F(WidgetTest, ControlsSitWhereTheDesignPutsThem) {
+  EXPECT_EQ(qtWindow.widget().size(), QSize(207, 220));
+  EXPECT_EQ(widget("Start")->geometry(), QRect(152, 4, 53, 21));
+  EXPECT_EQ(widget("Option")->geometry(), QRect(172, 108, 16, 17));
+  EXPECT_EQ(widget("Arrows")->geometry(), QRect(188, 192, 16, 24));
+  EXPECT_EQ(widget("List")->geometry(), QRect(4, 4, 141, 212));
+  EXPECT_EQ(widget("Image")->geometry(), QRect(1, 1, 96, 80));
+  EXPECT_FALSE(widget("Image")->isVisibleTo(&qtWindow.widget()));
+  // Labels size themselves to their text from their top-left corner.
+  EXPECT_EQ(widget("Left")->pos(), QPoint(168, 88));
+  EXPECT_GT(widget("Left")->width(), 0);
+}
+
+TEST_F(WidgetTest, RightAlignedLabelGrowsToTheLeft) {
+  Label& number = window->label("Number");
+  const int right = widget("Number")->geometry().right();
+  number.setCaption("32400");
+  EXPECT_EQ(number.caption(), "32400");
+  EXPECT_EQ(widget("Number")->geometry().right(), right);
+  EXPECT_LT(widget("Number")->x(), 172);
+}
+
+TEST_F(WidgetTest, FontsAndColoursFollowTheDesign) {
+  const QFont button = widget("Start")->font();
+  EXPECT_EQ(button.family(), "Liberation Sans");
+  EXPECT_EQ(button.pixelSize(), 13);
+  EXPECT_TRUE(button.bold());
+  EXPECT_EQ(widget("Start")->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
+  EXPECT_EQ(widget("List")->font().family(), "Liberation Serif");
+  EXPECT_EQ(widget("Left")->font().pixelSize(), 11);
+  // "System" is the desktop's own sans at the designed height.
+  EXPECT_EQ(qtWindow.widget().font().pixelSize(), 13);
+}
+
+TEST_F(WidgetTest, MainWindowHasNoMinimiseOrMaximiseBox) {
+  const Qt::WindowFlags flags = qtWindow.widget().windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(WidgetTest, ControlsOfAnotherKindOrNameAreAProgrammingError) {
+  EXPECT_THROW(window->button("List"), std::logic_error);
+  EXPECT_THROW(window->label("Missing"), std::logic_error);
+  EXPECT_NO_THROW(window->checkList("List"));
+}
+
+TEST_F(WidgetTest, FlatButtonReportsClicks) {
+  int clicks = 0;
+  window->button("Start").onClick = [&] { ++clicks; };
+  QTest::mouseClick(widget("Start"), Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, CheckBoxIsSetAndReadWithoutEvents) {
+  CheckBox& option = window->checkBox("Option");
+  EXPECT_FALSE(option.checked());
+  option.setChecked(true);
+  EXPECT_TRUE(option.checked());
+  QTest::mouseClick(widget("Option"), Qt::LeftButton);
+  EXPECT_FALSE(option.checked());
+}
+
+class CheckListTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    const std::vector<CheckListLine> lines = {{"apple.jpg", true}, {"<b>x</b>.bmp", false},
+                                              {"zebra.gif", true}};
+    view.setLines(lines);
+    view.onToggleMark = [this](int line) { toggles.push_back(line); };
+    view.onSetAllMarks = [this](bool on) { allMarks.push_back(on); };
+    view.onDoubleClick = [this] { ++doubleClicks; };
+    qtWindow.show();
+  }
+  Qt::CheckState mark(int line) { return list->item(line)->checkState(); }
+  QPoint boxOf(int line) {
+    QRect rect = list->visualItemRect(list->item(line));
+    return QPoint(rect.left() + 2 + list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
+                  rect.center().y());
+  }
+  QPoint textOf(int line) { return list->visualItemRect(list->item(line)).center(); }
+
+  CheckListView& view = window->checkList("List");
+  QListWidget* list = qobject_cast<QListWidget*>(widget("List"));
+  std::vector<int> toggles;
+  std::vector<bool> allMarks;
+  int doubleClicks = 0;
+};
+
+TEST_F(CheckListTest, ShowsLinesWithTheirMarksAndNoSelection) {
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(1)->text(), "<b>x</b>.bmp");
+  EXPECT_EQ(mark(0), Qt::Checked);
+  EXPECT_EQ(mark(1), Qt::Unchecked);
+  EXPECT_EQ(view.selectedIndex(), -1);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 16);
+  view.appendLine({"new.bmp", false});
+  EXPECT_EQ(list->count(), 4);
+}
+
+TEST_F(CheckListTest, ClickOnABoxIsReportedButChangesNoMark) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, boxOf(1));
+  EXPECT_EQ(toggles, std::vector<int>{1});
+  EXPECT_EQ(mark(1), Qt::Unchecked);
+  view.setChecked(1, true);
+  EXPECT_EQ(mark(1), Qt::Checked);
+}
+
+TEST_F(CheckListTest, ClickOnTheTextSelectsWithoutAToggle) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(2));
+  EXPECT_TRUE(toggles.empty());
+  EXPECT_EQ(view.selectedIndex(), 2);
+}
+
+TEST_F(CheckListTest, KeysRequestMarkChanges) {
+  QTest::keyClick(list, Qt::Key_Space);  // nothing selected yet
+  EXPECT_TRUE(toggles.empty());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(0));
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(toggles, std::vector<int>{0});
+  EXPECT_EQ(mark(0), Qt::Checked);
+  QTest::keyClick(list, '+');
+  QTest::keyClick(list, '-');
+  EXPECT_EQ(allMarks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(mark(1), Qt::Unchecked);
+}
+
+TEST_F(CheckListTest, DoubleClickOnTheTextIsReported) {
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, textOf(2));
+  EXPECT_EQ(doubleClicks, 1);
+  EXPECT_EQ(view.selectedIndex(), 2);
+  EXPECT_TRUE(toggles.empty());
+}
+
+TEST_F(CheckListTest, ReplacingTheLinesClearsTheSelection) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(0));
+  const std::vector<CheckListLine> lines = {{"only.bmp", false}};
+  view.setLines(lines);
+  EXPECT_EQ(view.selectedIndex(), -1);
+  EXPECT_THROW(view.setChecked(5, true), std::logic_error);
+}
+
+class UpDownTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    arrows.onArrow = [this](ArrowDirection d) { events.push_back(d == ArrowDirection::Up ? 'U' : 'D'); };
+    arrows.onRelease = [this] { events.push_back('R'); };
+    qtWindow.show();
+  }
+  UpDownArrows& arrows = window->upDown("Arrows");
+  QWidget* target = widget("Arrows");
+  std::string events;
+};
+
+TEST_F(UpDownTest, PressOnEitherHalfReportsItsDirectionThenTheRelease) {
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
+  QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 4));
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 20));
+  QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 20));
+  EXPECT_EQ(events, "URDR");
+}
+
+TEST_F(UpDownTest, HoldingRepeatsUntilTheRelease) {
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
+  EXPECT_TRUE(processUntil([&] { return events.size() >= 4; },
+                           UpDownWidget::kRepeatDelayMs + 10 * UpDownWidget::kRepeatIntervalMs));
+  QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 4));
+  const std::string held = events;
+  EXPECT_EQ(held.substr(0, held.size() - 1), std::string(held.size() - 1, 'U'));
+  EXPECT_EQ(held.back(), 'R');
+  processUntil([] { return false; }, 3 * UpDownWidget::kRepeatIntervalMs);
+  EXPECT_EQ(events, held);  // nothing after the release
+}
+
+TEST_F(UpDownTest, HintShowsAsPlainText) {
+  arrows.setHint("1 Min's 30 Sec's");
+  EXPECT_TRUE(target->toolTip().contains("1 Min&#x27;s 30 Sec&#x27;s") ||
+              target->toolTip().contains("1 Min's 30 Sec's"));
+  arrows.setHint("");
+  EXPECT_TRUE(target->toolTip().isEmpty());
+}
+
+TEST_F(WidgetTest, PictureShowsTheBitmapWithItsKeyColourTransparent) {
+  Bitmap bitmap(2, 1, 24);
+  bitmap.row(0)[0] = 255;  // left pixel blue; right pixel stays black, the key
+  Picture& picture = window->picture("Image");
+  picture.setBitmap(bitmap, Rgb{0, 0, 0});
+  const QImage& image = static_cast<PictureWidget&>(picture).image();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0);
+  picture.setBounds({3, 4, 2, 1});
+  EXPECT_EQ(picture.bounds(), (Rect{3, 4, 2, 1}));
+  picture.setVisible(true);
+  EXPECT_TRUE(picture.visible());
+  int doubleClicks = 0;
+  picture.onDoubleClick = [&] { ++doubleClicks; };
+  QTest::mouseDClick(widget("Image"), Qt::LeftButton);
+  EXPECT_EQ(doubleClicks, 1);
+  picture.clear();
+  EXPECT_TRUE(static_cast<PictureWidget&>(picture).image().isNull());
+}
+
+}  // namespace
+}  // namespace murivane::qt

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_tray_icon.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/tests/qt_test_support.h"
+
+namespace murivane::qt {
+namespace {
+
+using testing::processUntil;
+
+class NoWallpaper : public WallpaperSetter {
+ public:
+  void set(const std::string&) override {}
+};
+
+WindowDesign designOf(const char* caption, WindowStyle style) {
+  WindowDesign design;
+  design.caption = caption;
+  design.clientSize = {233, 114};
+  design.style = style;
+  return design;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+  std::unique_ptr<Window> main = platform.createWindow(designOf("Main", WindowStyle::Main));
+  std::unique_ptr<Window> dialog = platform.createWindow(designOf("About", WindowStyle::Dialog));
+  QWidget& mainWidget = dynamic_cast<QtWindow&>(*main).widget();
+  QWidget& dialogWidget = dynamic_cast<QtWindow&>(*dialog).widget();
+};
+
+TEST_F(WindowTest, RunActivatesOnceAndEndsWhenTheMainWindowCloses) {
+  int activations = 0, closes = 0;
+  main->onActivate = [&] {
+    ++activations;
+    main->hide();
+    main->show();  // showing again is no new activation
+    QTimer::singleShot(0, [&] { main->close(); });
+  };
+  main->onClose = [&] { ++closes; };
+  EXPECT_FALSE(main->visible());
+  platform.run(*main);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(main->visible());
+}
+
+TEST_F(WindowTest, CloseBoxOfTheMainWindowRunsTheSameClose) {
+  int closes = 0;
+  main->onActivate = [&] { QTimer::singleShot(0, [&] { mainWidget.close(); }); };
+  main->onClose = [&] { ++closes; };
+  platform.run(*main);
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(WindowTest, ShowCentresOnFirstShowAndHideHides) {
+  main->show();
+  EXPECT_TRUE(main->visible());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_LE(std::abs(mainWidget.frameGeometry().center().x() - screen.center().x()), 1);
+  main->hide();
+  EXPECT_FALSE(main->visible());
+}
+
+TEST_F(WindowTest, ModalShowingActivatesEachTimeAndEndsOnClose) {
+  int activations = 0;
+  dialog->onActivate = [&] {
+    ++activations;
+    EXPECT_TRUE(dialogWidget.isModal());
+    QTimer::singleShot(0, [&] { dialog->close(); });
+  };
+  dialog->showModal();
+  dialog->showModal();
+  EXPECT_EQ(activations, 2);
+  EXPECT_FALSE(dialog->visible());
+}
+
+TEST_F(WindowTest, ModalWindowClosedDuringItsActivationReturnsAtOnce) {
+  dialog->onActivate = [&] { dialog->close(); };
+  dialog->showModal();
+  EXPECT_FALSE(dialog->visible());
+}
+
+TEST_F(WindowTest, CloseBoxOfAModalWindowEndsItsShowing) {
+  int closes = 0;
+  dialog->onClose = [&] { ++closes; };
+  dialog->onActivate = [&] { QTimer::singleShot(0, [&] { dialogWidget.close(); }); };
+  dialog->showModal();
+  EXPECT_FALSE(dialog->visible());
+  EXPECT_EQ(closes, 0);  // only the main window's close runs onClose
+}
+
+TEST_F(WindowTest, OuterBoundsPlaceTheWindow) {
+  dialog->setOuterBounds({10, 20, 104, 107});
+  dialog->show();
+  processUntil([&] { return dialogWidget.isVisible(); });
+  const Rect bounds = dialog->outerBounds();
+  EXPECT_EQ(bounds.left, 10);
+  EXPECT_EQ(bounds.top, 20);
+  EXPECT_EQ(bounds.width, 104);
+  EXPECT_EQ(bounds.height, 107);
+  dialog->setCaption("");
+  EXPECT_TRUE(dialogWidget.windowTitle().isEmpty());
+}
+
+TEST_F(WindowTest, DoubleClickOnTheWindowIsReported) {
+  int doubleClicks = 0;
+  dialog->onDoubleClick = [&] { ++doubleClicks; };
+  dialog->show();
+  QTest::mouseDClick(&dialogWidget, Qt::LeftButton);
+  EXPECT_EQ(doubleClicks, 1);
+}
+
+// The offscreen platform has no notification area, like a desktop without a tray.
+TEST_F(WindowTest, WithoutATrayTheMainWindowMinimisesAndRestoringClicksTheIcon) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  platform.setApplicationTitle("Murivane V1");
+  auto tray = platform.createTrayIcon();
+  int clicks = 0;
+  tray->onClick = [&] {
+    ++clicks;
+    tray->setVisible(false);
+    main->show();
+  };
+  main->show();
+  tray->setVisible(true);
+  main->hide();
+  EXPECT_TRUE(mainWidget.isMinimized());
+  EXPECT_FALSE(main->visible());
+  EXPECT_EQ(mainWidget.windowTitle(), "Murivane V1");
+  tray->setTooltip("beach.jpg");
+  EXPECT_EQ(mainWidget.windowTitle(), "beach.jpg");
+
+  mainWidget.setWindowState(Qt::WindowNoState);  // the user restores it from the taskbar
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(main->visible());
+  EXPECT_EQ(mainWidget.windowTitle(), "Main");
+
+  tray->setVisible(false);
+  main->hide();  // no icon wanted: an ordinary hide
+  EXPECT_FALSE(mainWidget.isVisible());
+}
+
+TEST_F(WindowTest, TrayIconCarriesItsTooltipAsPlainText) {
+  auto tray = platform.createTrayIcon();
+  tray->setTooltip("<img src=x>.jpg");
+  const QString tip = dynamic_cast<QtTrayIcon&>(*tray).icon().toolTip();
+  EXPECT_TRUE(tip.contains("&lt;img src=x&gt;.jpg"));
+}
+
+TEST(QtPlatformTest, TimersTickThroughTheEventLoop) {
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+  auto timer = platform.createTimer();
+  int ticks = 0;
+  timer->onTick = [&] { ++ticks; };
+  timer->setInterval(10);
+  timer->setEnabled(true);
+  EXPECT_TRUE(processUntil([&] { return ticks >= 3; }, 1000));
+  timer->setEnabled(false);
+  const int stopped = ticks;
+  processUntil([] { return false; }, 50);
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST(QtPlatformTest, RandomDrawsStayInRangeAndRepeatForASeed) {
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+  platform.seedRandom(42);
+  std::vector<int> first;
+  for (int i = 0; i < 50; ++i) first.push_back(platform.random(4));
+  platform.seedRandom(42);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(platform.random(4), first[i]);
+    EXPECT_GE(first[i], 0);
+    EXPECT_LT(first[i], 4);
+  }
+  EXPECT_EQ(platform.random(1), 0);
+  EXPECT_GT(platform.screenSize().width, 0);
+  EXPECT_GT(platform.displayBitsPerPixel(), 8);
+  EXPECT_LT(platform.millisecondsSinceMidnight(), 86'400'000u);
+}
+
+}  // namespace
+}  // namespace murivane::qt

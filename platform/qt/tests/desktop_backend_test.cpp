@@ -1,0 +1,105 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/error.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/tests/desktop_fixture.h"
+#include "platform/qt/tests/qt_test_support.h"
+#include "platform/qt/wallpaper/x_root_setter.h"
+
+namespace murivane::qt::testing {
+namespace {
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
+
+class RootWindowTest : public DesktopTest {
+ protected:
+  // A BMP picture whose column x has colour `colourOf(x)`.
+  std::string picture(const char* name, int width, int height,
+                      const std::function<Rgb(int)>& colourOf) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const Rgb c = colourOf(x);
+        image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+      }
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(image.save(path, "BMP"));
+    return path.toStdString();
+  }
+
+  QTemporaryDir folder;
+  XRootSetter setter;
+};
+
+TEST_F(RootWindowTest, PictureBecomesTheRootBackgroundBeforeTheCallReturns) {
+  const std::string file = picture("halves.bmp", 40, 30, [](int x) { return x < 20 ? kRed : kBlue; });
+  setter.set(file);
+  EXPECT_TRUE(near(desktop().rootPixel(100, 300), kRed));
+  EXPECT_TRUE(near(desktop().rootPixel(700, 300), kBlue));
+  const unsigned long pixmap = desktop().rootPixmap("_XROOTPMAP_ID");
+  EXPECT_NE(pixmap, 0u);
+  EXPECT_EQ(desktop().rootPixmap("ESETROOT_PMAP_ID"), pixmap);
+}
+
+TEST_F(RootWindowTest, WidePictureFillsTheScreenAndItsSidesAreCropped) {
+  // 80 x 30 covers 800 x 600 at 1600 x 600: only columns 20 to 59 show. Stretched, the
+  // yellow edges would show; fitted, the bottom would not be covered.
+  const std::string file =
+      picture("wide.bmp", 80, 30, [](int x) { return x < 10 || x >= 70 ? kYellow : kGreen; });
+  setter.set(file);
+  EXPECT_TRUE(near(desktop().rootPixel(3, 590), kGreen));
+  EXPECT_TRUE(near(desktop().rootPixel(796, 590), kGreen));
+}
+
+TEST_F(RootWindowTest, TheReplacedPixmapIsFreedAndTheNewOneOutlivesTheCall) {
+  setter.set(picture("red.bmp", 4, 3, [](int) { return kRed; }));
+  const unsigned long first = desktop().rootPixmap("_XROOTPMAP_ID");
+  setter.set(picture("blue.bmp", 4, 3, [](int) { return kBlue; }));
+  const unsigned long second = desktop().rootPixmap("_XROOTPMAP_ID");
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(desktop().pixmapExists(first));
+  EXPECT_TRUE(desktop().pixmapExists(second));
+  EXPECT_TRUE(near(desktop().rootCentre(), kBlue));
+}
+
+TEST_F(RootWindowTest, AFileThatIsNoBitmapFailsAndLeavesTheBackground) {
+  setter.set(picture("green.bmp", 4, 3, [](int) { return kGreen; }));
+  const std::string broken = folder.filePath("broken.bmp").toStdString();
+  FILE* file = fopen(broken.c_str(), "wb");
+  fputs("BM not really", file);
+  fclose(file);
+  EXPECT_THROW(setter.set(broken), Error);
+  EXPECT_THROW(setter.set(folder.filePath("missing.bmp").toStdString()), Error);
+  EXPECT_TRUE(near(desktop().rootCentre(), kGreen));
+}
+
+class NoWallpaper : public WallpaperSetter {
+ public:
+  void set(const std::string&) override {}
+};
+
+class TrayIconTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrayIconTest, ClickOnTheIconInTheTrayHostIsReported) {
+  QtPlatform platform(std::make_unique<NoWallpaper>());
+  auto tray = platform.createTrayIcon();
+  int clicks = 0;
+  tray->onClick = [&] { ++clicks; };
+  tray->setTooltip("beach.jpg");
+  tray->setVisible(true);
+  const std::string instance = QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
+  XWindowId icon = 0;
+  ASSERT_TRUE(processUntil([&] { return (icon = desktop().trayIcon(instance)) != 0; }, 5000));
+  desktop().click(icon, GetParam());
+  EXPECT_TRUE(processUntil([&] { return clicks == 1; }, 3000));
+  tray->setVisible(false);
+  EXPECT_TRUE(processUntil([&] { return desktop().trayIcon(instance) == 0; }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftAndRight, TrayIconTest, ::testing::Values(1, 3));
+
+}  // namespace
+}  // namespace murivane::qt::testing

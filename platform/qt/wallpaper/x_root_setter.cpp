@@ -131,12 +131,13 @@ void XRootSetter::set(const std::string& file) {
   if (previous != None && previous == pixmapProperty(d, root, setrootId))
     XKillClient(d, previous);
 
+  // The background first, so that whoever watches the properties finds the picture in place.
+  XSetWindowBackgroundPixmap(d, root, pixmap);
+  XClearWindow(d, root);
   XChangeProperty(d, root, rootId, XA_PIXMAP, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pixmap), 1);
   XChangeProperty(d, root, setrootId, XA_PIXMAP, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pixmap), 1);
-  XSetWindowBackgroundPixmap(d, root, pixmap);
-  XClearWindow(d, root);
   // The pixmap has to outlive this connection, which closes right away.
   XSetCloseDownMode(d, RetainPermanent);
   XSync(d, False);

@@ -1,8 +1,9 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 PICTURES ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps native test-build test run clean format
+.PHONY: all deps native test-build test run install clean format
 
 all: native
 
@@ -22,6 +23,9 @@ test: native test-build
 
 run: native
 	@scripts/run-demo "$(PICTURES)"
+
+install: native
+	cmake --install build/native --prefix "$(PREFIX)"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -25,7 +25,9 @@ void PictureWidget::setBounds(Rect bounds) {
   setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
-Rect PictureWidget::bounds() const { return {x(), y(), width(), height()}; }
+Rect PictureWidget::bounds() const {
+  return {x(), y(), width(), height()};
+}
 
 void PictureWidget::setHint(std::string_view text) {
   if (showsHint_) setToolTip(plainToolTip(text));

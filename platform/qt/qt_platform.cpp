@@ -17,9 +17,9 @@
 namespace murivane::qt {
 
 QtPlatform::QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper)
-    : wallpaper_(wallpaper ? std::move(wallpaper)
-                           : makeWallpaperSetter(detectDesktop(processEnvironment),
-                                                 defaultCopyFolder())),
+    : wallpaper_(wallpaper
+                     ? std::move(wallpaper)
+                     : makeWallpaperSetter(detectDesktop(processEnvironment), defaultCopyFolder())),
       sessionEnd_([this] {
         if (onSessionEnd) onSessionEnd();
       }) {
@@ -30,7 +30,9 @@ QtPlatform::QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper)
 
 QtPlatform::~QtPlatform() = default;
 
-QIcon QtPlatform::programIcon() { return QIcon(QPixmap(murivane_xpm)); }
+QIcon QtPlatform::programIcon() {
+  return QIcon(QPixmap(murivane_xpm));
+}
 
 void QtPlatform::setApplicationTitle(std::string_view title) {
   fallback_.applicationTitle = fromBytes(title);
@@ -69,7 +71,9 @@ Size QtPlatform::screenSize() const {
   return {size.width(), size.height()};
 }
 
-int QtPlatform::displayBitsPerPixel() const { return QGuiApplication::primaryScreen()->depth(); }
+int QtPlatform::displayBitsPerPixel() const {
+  return QGuiApplication::primaryScreen()->depth();
+}
 
 std::uint32_t QtPlatform::millisecondsSinceMidnight() const {
   return static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());

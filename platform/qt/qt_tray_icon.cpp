@@ -14,7 +14,9 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
   fallback_.onIconClick = [this] { clicked(); };
 }
 
-QtTrayIcon::~QtTrayIcon() { fallback_.onIconClick = nullptr; }
+QtTrayIcon::~QtTrayIcon() {
+  fallback_.onIconClick = nullptr;
+}
 
 void QtTrayIcon::clicked() {
   if (onClick) onClick();

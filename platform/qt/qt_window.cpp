@@ -36,11 +36,10 @@ namespace {
 Qt::WindowFlags flagsFor(WindowStyle style) {
   switch (style) {
     case WindowStyle::Main:
-      return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    case WindowStyle::Tool:
-      return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+      return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
              Qt::WindowCloseButtonHint;
+    case WindowStyle::Tool:
+      return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case WindowStyle::Dialog:
       break;
   }
@@ -137,7 +136,8 @@ void QtWindow::buildControl(const ControlDesign& design, bool windowShowsHints) 
   if (design.tabOrder < 0 && design.kind != ControlKind::Label) widget->setFocusPolicy(Qt::NoFocus);
   widget->setGeometry(design.bounds.left, design.bounds.top, design.bounds.width,
                       design.bounds.height);
-  if (auto* button = dynamic_cast<QAbstractButton*>(widget)) button->setText(fromBytes(design.caption));
+  if (auto* button = dynamic_cast<QAbstractButton*>(widget))
+    button->setText(fromBytes(design.caption));
   if (auto* label = dynamic_cast<QtLabel*>(widget)) label->setCaption(design.caption);
   widget->setVisible(design.visible);
   if (!controls_.emplace(design.name, widget).second)
@@ -152,12 +152,24 @@ Control& QtWindow::find(std::string_view name) const {
   return *control;
 }
 
-Label& QtWindow::label(std::string_view name) { return find<Label>(name); }
-Button& QtWindow::button(std::string_view name) { return find<Button>(name); }
-CheckBox& QtWindow::checkBox(std::string_view name) { return find<CheckBox>(name); }
-UpDownArrows& QtWindow::upDown(std::string_view name) { return find<UpDownArrows>(name); }
-CheckListView& QtWindow::checkList(std::string_view name) { return find<CheckListView>(name); }
-Picture& QtWindow::picture(std::string_view name) { return find<Picture>(name); }
+Label& QtWindow::label(std::string_view name) {
+  return find<Label>(name);
+}
+Button& QtWindow::button(std::string_view name) {
+  return find<Button>(name);
+}
+CheckBox& QtWindow::checkBox(std::string_view name) {
+  return find<CheckBox>(name);
+}
+UpDownArrows& QtWindow::upDown(std::string_view name) {
+  return find<UpDownArrows>(name);
+}
+CheckListView& QtWindow::checkList(std::string_view name) {
+  return find<CheckListView>(name);
+}
+Picture& QtWindow::picture(std::string_view name) {
+  return find<Picture>(name);
+}
 
 QWidget* QtWindow::controlWidget(std::string_view name) const {
   auto it = controls_.find(name);
@@ -199,7 +211,9 @@ void QtWindow::restoreFromStandIn() {
   widget_->showNormal();
 }
 
-bool QtWindow::visible() const { return widget_->isVisible() && !standingIn_; }
+bool QtWindow::visible() const {
+  return widget_->isVisible() && !standingIn_;
+}
 
 void QtWindow::close() {
   if (inModal_) {

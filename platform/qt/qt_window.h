@@ -15,7 +15,7 @@ namespace murivane::qt {
 
 // What a window needs from the platform that made it.
 struct WindowContext {
-  bool isMain = false;               // the first window created; closing it ends the program
+  bool isMain = false;  // the first window created; closing it ends the program
   NoTrayFallback* fallback = nullptr;
   std::function<void()> onMainClosed;  // the main window's close sequence has run
 };

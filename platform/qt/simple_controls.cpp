@@ -27,6 +27,8 @@ void QtLabel::setCaption(std::string_view text) {
   setGeometry(left, y(), fit.width(), fit.height());
 }
 
-std::string QtLabel::caption() const { return text().toStdString(); }
+std::string QtLabel::caption() const {
+  return text().toStdString();
+}
 
 }  // namespace murivane::qt

@@ -38,7 +38,7 @@ TEST(BitmapImageTest, TrueColourRowsAreBottomUpBlueGreenRed) {
   Bitmap bitmap(2, 2, 24);
   auto top = bitmap.row(0);
   top[0] = 10, top[1] = 20, top[2] = 30;  // B, G, R of (0, 0)
-  bitmap.row(1)[3 + 2] = 200;              // red of (1, 1)
+  bitmap.row(1)[3 + 2] = 200;             // red of (1, 1)
   const QImage image = toImage(bitmap);
   EXPECT_EQ(image.pixel(0, 0), qRgb(30, 20, 10));
   EXPECT_EQ(image.pixel(1, 1), qRgb(200, 0, 0));

@@ -45,7 +45,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   if (result != 0) throw std::runtime_error("cannot start " + argv[0]);
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+  stop();
+}
 
 int ChildProcess::waitForExit(int ms) {
   if (pid_ < 0) return status_;
@@ -62,7 +64,9 @@ int ChildProcess::waitForExit(int ms) {
   return -1;
 }
 
-bool ChildProcess::running() { return pid_ >= 0 && waitForExit(0) < 0; }
+bool ChildProcess::running() {
+  return pid_ >= 0 && waitForExit(0) < 0;
+}
 
 void ChildProcess::stop() {
   if (pid_ < 0) return;

@@ -33,6 +33,7 @@ class ChildProcess {
 };
 
 // Runs a tool to its end and returns its exit status.
-int runToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& overrides = {});
+int runToEnd(const std::vector<std::string>& argv,
+             const std::map<std::string, std::string>& overrides = {});
 
 }  // namespace murivane::qt::testing

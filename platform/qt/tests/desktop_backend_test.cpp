@@ -35,7 +35,8 @@ class RootWindowTest : public DesktopTest {
 };
 
 TEST_F(RootWindowTest, PictureBecomesTheRootBackgroundBeforeTheCallReturns) {
-  const std::string file = picture("halves.bmp", 40, 30, [](int x) { return x < 20 ? kRed : kBlue; });
+  const std::string file =
+      picture("halves.bmp", 40, 30, [](int x) { return x < 20 ? kRed : kBlue; });
   setter.set(file);
   EXPECT_TRUE(near(desktop().rootPixel(100, 300), kRed));
   EXPECT_TRUE(near(desktop().rootPixel(700, 300), kBlue));
@@ -62,7 +63,7 @@ TEST_F(RootWindowTest, TheReplacedPixmapIsFreedAndTheNewOneOutlivesTheCall) {
   EXPECT_NE(first, second);
   EXPECT_FALSE(desktop().pixmapExists(first));
   EXPECT_TRUE(desktop().pixmapExists(second));
-  EXPECT_TRUE(near(desktop().rootCentre(), kBlue));
+  EXPECT_TRUE(near(desktop().background(), kBlue));
 }
 
 TEST_F(RootWindowTest, AFileThatIsNoBitmapFailsAndLeavesTheBackground) {
@@ -73,13 +74,8 @@ TEST_F(RootWindowTest, AFileThatIsNoBitmapFailsAndLeavesTheBackground) {
   fclose(file);
   EXPECT_THROW(setter.set(broken), Error);
   EXPECT_THROW(setter.set(folder.filePath("missing.bmp").toStdString()), Error);
-  EXPECT_TRUE(near(desktop().rootCentre(), kGreen));
+  EXPECT_TRUE(near(desktop().background(), kGreen));
 }
-
-class NoWallpaper : public WallpaperSetter {
- public:
-  void set(const std::string&) override {}
-};
 
 class TrayIconTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 
@@ -90,7 +86,8 @@ TEST_P(TrayIconTest, ClickOnTheIconInTheTrayHostIsReported) {
   tray->onClick = [&] { ++clicks; };
   tray->setTooltip("beach.jpg");
   tray->setVisible(true);
-  const std::string instance = QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
+  const std::string instance =
+      QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
   XWindowId icon = 0;
   ASSERT_TRUE(processUntil([&] { return (icon = desktop().trayIcon(instance)) != 0; }, 5000));
   desktop().click(icon, GetParam());

@@ -51,7 +51,9 @@ void DesktopTest::SetUp() {
   ASSERT_TRUE(sharedDesktop) << "the desktop tier cannot run: " << startFailure;
 }
 
-VirtualDesktop& DesktopTest::desktop() { return *sharedDesktop; }
+VirtualDesktop& DesktopTest::desktop() {
+  return *sharedDesktop;
+}
 
 }  // namespace murivane::qt::testing
 

@@ -107,7 +107,7 @@ class ProgramTest : public DesktopTest {
     return icon;
   }
   bool rootBecomes(Rgb colour, int ms) {
-    return waitFor([&] { return near(desktop().rootCentre(), colour); }, ms);
+    return waitFor([&] { return near(desktop().background(), colour); }, ms);
   }
   void clickExit(XWindowId window) { desktop().click(window, 1, 152 + 26, 32 + 10); }
 
@@ -167,7 +167,7 @@ TEST_F(ProgramTest, TrayIconClickShowsTheWindowAndStopsTheRotation) {
   EXPECT_TRUE(waitFor([&] { return desktop().trayIcon("murivane") == 0; }, 3000));
   // The interval is 5 s: stopped, the background stays as it is past it.
   waitFor([] { return false; }, 6000);
-  EXPECT_TRUE(near(desktop().rootCentre(), kGreen));
+  EXPECT_TRUE(near(desktop().background(), kGreen));
   EXPECT_NE(desktop().findWindow(kMainTitle), 0u);
   clickExit(window);
   EXPECT_EQ(program->waitForExit(10000), 0);
@@ -196,7 +196,7 @@ TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
   XWindowId report = 0;
   ASSERT_TRUE(waitFor([&] { return (report = desktop().findWindow(kReportTitle)) != 0; }, 10000))
       << "no error report for the broken JPEG";
-  EXPECT_TRUE(near(desktop().rootCentre(), kGrey));  // the background did not change
+  EXPECT_TRUE(near(desktop().background(), kGrey));  // the background did not change
   desktop().key(report, "Return");
   ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kReportTitle) == 0; }, 3000));
   // The next tick, one interval later, takes the next entry; no second report meanwhile.
@@ -204,7 +204,7 @@ TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
   EXPECT_TRUE(waitFor(
       [&] {
         reportedAgain = reportedAgain || desktop().findWindow(kReportTitle) != 0;
-        return near(desktop().rootCentre(), kGreen);
+        return near(desktop().background(), kGreen);
       },
       7000));
   EXPECT_FALSE(reportedAgain);

@@ -5,8 +5,17 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <string>
+
+#include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt::testing {
+
+// For platforms under test whose wallpaper calls do not matter.
+class NoWallpaper : public WallpaperSetter {
+ public:
+  void set(const std::string&) override {}
+};
 
 // Lets Qt deliver what is pending, for at most `ms`, or until `done` holds.
 inline bool processUntil(const std::function<bool()>& done, int ms = 2000) {

@@ -14,7 +14,9 @@
 namespace murivane::qt::testing {
 namespace {
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // Reads the display number Xvfb writes to the pipe once it accepts connections.
 std::string readDisplayNumber(int fd, int ms) {
@@ -169,7 +171,9 @@ XWindowId VirtualDesktop::trayIcon(const std::string& instance) {
   });
 }
 
-bool VirtualDesktop::viewable(XWindowId window) { return window && mapped(x_, window); }
+bool VirtualDesktop::viewable(XWindowId window) {
+  return window && mapped(x_, window);
+}
 
 void VirtualDesktop::click(XWindowId window, int button, int px, int py) {
   runToEnd({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(px),

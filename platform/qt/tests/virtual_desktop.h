@@ -28,7 +28,9 @@ class VirtualDesktop {
 
   // The root window's colour at a point: its background wherever no window covers it.
   Rgb rootPixel(int x, int y);
-  Rgb rootCentre() { return rootPixel(kWidth / 2, kHeight / 2); }
+  // A point of the background that no window of the tests covers: windows open centred, the
+  // tray host sits at the top right.
+  Rgb background() { return rootPixel(20, kHeight - 20); }
   // The pixmap named by a root window property (_XROOTPMAP_ID, ESETROOT_PMAP_ID), or 0.
   unsigned long rootPixmap(const char* property);
   bool pixmapExists(unsigned long pixmap);

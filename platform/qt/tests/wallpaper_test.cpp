@@ -37,7 +37,8 @@ const std::string kX = ":0";
 INSTANTIATE_TEST_SUITE_P(
     Sessions, DesktopChoiceTest,
     ::testing::Values(
-        Session{{{"XDG_CURRENT_DESKTOP", "GNOME"}, {"WAYLAND_DISPLAY", "wayland-0"}}, Desktop::Gnome},
+        Session{{{"XDG_CURRENT_DESKTOP", "GNOME"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+                Desktop::Gnome},
         Session{{{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}, {"DISPLAY", kX}}, Desktop::Gnome},
         Session{{{"XDG_CURRENT_DESKTOP", "Budgie:GNOME"}, {"DISPLAY", kX}}, Desktop::Gnome},
         Session{{{"XDG_CURRENT_DESKTOP", "Unity"}, {"DISPLAY", kX}}, Desktop::Gnome},
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         Session{{{"XDG_CURRENT_DESKTOP", "MATE"}, {"DISPLAY", kX}}, Desktop::Mate},
         Session{{{"XDG_CURRENT_DESKTOP", "XFCE"}, {"DISPLAY", kX}}, Desktop::Xfce},
         Session{{{"DESKTOP_SESSION", "xfce"}, {"DISPLAY", kX}}, Desktop::Xfce},
-        Session{{{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}}, Desktop::Plasma},
+        Session{{{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+                Desktop::Plasma},
         Session{{{"SWAYSOCK", "/run/user/1000/sway-ipc.sock"}, {"WAYLAND_DISPLAY", "wayland-1"}},
                 Desktop::Sway},
         Session{{{"XDG_CURRENT_DESKTOP", "sway"}}, Desktop::Sway},

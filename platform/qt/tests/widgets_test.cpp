@@ -16,12 +16,9 @@
 namespace murivane::qt {
 namespace {
 
-using testing::processUntil;
+using testing::NoWallpaper;
 
-class NoWallpaper : public WallpaperSetter {
- public:
-  void set(const std::string&) override {}
-};
+using testing::processUntil;
 
 // A small window with one control of each kind, laid out like the main window.
 WindowDesign sampleDesign() {
@@ -31,20 +28,37 @@ WindowDesign sampleDesign() {
   design.clientSize = {207, 220};
   design.font = {"System", 13};
   design.controls = {
-      {.kind = ControlKind::Label, .name = "Left", .bounds = {168, 88, 0, 0}, .caption = "Auto",
+      {.kind = ControlKind::Label,
+       .name = "Left",
+       .bounds = {168, 88, 0, 0},
+       .caption = "Auto",
        .font = {"Arial", 11}},
-      {.kind = ControlKind::Label, .name = "Number", .bounds = {172, 196, 14, 16},
-       .caption = "30", .font = {"Arial", 13}, .align = TextAlign::Right},
-      {.kind = ControlKind::FlatButton, .name = "Start", .bounds = {152, 4, 53, 21},
-       .caption = "Start", .font = {"Arial", 13, true, false, makeColor(0, 128, 0)}},
-      {.kind = ControlKind::CheckBox, .name = "Option", .bounds = {172, 108, 16, 17},
+      {.kind = ControlKind::Label,
+       .name = "Number",
+       .bounds = {172, 196, 14, 16},
+       .caption = "30",
+       .font = {"Arial", 13},
+       .align = TextAlign::Right},
+      {.kind = ControlKind::FlatButton,
+       .name = "Start",
+       .bounds = {152, 4, 53, 21},
+       .caption = "Start",
+       .font = {"Arial", 13, true, false, makeColor(0, 128, 0)}},
+      {.kind = ControlKind::CheckBox,
+       .name = "Option",
+       .bounds = {172, 108, 16, 17},
        .tabOrder = 0},
-      {.kind = ControlKind::UpDown, .name = "Arrows", .bounds = {188, 192, 16, 24},
+      {.kind = ControlKind::UpDown,
+       .name = "Arrows",
+       .bounds = {188, 192, 16, 24},
        .showHint = true},
-      {.kind = ControlKind::CheckList, .name = "List", .bounds = {4, 4, 141, 212},
-       .font = {"Times New Roman", 13}, .tabOrder = 1, .itemHeight = 16},
-      {.kind = ControlKind::Picture, .name = "Image", .bounds = {1, 1, 96, 80},
-       .visible = false},
+      {.kind = ControlKind::CheckList,
+       .name = "List",
+       .bounds = {4, 4, 141, 212},
+       .font = {"Times New Roman", 13},
+       .tabOrder = 1,
+       .itemHeight = 16},
+      {.kind = ControlKind::Picture, .name = "Image", .bounds = {1, 1, 96, 80}, .visible = false},
   };
   return design;
 }
@@ -123,8 +137,8 @@ TEST_F(WidgetTest, CheckBoxIsSetAndReadWithoutEvents) {
 class CheckListTest : public WidgetTest {
  protected:
   void SetUp() override {
-    const std::vector<CheckListLine> lines = {{"apple.jpg", true}, {"<b>x</b>.bmp", false},
-                                              {"zebra.gif", true}};
+    const std::vector<CheckListLine> lines = {
+        {"apple.jpg", true}, {"<b>x</b>.bmp", false}, {"zebra.gif", true}};
     view.setLines(lines);
     view.onToggleMark = [this](int line) { toggles.push_back(line); };
     view.onSetAllMarks = [this](bool on) { allMarks.push_back(on); };
@@ -202,7 +216,9 @@ TEST_F(CheckListTest, ReplacingTheLinesClearsTheSelection) {
 class UpDownTest : public WidgetTest {
  protected:
   void SetUp() override {
-    arrows.onArrow = [this](ArrowDirection d) { events.push_back(d == ArrowDirection::Up ? 'U' : 'D'); };
+    arrows.onArrow = [this](ArrowDirection d) {
+      events.push_back(d == ArrowDirection::Up ? 'U' : 'D');
+    };
     arrows.onRelease = [this] { events.push_back('R'); };
     qtWindow.show();
   }

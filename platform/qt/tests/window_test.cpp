@@ -13,12 +13,9 @@
 namespace murivane::qt {
 namespace {
 
-using testing::processUntil;
+using testing::NoWallpaper;
 
-class NoWallpaper : public WallpaperSetter {
- public:
-  void set(const std::string&) override {}
-};
+using testing::processUntil;
 
 WindowDesign designOf(const char* caption, WindowStyle style) {
   WindowDesign design;

@@ -19,7 +19,8 @@ Desktop detectDesktop(const Environment& environment);
 
 // The setter for the desktop, reporting each lasting failure once. Desktops that read the
 // file later get copies in `copyFolder`.
-std::unique_ptr<WallpaperSetter> makeWallpaperSetter(Desktop desktop, const std::string& copyFolder);
+std::unique_ptr<WallpaperSetter> makeWallpaperSetter(Desktop desktop,
+                                                     const std::string& copyFolder);
 
 // The process's own environment.
 std::string processEnvironment(const char* name);

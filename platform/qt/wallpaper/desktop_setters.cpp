@@ -16,7 +16,9 @@ namespace murivane::qt {
 namespace {
 
 std::string fileUri(const std::string& path) {
-  return QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
+  return QUrl::fromLocalFile(QString::fromStdString(path))
+      .toString(QUrl::FullyEncoded)
+      .toStdString();
 }
 
 // GSettings takes values in GVariant text form: a string in single quotes.
@@ -91,7 +93,9 @@ std::vector<std::string> SwaySetter::arguments(const std::string& file) {
   return {"output", "*", "bg", quoted + "\"", "fill"};
 }
 
-void SwaySetter::set(const std::string& file) { runTool("swaymsg", arguments(copy_.copy(file))); }
+void SwaySetter::set(const std::string& file) {
+  runTool("swaymsg", arguments(copy_.copy(file)));
+}
 
 void UnsupportedDesktopSetter::set(const std::string&) {
   throw Error("Cannot set the wallpaper: this desktop is not supported");

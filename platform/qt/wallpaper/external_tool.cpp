@@ -32,7 +32,8 @@ std::string runTool(const std::string& program, const std::vector<std::string>& 
   }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    std::string message = program + " failed (exit status " + std::to_string(process.exitCode()) + ")";
+    std::string message =
+        program + " failed (exit status " + std::to_string(process.exitCode()) + ")";
     if (!detail.isEmpty()) message += ": " + detail.section('\n', 0, 0).toStdString();
     fail(message);
   }

@@ -33,7 +33,9 @@ QImage loadPicture(const std::string& file) {
 
 // X errors (a stale pixmap id, say) must not end the program; the calls that matter are
 // checked through their results and XSync.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -128,8 +130,7 @@ void XRootSetter::set(const std::string& file) {
   // A pixmap published under both names was left behind by a setter like this one, whose
   // connection kept it alive; killing that client frees it.
   const Pixmap previous = pixmapProperty(d, root, rootId);
-  if (previous != None && previous == pixmapProperty(d, root, setrootId))
-    XKillClient(d, previous);
+  if (previous != None && previous == pixmapProperty(d, root, setrootId)) XKillClient(d, previous);
 
   // The background first, so that whoever watches the properties finds the picture in place.
   XSetWindowBackgroundPixmap(d, root, pixmap);

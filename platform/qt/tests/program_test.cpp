@@ -72,7 +72,8 @@ class ProgramTest : public DesktopTest {
     bytes.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B", 16);
     save(name, bytes);
   }
-  // A catalogue of the given names, all enabled, and settings with Auto Start on.
+  // A catalogue of the given names, all enabled, and settings with Auto Start on. The names
+  // come in the folder's sorted order, so that the start-up check finds nothing changed.
   void autoStart(const std::vector<std::string>& names) {
     std::string list;
     for (const auto& name : names) list += name + "\r\nTrue\r\n";
@@ -141,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, FirstRunTest, ::testing::Values(true, 
                          [](const auto& info) { return info.param ? "Exit" : "CloseBox"; });
 
 TEST_F(ProgramTest, AutoStartSetsTheSecondPictureAtOnceAndHidesTheWindow) {
-  bmp("red.bmp", kRed);
-  bmp("green.bmp", kGreen);
-  bmp("blue.bmp", kBlue);
-  autoStart({"red.bmp", "green.bmp", "blue.bmp"});
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  bmp("c-blue.bmp", kBlue);
+  autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
   start();
   ASSERT_NE(trayIcon(), 0u) << "no tray icon after Auto Start";
   EXPECT_TRUE(rootBecomes(kGreen, 1000));
@@ -152,10 +153,10 @@ TEST_F(ProgramTest, AutoStartSetsTheSecondPictureAtOnceAndHidesTheWindow) {
 }
 
 TEST_F(ProgramTest, TrayIconClickShowsTheWindowAndStopsTheRotation) {
-  bmp("red.bmp", kRed);
-  bmp("green.bmp", kGreen);
-  bmp("blue.bmp", kBlue);
-  autoStart({"red.bmp", "green.bmp", "blue.bmp"});
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  bmp("c-blue.bmp", kBlue);
+  autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
   start();
   const XWindowId icon = trayIcon();
   ASSERT_NE(icon, 0u);
@@ -175,10 +176,10 @@ TEST_F(ProgramTest, TrayIconClickShowsTheWindowAndStopsTheRotation) {
 }
 
 TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
-  bmp("first.bmp", kWhite);
-  jpeg("red.jpg", kRed);
-  gif("blue.gif", kBlue);
-  autoStart({"first.bmp", "red.jpg", "blue.gif"});
+  bmp("a-first.bmp", kWhite);
+  jpeg("b-red.jpg", kRed);
+  gif("c-blue.gif", kBlue);
+  autoStart({"a-first.bmp", "b-red.jpg", "c-blue.gif"});
   start();
   ASSERT_NE(trayIcon(), 0u);
   EXPECT_TRUE(rootBecomes(kRed, 1500)) << "the JPEG entry did not become the background";
@@ -188,10 +189,10 @@ TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
 }
 
 TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
-  bmp("first.bmp", kWhite);
-  save("broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
-  bmp("green.bmp", kGreen);
-  autoStart({"first.bmp", "broken.jpg", "green.bmp"});
+  bmp("a-first.bmp", kWhite);
+  save("b-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
+  bmp("c-green.bmp", kGreen);
+  autoStart({"a-first.bmp", "b-broken.jpg", "c-green.bmp"});
   start();
   XWindowId report = 0;
   ASSERT_TRUE(waitFor([&] { return (report = desktop().findWindow(kReportTitle)) != 0; }, 10000))

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/error.h"
 #include "platform/qt/qt_platform.h"
@@ -97,6 +98,42 @@ TEST_P(TrayIconTest, ClickOnTheIconInTheTrayHostIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftAndRight, TrayIconTest, ::testing::Values(1, 3));
+
+}  // namespace
+}  // namespace murivane::qt::testing
+
+namespace murivane::qt::testing {
+namespace {
+
+// The viewer's way: each modal showing hides the window, sizes and places it, shows it again.
+TEST_F(DesktopTest, ModalWindowHiddenPlacedAndShownAgainIsOnScreen) {
+  QtPlatform platform(std::make_unique<NoWallpaper>());
+  WindowDesign mainDesign;
+  mainDesign.caption = "Owner";
+  mainDesign.clientSize = {207, 220};
+  auto main = platform.createWindow(mainDesign);
+  WindowDesign design;
+  design.caption = "Shown";
+  design.clientSize = {96, 80};
+  design.style = WindowStyle::Tool;
+  design.centredOnFirstShow = false;
+  auto viewer = platform.createWindow(design);
+  XWindowId shown = 0;
+  viewer->onActivate = [&] {
+    viewer->hide();
+    viewer->setOuterBounds({100, 50, 168, 147});
+    viewer->show();
+    waitFor([] { return false; }, 0);
+    QTimer::singleShot(0, [&] {
+      processUntil([&] { return (shown = desktop().findWindow("Shown")) != 0; }, 3000);
+      viewer->close();
+    });
+  };
+  main->show();
+  main->hide();
+  viewer->showModal();
+  EXPECT_NE(shown, 0u);
+}
 
 }  // namespace
 }  // namespace murivane::qt::testing

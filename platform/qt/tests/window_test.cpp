@@ -80,6 +80,21 @@ TEST_F(WindowTest, ModalShowingActivatesEachTimeAndEndsOnClose) {
   EXPECT_FALSE(dialog->visible());
 }
 
+TEST_F(WindowTest, ActivationMayHidePlaceAndShowTheModalWindowAgain) {
+  bool shownDuringTheShowing = false;
+  dialog->onActivate = [&] {
+    dialog->hide();
+    dialog->setOuterBounds({10, 20, 104, 107});
+    dialog->show();
+    QTimer::singleShot(50, [&] {
+      shownDuringTheShowing = dialog->visible() && dialogWidget.isVisible();
+      dialog->close();
+    });
+  };
+  dialog->showModal();
+  EXPECT_TRUE(shownDuringTheShowing);
+}
+
 TEST_F(WindowTest, ModalWindowClosedDuringItsActivationReturnsAtOnce) {
   dialog->onActivate = [&] { dialog->close(); };
   dialog->showModal();

@@ -78,6 +78,24 @@ TEST_F(RootWindowTest, AFileThatIsNoBitmapFailsAndLeavesTheBackground) {
   EXPECT_TRUE(near(desktop().background(), kGreen));
 }
 
+// The conversion writes 24-bit bitmaps, and palette bitmaps for GIF pictures and 8-bit JPEG.
+class PaletteRootTest : public RootWindowTest,
+                        public ::testing::WithParamInterface<QImage::Format> {};
+
+TEST_P(PaletteRootTest, BitmapsOfEveryDepthShowTheirColours) {
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(qRgb(0, 0, 255));
+  const QString path = folder.filePath("depth.bmp");
+  ASSERT_TRUE(
+      image.convertToFormat(GetParam(), {qRgb(0, 0, 0), qRgb(0, 0, 255)}).save(path, "BMP"));
+  setter.set(path.toStdString());
+  EXPECT_TRUE(near(desktop().background(), kBlue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PaletteRootTest,
+                         ::testing::Values(QImage::Format_RGB32, QImage::Format_Indexed8,
+                                           QImage::Format_Mono));
+
 class TrayIconTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TrayIconTest, ClickOnTheIconInTheTrayHostIsReported) {

@@ -18,6 +18,7 @@ QtLabel::QtLabel(const ControlDesign& design, QWidget* parent)
   setContentsMargins(0, 0, 0, 0);
   setMargin(0);
   setIndent(0);
+  setAutoFillBackground(!design.transparent);
 }
 
 void QtLabel::setCaption(std::string_view text) {

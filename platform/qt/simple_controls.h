@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -24,7 +25,8 @@ class QtLabel : public QLabel, public Label {
   bool alignRight_;
 };
 
-// A button of either look, reporting clicks.
+// A button of either look, reporting clicks. Holding the focus, it is pressed by Enter as well
+// as by Space, as the designs' windows expect of their "OK".
 template <class Base>
 class QtButton : public Base, public Button {
  public:
@@ -32,6 +34,14 @@ class QtButton : public Base, public Button {
     QObject::connect(this, &QAbstractButton::clicked, this, [this] {
       if (onClick) onClick();
     });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+      this->click();
+    else
+      Base::keyPressEvent(event);
   }
 };
 using QtFlatButton = QtButton<QToolButton>;

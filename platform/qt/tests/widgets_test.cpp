@@ -125,6 +125,21 @@ TEST_F(WidgetTest, FlatButtonReportsClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetTest, FocusedPushButtonIsPressedByEnterAndSpace) {
+  WindowDesign design;
+  design.clientSize = {233, 114};
+  design.controls = {{.kind = ControlKind::PushButton, .name = "OK", .bounds = {84, 80, 75, 25},
+                      .caption = "OK", .font = {"Arial", 13, true}, .tabOrder = 0}};
+  auto about = platform.createWindow(design);
+  int clicks = 0;
+  about->button("OK").onClick = [&] { ++clicks; };
+  QWidget* ok = dynamic_cast<QtWindow&>(*about).controlWidget("OK");
+  EXPECT_EQ(ok->geometry(), QRect(84, 80, 75, 25));
+  QTest::keyClick(ok, Qt::Key_Return);
+  QTest::keyClick(ok, Qt::Key_Space);
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(WidgetTest, CheckBoxIsSetAndReadWithoutEvents) {
   CheckBox& option = window->checkBox("Option");
   EXPECT_FALSE(option.checked());

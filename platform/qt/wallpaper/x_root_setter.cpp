@@ -20,8 +20,8 @@ namespace {
 }
 
 // Pictures larger than this are not loaded; the limit keeps a hostile header from asking for
-// gigabytes.
-constexpr int kMaxPictureMegabytes = 512;
+// more than the largest bitmap the program makes (Bitmap::kMaxPixels at 4 bytes a pixel).
+constexpr int kMaxPictureMegabytes = 1024;
 
 QImage loadPicture(const std::string& file) {
   QImageReader reader(QString::fromStdString(file), "BMP");

@@ -1,0 +1,65 @@
+#include "catalogue/dirscan.h"
+
+namespace murivane {
+namespace {
+
+char foldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Iterative match with one backtrack point: each "*" only ever moves forward, so the cost
+// stays at most name length times mask length even for hostile masks.
+bool globMatch(std::string_view name, std::string_view mask) {
+  std::size_t n = 0, m = 0;
+  std::size_t starMask = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starMask = m++;
+      starName = n;
+    } else if (m < mask.size() && (mask[m] == '?' || foldCase(mask[m]) == foldCase(name[n]))) {
+      ++m;
+      ++n;
+    } else if (starMask != std::string_view::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace
+
+bool matchesMask(std::string_view name, std::string_view mask) {
+  if (globMatch(name, mask)) return true;
+  // As on the host the program was made for, a trailing ".*" also matches names without an
+  // extension, so the default mask "*.*" finds every file.
+  return mask.ends_with(".*") && globMatch(name, mask.substr(0, mask.size() - 2));
+}
+
+void ScanFolder(const FileSystem& files, std::string_view folder, std::string_view mask,
+                bool /*descend: no caller searches subfolders*/, const ScanCallback& callback) {
+  const char separator = files.separator();
+  std::string path(folder.empty() ? files.currentFolder() : folder);
+  // Exactly one separator at the end, however many the caller gave.
+  while (path.size() > 1 && path.ends_with(separator) && path[path.size() - 2] == separator)
+    path.pop_back();
+  if (!path.ends_with(separator)) path += separator;
+  const std::string_view pattern = mask.empty() ? std::string_view("*.*") : mask;
+
+  auto search = files.startSearch(path, pattern);
+  while (auto entry = search->next()) {
+    if (entry->attributes & (attr::kFolder | attr::kVolumeLabel)) continue;
+    if (!matchesMask(entry->name, pattern)) continue;
+    if (!callback(path, *entry)) break;
+  }
+}
+
+void scanPictures(const FileSystem& files, std::string_view folder, const ScanCallback& callback) {
+  for (std::string_view mask : {"*.bmp", "*.jpg", "*.gif"})
+    ScanFolder(files, folder, mask, false, callback);
+}
+
+}  // namespace murivane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/tform1.h"
+#include "platform/fake/fake_platform.h"
+#include "support/temp_folder.h"
+
+namespace murivane::testing {
+
+// The main window on the fake platform over a real picture folder, created when a test has
+// put its files in place.
+struct MainWindowTest : ::testing::Test {
+  TempFolder pictures, temporary;
+  FakePlatform fake{pictures.str(), temporary.str()};
+  Application application{fake};
+  std::unique_ptr<TForm1> form;
+
+  // Runs the creation sequence and shows the window, as the message loop does first.
+  TForm1& create() {
+    form.reset();  // one main window at a time
+    form = std::make_unique<TForm1>(application);
+    form->window().show();
+    return *form;
+  }
+
+  FakeWindow& window() { return fake.window("Form1"); }
+  FakeUpDownArrows& arrows() { return window().control<FakeUpDownArrows>("UpDown1"); }
+  FakeCheckList& checkList() { return window().control<FakeCheckList>("listbox1"); }
+  std::string interval() { return window().control<FakeLabel>("Label1").caption(); }
+  FakeCheckBox& randomOrder() { return window().control<FakeCheckBox>("CheckBox1"); }
+  FakeCheckBox& autoStart() { return window().control<FakeCheckBox>("CheckBox2"); }
+
+  void writeListFile(const std::vector<CheckListLine>& entries) {
+    std::string content;
+    for (const CheckListLine& entry : entries)
+      content += entry.text + "\r\n" + (entry.checked ? "True" : "False") + "\r\n";
+    pictures.write("Murivane.Dat", content);
+  }
+  void writeSettings(std::string_view content) { pictures.write("Murivane.ini", content); }
+};
+
+}  // namespace murivane::testing

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "app/program.h"
 #include "app/tform1.h"
 #include "platform/fake/fake_platform.h"
 #include "support/temp_folder.h"
@@ -43,6 +45,26 @@ struct MainWindowTest : ::testing::Test {
     pictures.write("Murivane.Dat", content);
   }
   void writeSettings(std::string_view content) { pictures.write("Murivane.ini", content); }
+
+  FakeButton& button(std::string_view name) { return window().control<FakeButton>(name); }
+  // The texts of every message box so far.
+  std::vector<std::string> boxTexts() const {
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& box : fake.messageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // The files handed to the wallpaper call so far.
+  std::vector<std::string> wallpaperFiles() const {
+    std::vector<std::string> files;
+    for (const WallpaperCall& call : fake.wallpapers()) files.push_back(call.file);
+    return files;
+  }
+  // The whole program, as a backend's main() runs it: the user does what is given while the
+  // message loop runs.
+  void runWholeProgram(std::function<void()> user) {
+    fake.setUserSession(std::move(user));
+    EXPECT_EQ(runProgram(fake), 0);
+  }
 };
 
 }  // namespace murivane::testing

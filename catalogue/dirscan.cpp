@@ -1,11 +1,9 @@
 #include "catalogue/dirscan.h"
 
+#include "catalogue/collation.h"
+
 namespace murivane {
 namespace {
-
-char foldCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Iterative match with one backtrack point: each "*" only ever moves forward, so the cost
 // stays at most name length times mask length even for hostile masks.

@@ -9,7 +9,7 @@
 #include "app/application.h"
 #include "app/tform1.h"
 #include "platform/fake/fake_platform.h"
-#include "support/temp_folder.h"
+#include "temp_folder.h"
 
 namespace murivane::testing {
 

@@ -43,6 +43,7 @@ struct StartedProgram {
 };
 
 void BM_FirstRunBuildAndCheck(benchmark::State& state) {
+  pictureFolder();
   for (auto _ : state) {
     StartedProgram program;
     if (program.form.catalogue().count() != kPictures) state.SkipWithError("catalogue incomplete");

@@ -9,8 +9,6 @@
 namespace murivane {
 namespace {
 
-constexpr std::uint32_t kStepGrowthMs = 2000;
-
 // Label1 shows what the sum or difference really is, but never leaves 32-bit range: the
 // clamps below catch every result past the bounds, so computing in 64 bits is enough.
 void showValue(Label& label, std::int64_t value) {
@@ -34,7 +32,6 @@ std::string intervalHint(std::int32_t position) {
 
 // The set-up is the rest state that every release brings back.
 void TForm1::setUpIntervalControl() {
-  Timer2->setInterval(kStepGrowthMs);
   UpDown1MouseUp();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "catalogue/collation.h"
 #include "platform/error.h"
 
 namespace murivane {
@@ -14,10 +15,6 @@ std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-char foldCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -156,17 +153,22 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool fall
 
 void IniFile::writeValue(std::string_view section, std::string_view key, std::string_view value) {
   const Lookup found = lookup(section, key);
-  std::string line = std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
+  std::string line;
+  line.append(key).append("=").append(value).append(kLineEnd);
   if (found.key) {
     content_.replace(found.key->begin, found.key->next - found.key->begin, line);
   } else if (found.header) {
     // A new key goes after the section's last one; a last line without a line end gets one.
-    if (found.last.next == found.last.end) line.insert(0, kLineEnd);
-    content_.insert(found.last.next, line);
+    std::size_t at = found.last.next;
+    if (at == found.last.end) {
+      content_.insert(at, kLineEnd);
+      at += kLineEnd.size();
+    }
+    content_.insert(at, line);
   } else {
     if (!content_.empty() && !content_.ends_with('\n') && !content_.ends_with('\r'))
       content_ += kLineEnd;
-    content_ += "[" + std::string(section) + "]" + std::string(kLineEnd) + line;
+    content_.append("[").append(section).append("]").append(kLineEnd).append(line);
   }
 }
 

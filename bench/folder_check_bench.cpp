@@ -20,17 +20,18 @@ constexpr int kPictures = 100'000;
 
 // Made once: a third of each kind, names in mixed case so the order must fold case.
 const testing::TempFolder& pictureFolder() {
-  static const testing::TempFolder folder = [] {
-    testing::TempFolder made;
+  static const testing::TempFolder folder;
+  static const bool filled = [] {
     const char* extensions[] = {".bmp", ".JPG", ".gif"};
     for (int i = 0; i < kPictures; ++i) {
       char name[64];
       std::snprintf(name, sizeof name, "%s %06d%s", (i % 2) ? "Holiday" : "beach",
                     (i * 7919) % kPictures, extensions[i % 3]);
-      made.write(name, "");
+      folder.write(name, "");
     }
-    return made;
+    return true;
   }();
+  static_cast<void>(filled);
   return folder;
 }
 
@@ -42,6 +43,7 @@ struct StartedProgram {
 };
 
 void BM_FirstRunBuildAndCheck(benchmark::State& state) {
+  pictureFolder();
   for (auto _ : state) {
     StartedProgram program;
     if (program.form.catalogue().count() != kPictures) state.SkipWithError("catalogue incomplete");

@@ -1,11 +1,12 @@
 #include "catalogue/dirscan.h"
 
+#include <array>
+#include <vector>
+
+#include "catalogue/collation.h"
+
 namespace murivane {
 namespace {
-
-char foldCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Iterative match with one backtrack point: each "*" only ever moves forward, so the cost
 // stays at most name length times mask length even for hostile masks.
@@ -57,9 +58,22 @@ void ScanFolder(const FileSystem& files, std::string_view folder, std::string_vi
   }
 }
 
+// One pass over the folder does the work of the three scans: each entry of a large folder is
+// read and looked at once instead of three times. The callback still sees the BMP files first,
+// then the JPEG files, then the GIF files, each group in the folder's order.
 void scanPictures(const FileSystem& files, std::string_view folder, const ScanCallback& callback) {
-  for (std::string_view mask : {"*.bmp", "*.jpg", "*.gif"})
-    ScanFolder(files, folder, mask, false, callback);
+  constexpr std::array<std::string_view, 3> kMasks = {"*.bmp", "*.jpg", "*.gif"};
+  std::string path;
+  std::array<std::vector<SearchRecord>, kMasks.size()> groups;
+  ScanFolder(files, folder, "*", false, [&](const std::string& found, const SearchRecord& entry) {
+    path = found;
+    for (std::size_t i = 0; i < kMasks.size(); ++i)
+      if (matchesMask(entry.name, kMasks[i])) groups[i].push_back(entry);
+    return true;
+  });
+  for (const auto& group : groups)
+    for (const SearchRecord& entry : group)
+      if (!callback(path, entry)) break;
 }
 
 }  // namespace murivane

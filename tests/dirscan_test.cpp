@@ -166,5 +166,16 @@ TEST_F(DirscanTest, PicturesAreListedBitmapsFirstThenJpegsThenGifs) {
   EXPECT_THAT(found, ElementsAre("a.bmp", "b.jpg", "c.gif"));
 }
 
+TEST_F(DirscanTest, PictureCallbackThatStopsEndsOnlyItsOwnGroup) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.jpg", "d.jpg"}) folder.write(name, "x");
+  std::vector<std::string> found;
+  scanPictures(files, folder.str(), [&](const std::string& path, const SearchRecord& entry) {
+    EXPECT_EQ(path, folder.str() + "/");
+    found.push_back(entry.name.substr(entry.name.find('.')));
+    return false;
+  });
+  EXPECT_THAT(found, ElementsAre(".bmp", ".jpg"));
+}
+
 }  // namespace
 }  // namespace murivane

@@ -91,7 +91,9 @@ TEST_F(IntervalTest, HeldArrowStepsByOneThenTenThenHundred) {
     fake.advance(kRepeat);
     const std::int64_t value = std::stoll(interval());
     // The repeats at 2000 and 4000 ms come at the moment the step grows.
-    if (at % 2000 != 0) EXPECT_EQ(value - previous, at < 2000 ? 1 : at < 4000 ? 10 : 100) << at;
+    if (at % 2000 != 0) {
+      EXPECT_EQ(value - previous, at < 2000 ? 1 : at < 4000 ? 10 : 100) << at;
+    }
     previous = value;
   }
   arrows().release();

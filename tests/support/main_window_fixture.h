@@ -11,7 +11,7 @@
 #include "app/program.h"
 #include "app/tform1.h"
 #include "platform/fake/fake_platform.h"
-#include "support/temp_folder.h"
+#include "temp_folder.h"
 
 namespace murivane::testing {
 

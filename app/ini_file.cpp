@@ -181,13 +181,12 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::updateFile() {
-  const std::string failure = "Unable to write to " + fileName_;
-  if (unreadable()) throw Error(failure);
+  if (unreadable()) throw IniWriteError(fileName_);
   try {
     files_.replaceFile(fileName_, std::span(reinterpret_cast<const std::uint8_t*>(content_.data()),
                                             content_.size()));
   } catch (const Error&) {
-    throw Error(failure);
+    throw IniWriteError(fileName_);
   }
 }
 

@@ -186,5 +186,14 @@ TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndIsNeverReplaced) {
   EXPECT_EQ(content(), "[General]\r\nInterval=300\r\n");
 }
 
+TEST_F(IniFileTest, FileLargerThanTheCapIsTakenForUnreadable) {
+  folder.write("Murivane.ini",
+               "[General]\r\nInterval=300\r\n" + std::string(IniFile::kMaxFileBytes, ';'));
+  IniFile file = ini();
+  EXPECT_EQ(file.readInteger("General", "Interval", 30), 30);
+  EXPECT_TRUE(file.unreadable());
+  EXPECT_THROW(file.updateFile(), IniWriteError);
+}
+
 }  // namespace
 }  // namespace murivane

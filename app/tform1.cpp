@@ -161,7 +161,6 @@ void TForm1::readCatalogue() {
 // shown was empty, so nothing of the user's is lost.
 void TForm1::writeCatalogue() {
   if (listFileUnreadable_) return;
-  ListFileName = kListFileName;
   try {
     platform_.fileSystem().replaceFile(ListFileName, formatListFile(listbox1.lines()));
   } catch (const Error&) {

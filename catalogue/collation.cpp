@@ -8,8 +8,7 @@ namespace {
 // Letters fold to lower case, so "_" and the other signs between "Z" and "a" sort before the
 // letters, as a desktop's list order puts them.
 unsigned char folded(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+  return static_cast<unsigned char>(foldCase(c));
 }
 
 }  // namespace

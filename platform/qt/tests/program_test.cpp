@@ -22,9 +22,6 @@ class ProgramTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    if (std::string(kProgram).empty())
-      GTEST_SKIP() << "PENDING: the program cannot be linked until the logic's entry block "
-                      "(runProgram) is on main";
     ASSERT_TRUE(folder.isValid());
     QDir(folder.path()).mkpath("home/cache");
     QDir(folder.path()).mkpath("run");

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PICTURES ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps native test-build test run install clean format
+.PHONY: all deps native test-build test run clean format
 
 all: native
 
@@ -24,6 +24,7 @@ test: native test-build
 run: native
 	@scripts/run-demo "$(PICTURES)"
 
+.PHONY: install
 install: native
 	cmake --install build/native --prefix "$(PREFIX)"
 

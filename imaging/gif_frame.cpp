@@ -38,10 +38,12 @@ std::shared_ptr<const Bitmap> TGIFFrame::DecodedBitmap() {
 void TGIFFrame::BuildBmpImage(Bitmap& bitmap) {
   const TGIFItem& item = *data_;
   const int bits = bitmapBitsFor(item.BitsPerPixel);
+  // The bitmap refuses a frame beyond its own size cap before allocating; the image then
+  // checks what all its frames together would hold.
+  bitmap = Bitmap(item.ImageWidth, item.ImageHeight, bits);
   const std::int64_t pixels = std::int64_t{item.ImageWidth} * item.ImageHeight;
   if (owner_) owner_->reserveDecodedPixels(pixels);
   try {
-    bitmap = Bitmap(item.ImageWidth, item.ImageHeight, bits);
     auto& palette = bitmap.palette();
     palette.assign(std::size_t{1} << bits, kFillerEntry);
     std::copy_n(item.ColorTable.entries.begin(),

@@ -46,8 +46,8 @@ void TGIFFrame::BuildBmpImage(Bitmap& bitmap) {
   try {
     auto& palette = bitmap.palette();
     palette.assign(std::size_t{1} << bits, kFillerEntry);
-    std::copy_n(item.ColorTable.entries.begin(),
-                std::min<std::size_t>(item.ColorTable.count, palette.size()), palette.begin());
+    std::copy_n(item.ColorTable->entries.begin(),
+                std::min<std::size_t>(item.ColorTable->count, palette.size()), palette.begin());
     const LzwRaster raster{item.ImageWidth, item.ImageHeight, bits, interlaced_, item.BitsPerPixel};
     // Damage found while decoding still gives a bitmap of what was decoded.
     if (DecodeLzw(item.EncodedData, raster, bitmap.bits(), owner_ ? &owner_->OnProgress : nullptr))

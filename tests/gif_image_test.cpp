@@ -389,6 +389,19 @@ TEST(GifBitmap, DrawStretchesAndLeavesTheColourKeyOut) {
   EXPECT_NE(canvas.pixel(0, 0), (Rgb{three.Red, three.Green, three.Blue}));
 }
 
+TEST(GifBitmap, DrawAtFullSizeCopiesEveryPixel) {
+  for (int bits : {1, 3, 8}) {
+    auto gif = load(cat({header(11, 3, 0x80 | (bits - 1)), table(1 << bits), image(11, 3),
+                         raster(11, 3, bits), kTrailer}));
+    Bitmap canvas(11, 3, 24);
+    gif->Draw(canvas, Rect{0, 0, 11, 3});
+    auto frame = gif->Frame(0).DecodedBitmap();
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 11; ++x)
+        ASSERT_EQ(canvas.pixel(x, y), frame->pixel(x, y)) << bits << " bits at " << x << "," << y;
+  }
+}
+
 TEST(GifImage, CopiesShareDataAndCompareEqual) {
   auto gif = load(oneFrame(graphicControl(0x01, 2, 1)));
   TGIFImage copy;

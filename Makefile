@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PICTURES ?=
 
-.PHONY: all deps native test-build test run clean format
+.PHONY: all deps native test-build test run clean format fuzz bench
 
 all: native
 
@@ -19,6 +19,19 @@ test-build: deps
 
 test: native test-build
 	cd build/test && ctest --output-on-failure -j$(JOBS)
+
+# Each fuzz target runs FUZZ_SECONDS with address and undefined behaviour sanitizers.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+	  -DMURIVANE_SANITIZE=ON -DMURIVANE_FUZZ=ON -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=OFF
+	cmake --build build/fuzz -j$(JOBS)
+	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+
+# Every bench/*.sh script, on the release build.
+bench: native
+	for script in bench/*.sh; do $$script build/native || exit 1; done
 
 run: native
 	@scripts/run-demo "$(PICTURES)"

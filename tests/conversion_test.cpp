@@ -1,0 +1,159 @@
+#include "imaging/conversion.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/error.h"
+#include "platform/posix/host_file_system.h"
+#include "tests/jpeg_samples.h"
+#include "tests/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using testing::EncodeJpeg;
+using testing::Pattern;
+
+TEST(Conversion, OnlyJpgAndGifExtensionsAreConverted) {
+  struct Case {
+    const char* name;
+    std::optional<PictureKind> kind;
+  };
+  for (auto c :
+       {Case{"Beach.jpg", PictureKind::kJpeg}, Case{"Photo.Jpg", PictureKind::kJpeg},
+        Case{"a.b.JPG", PictureKind::kJpeg}, Case{"photo.jpeg", std::nullopt},
+        Case{"x.bmp", std::nullopt}, Case{"jpg", std::nullopt}, Case{"x.jpg.bmp", std::nullopt}})
+    EXPECT_EQ(KindToConvert(c.name), c.kind) << c.name;
+}
+
+// A picture folder and a temporary folder of the test's own: the conversion must write only
+// into the latter.
+class ConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntimeDir_ = old;
+    if (const char* old = std::getenv("TMPDIR")) savedTmpDir_ = old;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    restore("XDG_RUNTIME_DIR", savedRuntimeDir_);
+    restore("TMPDIR", savedTmpDir_);
+  }
+  static void restore(const char* variable, const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(variable, value->c_str(), 1);
+    else
+      ::unsetenv(variable);
+  }
+
+  void addPicture(const std::string& name, std::span<const std::uint8_t> bytes) {
+    testing::WriteBytes(pictures_.file(name), bytes);
+  }
+
+  testing::TempFolder pictures_;
+  testing::TempFolder temp_;
+  HostFileSystem files_{pictures_.path()};
+  ConversionState state_;
+
+ private:
+  std::optional<std::string> savedRuntimeDir_, savedTmpDir_;
+};
+
+TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
+  addPicture("Beach.jpg", EncodeJpeg(Pattern(3, 2, 3)));
+  addPicture("temp.bmp", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
+  std::string first = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
+  std::string second = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(path.rfind(temp_.path() + "/", 0), 0u) << path;
+    EXPECT_TRUE(path.ends_with(".bmp"));
+    std::vector<std::uint8_t> file = testing::ReadBytes(path);
+    ASSERT_EQ(file.size(), 78u);
+    EXPECT_EQ(file[28], 24);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(testing::ReadBytes(pictures_.file("temp.bmp")),
+            (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(pictures_.names().size(), 2u);
+  EXPECT_EQ(state_.bitmap.width(), 3);
+}
+
+TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
+  addPicture("gray.jpg", EncodeJpeg(Pattern(20, 10, 1)));
+  addPicture("colour.jpg", EncodeJpeg(Pattern(20, 10, 3)));
+  std::vector<std::uint8_t> gray =
+      testing::ReadBytes(ConvertToTempBitmap(files_, "gray.jpg", PictureKind::kJpeg, state_));
+  ASSERT_GT(gray.size(), 1078u);
+  EXPECT_EQ(gray[28], 8);
+  EXPECT_EQ(gray[10] | gray[11] << 8, 1078);
+  EXPECT_EQ(gray[46] | gray[47] << 8, 256);
+  // Entry 235 is white, the last meaningful one; entries 236 to 255 are unused.
+  EXPECT_EQ(std::vector<std::uint8_t>(gray.begin() + 54 + 4 * 235, gray.begin() + 54 + 4 * 236),
+            (std::vector<std::uint8_t>{255, 255, 255, 0}));
+
+  state_.jpeg.eightBitMode = true;
+  std::vector<std::uint8_t> colour =
+      testing::ReadBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::kJpeg, state_));
+  EXPECT_EQ(colour[28], 8);
+  EXPECT_LE(state_.bitmap.palette().size(), 236u);
+  for (std::size_t i = 54 + 4 * 236; i < 1078; ++i) ASSERT_EQ(colour[i], 0) << i;
+}
+
+TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
+  addPicture("good.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  addPicture("bad.jpg", std::vector<std::uint8_t>{'n', 'o', 'p', 'e'});
+  addPicture("empty.jpg", {});
+  files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::kJpeg, state_));
+  Bitmap before = state_.bitmap;
+  for (const char* name : {"bad.jpg", "empty.jpg"}) {
+    try {
+      ConvertToTempBitmap(files_, name, PictureKind::kJpeg, state_);
+      ADD_FAILURE() << name;
+    } catch (const JpegError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("JPEG error #")) << e.what();
+    }
+  }
+  EXPECT_THROW(ConvertToTempBitmap(files_, "gone.jpg", PictureKind::kJpeg, state_), FileOpenError);
+  EXPECT_EQ(state_.bitmap, before);
+  EXPECT_TRUE(temp_.names().empty());
+}
+
+TEST_F(ConversionTest, TemporaryFolderWithoutRoomFailsNamingTheFile) {
+  addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  std::string missing = temp_.file("missing");
+  ::setenv("TMPDIR", missing.c_str(), 1);
+  try {
+    ConvertToTempBitmap(files_, "a.jpg", PictureKind::kJpeg, state_);
+    ADD_FAILURE();
+  } catch (const FileCreateError& e) {
+    std::string message = e.what();
+    EXPECT_TRUE(message.starts_with("Cannot create file " + missing + "/murivane-")) << message;
+    EXPECT_TRUE(message.ends_with(".bmp")) << message;
+  }
+}
+
+// Writes nothing and fails as a full disk does, after the file was created.
+class FullDisk : public HostFileSystem {
+ public:
+  using HostFileSystem::HostFileSystem;
+  void writeFilePieces(std::string_view, std::span<const std::span<const std::uint8_t>>) override {
+    throw WriteError();
+  }
+};
+
+TEST_F(ConversionTest, ShortWriteLeavesNoTemporaryFile) {
+  addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  FullDisk files(pictures_.path());
+  EXPECT_THROW(ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_), WriteError);
+  EXPECT_TRUE(temp_.names().empty());
+}
+
+}  // namespace
+}  // namespace murivane

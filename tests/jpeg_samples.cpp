@@ -1,0 +1,54 @@
+#include "tests/jpeg_samples.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace murivane::testing {
+
+Samples Pattern(int width, int height, int components) {
+  Samples s{width, height, components, {}};
+  s.bytes.reserve(static_cast<std::size_t>(width) * height * components);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < components; ++c) {
+        int smooth = (x * 255 / std::max(1, width - 1) + c * 80 + y * 3) % 256;
+        int detail = ((x * 7 + y * 13 + c * 5) % 11) * 9;
+        s.bytes.push_back(static_cast<std::uint8_t>((smooth + detail) % 256));
+      }
+  return s;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, bool progressive, int quality) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);  // the samples are valid; a library error ends the test
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(samples.width);
+  cinfo.image_height = static_cast<JDIMENSION>(samples.height);
+  cinfo.input_components = samples.components;
+  cinfo.in_color_space = samples.components == 1   ? JCS_GRAYSCALE
+                         : samples.components == 3 ? JCS_RGB
+                                                   : JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::size_t stride = static_cast<std::size_t>(samples.width) * samples.components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = const_cast<JSAMPLE*>(samples.bytes.data() + cinfo.next_scanline * stride);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<std::uint8_t> out(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+}  // namespace murivane::testing

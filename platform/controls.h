@@ -62,7 +62,7 @@ class CheckListView {
   virtual void setLines(std::span<const CheckListLine> lines) = 0;  // replaces all; no selection
   virtual void appendLine(const CheckListLine& line) = 0;
   virtual void setChecked(int index, bool checked) = 0;
-  virtual int selectedIndex() const = 0;  // -1 when no line is selected
+  virtual int selectedIndex() const = 0;    // -1 when no line is selected
   std::function<void(int)> onToggleMark;    // click on a line's box, or Space on the selected line
   std::function<void(bool)> onSetAllMarks;  // "+" (true) or "-" (false)
   std::function<void()> onDoubleClick;

@@ -10,13 +10,13 @@ namespace murivane {
 // Window layouts are data: a backend builds exactly what the table says, and the logic never
 // positions a control except where a window's own behaviour sizes it (the viewer).
 enum class ControlKind {
-  Label,        // static text
-  FlatButton,   // flat push button with coloured caption
-  PushButton,   // ordinary push button
-  CheckBox,     // check box (here too narrow to show its caption)
-  UpDown,       // vertical pair of arrows
-  CheckList,    // list with a check box per line
-  Picture,      // shows a bitmap, optionally with a colour key
+  Label,       // static text
+  FlatButton,  // flat push button with coloured caption
+  PushButton,  // ordinary push button
+  CheckBox,    // check box (here too narrow to show its caption)
+  UpDown,      // vertical pair of arrows
+  CheckList,   // list with a check box per line
+  Picture,     // shows a bitmap, optionally with a colour key
 };
 
 enum class TextAlign { Left, Right, Center };
@@ -28,11 +28,11 @@ struct ControlDesign {
   std::string caption;
   Font font;
   TextAlign align = TextAlign::Left;
-  bool transparent = true;   // labels: the window shows through
+  bool transparent = true;  // labels: the window shows through
   bool visible = true;
   bool showHint = false;
-  int tabOrder = -1;         // -1: not a tab stop
-  int itemHeight = 0;        // check list: pixels per line
+  int tabOrder = -1;   // -1: not a tab stop
+  int itemHeight = 0;  // check list: pixels per line
 };
 
 enum class WindowStyle {

@@ -36,4 +36,11 @@ class WriteError : public Error {
   WriteError() : Error("Stream write error") {}
 };
 
+// An index outside a list: "List index out of bounds (<index>)".
+class ListIndexError : public Error {
+ public:
+  explicit ListIndexError(int index)
+      : Error("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
 }  // namespace murivane

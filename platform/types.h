@@ -12,9 +12,15 @@ inline constexpr Color kNoColor = 0x1FFFFFFF;  // "no colour"
 constexpr Color makeColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return Color{red} | Color{green} << 8 | Color{blue} << 16;
 }
-constexpr std::uint8_t redOf(Color c) { return c & 0xFF; }
-constexpr std::uint8_t greenOf(Color c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t blueOf(Color c) { return (c >> 16) & 0xFF; }
+constexpr std::uint8_t redOf(Color c) {
+  return c & 0xFF;
+}
+constexpr std::uint8_t greenOf(Color c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr std::uint8_t blueOf(Color c) {
+  return (c >> 16) & 0xFF;
+}
 
 // System colours the window designs name; each backend maps them to the desktop's own.
 inline constexpr Color kWindowTextColor = 0x80000008;
@@ -36,7 +42,8 @@ struct Rect {
 };
 
 struct Font {
-  std::string family;  // as the design names it: "Arial", "Times New Roman", "MS Sans Serif", "System"
+  std::string
+      family;  // as the design names it: "Arial", "Times New Roman", "MS Sans Serif", "System"
   int pixelHeight = 0;
   bool bold = false;
   bool italic = false;

@@ -104,7 +104,7 @@ std::string temporaryFolder() {
   return "/tmp";
 }
 
-HostFileSystem::HostFileSystem() {
+HostFileSystem::HostFileSystem() : temporaryFiles_(temporaryFolder()) {
   std::vector<char> buffer(4096);
   while (!::getcwd(buffer.data(), buffer.size())) {
     if (errno != ERANGE) throw Error("Cannot read the current folder");
@@ -113,7 +113,9 @@ HostFileSystem::HostFileSystem() {
   folder_ = buffer.data();
 }
 
-HostFileSystem::HostFileSystem(std::string currentFolder) : folder_(std::move(currentFolder)) {
+HostFileSystem::HostFileSystem(std::string currentFolder, std::string temporaryFiles)
+    : folder_(std::move(currentFolder)),
+      temporaryFiles_(temporaryFiles.empty() ? temporaryFolder() : std::move(temporaryFiles)) {
   while (folder_.size() > 1 && folder_.ends_with('/')) folder_.pop_back();
 }
 
@@ -187,8 +189,12 @@ bool HostFileSystem::deleteFile(std::string_view name) {
   return ::unlink(resolve(name).c_str()) == 0;
 }
 
+std::string HostFileSystem::temporaryFileTemplate(std::string_view suffix) const {
+  return temporaryFiles_ + "/murivane-XXXXXX" + std::string(suffix);
+}
+
 std::string HostFileSystem::createTemporaryFile(std::string_view suffix) {
-  std::string path = temporaryFolder() + "/murivane-XXXXXX" + std::string(suffix);
+  std::string path = temporaryFileTemplate(suffix);
   // mkstemps creates the file exclusively with mode 0600.
   int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
   if (fd < 0) throw FileCreateError(path);

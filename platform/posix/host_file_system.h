@@ -6,12 +6,16 @@
 
 namespace murivane {
 
+// The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
+std::string temporaryFolder();
+
 // The files of a POSIX host. Relative names resolve against the folder given at construction
 // (the process's current folder by default); the process's own current folder is never changed.
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem();
-  explicit HostFileSystem(std::string currentFolder);
+  // Temporary files go to temporaryFolder() unless another folder is given.
+  explicit HostFileSystem(std::string currentFolder, std::string temporaryFiles = {});
 
   std::string currentFolder() const override { return folder_; }
   char separator() const override { return '/'; }
@@ -28,12 +32,12 @@ class HostFileSystem : public FileSystem {
 
   // The name as an absolute path.
   std::string resolve(std::string_view name) const;
+  // The pattern temporary files are made from: "<folder>/murivane-XXXXXX<suffix>".
+  std::string temporaryFileTemplate(std::string_view suffix) const;
 
  private:
   std::string folder_;
+  std::string temporaryFiles_;
 };
-
-// The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
-std::string temporaryFolder();
 
 }  // namespace murivane

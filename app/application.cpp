@@ -1,0 +1,22 @@
+#include "app/application.h"
+
+namespace murivane {
+
+std::string errorReportText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
+}
+
+void Application::setTitle(std::string title) {
+  title_ = std::move(title);
+  platform_.setApplicationTitle(title_);
+}
+
+void Application::reportError(const std::exception& failure) {
+  platform_.showMessageBox(MessageBoxRequest{title_, errorReportText(failure.what()),
+                                             MessageIcon::Error, MessageButtons::Ok});
+}
+
+}  // namespace murivane

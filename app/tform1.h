@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/tray_icon_control.h"
+#include "app/updown_control.h"
+#include "catalogue/catalogue.h"
+#include "platform/platform.h"
+
+namespace murivane {
+
+// The main window, the controller of the whole program. Its handlers are defined beside the
+// logic they belong to: tform1.cpp (creation, activation, close, buttons, catalogue),
+// form1_rotation.cpp, form1_interval.cpp, form1_settings.cpp, form1_folder_check.cpp.
+class TForm1 {
+ public:
+  // Builds the window from its design, wires its events and runs the creation sequence.
+  explicit TForm1(Application& application);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  Window& window() { return *window_; }
+  Catalogue& catalogue() { return listbox1; }
+  // The About and viewer windows, created after this one.
+  void setSecondaryWindows(Window& form2, Window& form3);
+
+  // Event handlers.
+  void FormCreate();
+  void FormActivate();
+  void FormClose();
+  void BitBtn1Click();
+  void BitBtn3Click();
+  void SpeedButton3Click();
+  void listbox1DblClick();
+  void ListBox1ClickCheck();
+  void Timer1Timer();
+  void TrayIcon1Click();
+  void UpDown1Click(ArrowDirection direction);
+  void UpDown1MouseUp();
+  void Timer2Timer();
+
+  // Methods the handlers call.
+  void SpinButton1UpClick();
+  void SpinButton1DownClick();
+  bool LogFiles(const std::string& folder, const SearchRecord& entry);
+  bool LogFiles2(const std::string& folder, const SearchRecord& entry);
+  void checklistcurrent();
+
+ private:
+  // Steps of the creation and close sequences.
+  void setUpIntervalControl();
+  void readCatalogue();
+  void writeCatalogue();
+  void readSettings();
+  void writeSettings();
+
+  Label& Label1() { return window_->label("Label1"); }
+  CheckBox& CheckBox1() { return window_->checkBox("CheckBox1"); }
+  CheckBox& CheckBox2() { return window_->checkBox("CheckBox2"); }
+
+  Application& application_;
+  Platform& platform_;
+  std::unique_ptr<Window> window_;
+  Catalogue listbox1;
+  UpDownControl UpDown1;
+  std::unique_ptr<Timer> Timer1;
+  std::unique_ptr<Timer> Timer2;
+  TrayIconControl TrayIcon1;
+  std::vector<std::string> ListBox3;  // the folder change check's sorted comparison list
+  Window* Form2 = nullptr;
+  Window* Form3 = nullptr;
+
+  std::string StartFolder;
+  std::int32_t IntervalSecs = 0;
+  std::int32_t SpinStep = 0;
+  std::int32_t CurrentIndex = 0;
+  std::string WallpaperFile;
+  std::string ListFileName;
+  bool AnyChecked = false;
+
+  // A file that existed but could not be read at start-up is not overwritten at close.
+  bool listFileUnreadable_ = false;
+  bool settingsUnreadable_ = false;
+};
+
+}  // namespace murivane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace murivane {
+
+// The image catalogue as the check list `listbox1` holds it: names with their marks, in
+// display order, shown through the backend's view. It does what the check list control does:
+// index checks, the sorted mode that keeps marks with their names, and turning the user's
+// mark requests into marks and a mark-change report.
+class Catalogue {
+ public:
+  explicit Catalogue(CheckListView& view);
+
+  int count() const { return static_cast<int>(lines_.size()); }
+  // ListIndexError for an index outside 0 .. count - 1.
+  const std::string& text(int index) const;
+  bool checked(int index) const;
+  // Sets a mark; reports no change.
+  void setChecked(int index, bool checked);
+
+  // Unsorted: the new line becomes the last. Sorted: it goes to its place. Returns its index.
+  int add(std::string name);
+  void clear();
+
+  bool sorted() const { return sorted_; }
+  // On: re-orders all lines by nameLess, each keeping its mark. Off: the order stays.
+  void setSorted(bool on);
+
+  // The selected line, or -1.
+  int selectedIndex() const { return view_.selectedIndex(); }
+
+  // Runs after the user changed marks (click on a box, Space, "+", "-").
+  std::function<void()> onClickCheck;
+
+ private:
+  void checkIndex(int index) const;
+
+  CheckListView& view_;
+  std::vector<CheckListLine> lines_;
+  bool sorted_ = false;
+};
+
+}  // namespace murivane

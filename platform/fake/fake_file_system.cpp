@@ -1,0 +1,28 @@
+#include "platform/fake/fake_file_system.h"
+
+#include "platform/error.h"
+
+namespace murivane {
+
+std::vector<std::uint8_t> FakeFileSystem::readFile(std::string_view name,
+                                                   std::size_t maxBytes) const {
+  if (unreadable_.contains(name)) throw FileOpenError(std::string(name));
+  return HostFileSystem::readFile(name, maxBytes);
+}
+
+void FakeFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
+  if (uncreatable_.contains(name)) throw FileCreateError(std::string(name));
+  HostFileSystem::replaceFile(name, content);
+}
+
+void FakeFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {
+  if (uncreatable_.contains(name)) throw FileCreateError(std::string(name));
+  HostFileSystem::writeFile(name, content);
+}
+
+std::string FakeFileSystem::createTemporaryFile(std::string_view suffix) {
+  if (failTemporaryFiles_) throw FileCreateError(temporaryFileTemplate(suffix));
+  return HostFileSystem::createTemporaryFile(suffix);
+}
+
+}  // namespace murivane

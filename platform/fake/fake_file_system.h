@@ -1,0 +1,31 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "platform/posix/host_file_system.h"
+
+namespace murivane {
+
+// Real files in a test's folder, with the failures a test cannot make as root: a file that
+// exists but cannot be read, a file that cannot be created, no room for temporary files.
+class FakeFileSystem : public HostFileSystem {
+ public:
+  using HostFileSystem::HostFileSystem;
+
+  void failReading(std::string name) { unreadable_.insert(std::move(name)); }
+  void failCreating(std::string name) { uncreatable_.insert(std::move(name)); }
+  void failTemporaryFiles(bool fail) { failTemporaryFiles_ = fail; }
+
+  std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
+  void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
+  void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
+  std::string createTemporaryFile(std::string_view suffix) override;
+
+ private:
+  std::set<std::string, std::less<>> unreadable_;
+  std::set<std::string, std::less<>> uncreatable_;
+  bool failTemporaryFiles_ = false;
+};
+
+}  // namespace murivane

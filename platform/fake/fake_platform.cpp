@@ -1,0 +1,154 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/error.h"
+
+namespace murivane {
+namespace {
+
+class FakeTimerDriver : public TimerDriver {
+ public:
+  FakeTimerDriver(FakeClock& clock, std::function<void()> onTick)
+      : clock_(clock), job_(clock.add(std::move(onTick))) {}
+  ~FakeTimerDriver() override { clock_.remove(job_); }
+  FakeTimerDriver(const FakeTimerDriver&) = delete;
+  FakeTimerDriver& operator=(const FakeTimerDriver&) = delete;
+
+  void start(std::uint32_t intervalMs) override { clock_.start(job_, intervalMs, intervalMs); }
+  void stop() override { clock_.stop(job_); }
+
+ private:
+  FakeClock& clock_;
+  FakeClock::Job& job_;
+};
+
+}  // namespace
+
+FakeTrayIcon::FakeTrayIcon(FakePlatform& platform) : platform_(platform) {}
+FakeTrayIcon::~FakeTrayIcon() {
+  platform_.trayIconDestroyed(*this);
+}
+
+void FakeTrayIcon::click() {
+  if (visible_ && onClick) onClick();
+}
+
+FakePlatform::FakePlatform(std::string currentFolder, std::string temporaryFolder)
+    : files_(std::move(currentFolder), std::move(temporaryFolder)) {}
+
+FakePlatform::~FakePlatform() = default;
+
+std::unique_ptr<Window> FakePlatform::createWindow(const WindowDesign& design) {
+  return std::make_unique<FakeWindow>(*this, design);
+}
+
+void FakePlatform::run(Window& mainWindow) {
+  main_ = &dynamic_cast<FakeWindow&>(mainWindow);
+  running_ = true;
+  main_->show();
+  if (main_->onActivate) main_->onActivate();
+  if (session_ && !ended_) session_();
+  running_ = false;
+}
+
+std::unique_ptr<TimerDriver> FakePlatform::createTimerDriver(std::function<void()> onTick) {
+  return std::make_unique<FakeTimerDriver>(clock_, std::move(onTick));
+}
+
+std::unique_ptr<TrayIcon> FakePlatform::createTrayIcon() {
+  auto icon = std::make_unique<FakeTrayIcon>(*this);
+  trayIcons_.push_back(icon.get());
+  return icon;
+}
+
+MessageResult FakePlatform::showMessageBox(const MessageBoxRequest& request) {
+  boxes_.push_back(request);
+  ++openBoxes_;
+  // The box runs the message loop while the user reads it.
+  if (readingTimeMs_ > 0) clock_.advance(readingTimeMs_);
+  --openBoxes_;
+  MessageResult answer = MessageResult::Ok;
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  }
+  return request.buttons == MessageButtons::Ok ? MessageResult::Ok : answer;
+}
+
+std::uint32_t FakePlatform::millisecondsSinceMidnight() const {
+  return static_cast<std::uint32_t>((dayStartMs_ + clock_.now()) % 86'400'000);
+}
+
+void FakePlatform::seedRandom(std::uint32_t seed) {
+  seed_ = seed;
+  generator_.seed(seed);
+}
+
+std::int32_t FakePlatform::random(std::int32_t n) {
+  if (!randoms_.empty()) {
+    std::int32_t value = randoms_.front();
+    randoms_.pop_front();
+    return value;
+  }
+  if (n <= 0) return 0;
+  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
+}
+
+void FakePlatform::setWallpaper(const std::string& bitmapFile) {
+  WallpaperCall call{bitmapFile, std::nullopt};
+  try {
+    call.content = files_.readFile(bitmapFile, FileSystem::kDefaultMaxRead);
+  } catch (const Error&) {
+    // The desktop got a name it could not read; the call itself is still made.
+  }
+  wallpapers_.push_back(std::move(call));
+  if (wallpaperFailure_) throw Error(*wallpaperFailure_);
+}
+
+void FakePlatform::endSession() {
+  if (onSessionEnd) onSessionEnd();
+  ended_ = true;
+}
+
+FakeWindow& FakePlatform::window(std::string_view name) {
+  for (FakeWindow* w : windows_)
+    if (w->design().name == name) return *w;
+  throw std::logic_error("no window " + std::string(name));
+}
+
+FakeTrayIcon& FakePlatform::trayIcon() {
+  if (trayIcons_.empty()) throw std::logic_error("no tray icon");
+  return *trayIcons_.front();
+}
+
+bool FakePlatform::inputBlockedFor(const FakeWindow& window) const {
+  if (openBoxes_ > 0) return true;
+  return !modalStack_.empty() && modalStack_.back() != &window;
+}
+
+void FakePlatform::windowDestroyed(FakeWindow& window) {
+  std::erase(windows_, &window);
+  std::erase(modalStack_, &window);
+  if (main_ == &window) main_ = nullptr;
+}
+
+void FakePlatform::modalBegins(FakeWindow& window) {
+  modalStack_.push_back(&window);
+}
+
+void FakePlatform::runModalSession(FakeWindow& window) {
+  auto found = modalSessions_.find(window.design().name);
+  if (found != modalSessions_.end()) found->second(window);
+}
+
+void FakePlatform::modalEnds(FakeWindow& window) {
+  std::erase(modalStack_, &window);
+}
+
+void FakePlatform::mainWindowClosed() {
+  ended_ = true;
+}
+
+}  // namespace murivane

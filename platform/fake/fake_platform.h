@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_file_system.h"
+#include "platform/fake/fake_window.h"
+#include "platform/platform.h"
+
+namespace murivane {
+
+class FakeTrayIcon : public TrayIcon {
+ public:
+  explicit FakeTrayIcon(FakePlatform& platform);
+  ~FakeTrayIcon() override;
+  void setVisible(bool visible) override { visible_ = visible; }
+  void setTooltip(std::string_view text) override { tooltip_ = text; }
+  bool visible() const { return visible_; }
+  const std::string& tooltip() const { return tooltip_; }
+  void click();  // a press and release of a mouse button on the icon
+
+ private:
+  FakePlatform& platform_;
+  bool visible_ = false;
+  std::string tooltip_;
+};
+
+// A wallpaper call as the desktop saw it: the file named and its bytes at that moment
+// (none when the file could not be read).
+struct WallpaperCall {
+  std::string file;
+  std::optional<std::vector<std::uint8_t>> content;
+};
+
+// The deterministic in-memory platform of the tests. Files are real, in the test's folder.
+// Tests drive it like a user and read what a user would see; time is virtual.
+class FakePlatform : public Platform {
+ public:
+  // currentFolder: the picture folder; temporaryFolder: where temporary files go.
+  FakePlatform(std::string currentFolder, std::string temporaryFolder);
+  ~FakePlatform() override;
+
+  // Platform
+  void setApplicationTitle(std::string_view title) override { title_ = title; }
+  std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
+  void run(Window& mainWindow) override;
+  std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
+  std::unique_ptr<TrayIcon> createTrayIcon() override;
+  MessageResult showMessageBox(const MessageBoxRequest& request) override;
+  Size screenSize() const override { return screen_; }
+  int displayBitsPerPixel() const override { return displayBits_; }
+  std::uint32_t millisecondsSinceMidnight() const override;
+  void seedRandom(std::uint32_t seed) override;
+  std::int32_t random(std::int32_t n) override;
+  FileSystem& fileSystem() override { return files_; }
+  void setWallpaper(const std::string& bitmapFile) override;
+
+  // --- The test's side ---
+  // What the user does while the message loop runs; run() returns when it ends.
+  void setUserSession(std::function<void()> session) { session_ = std::move(session); }
+  // What the user does while the named window is shown modally; the window closes at the end
+  // of it if the user did not close it. Without one, the user closes it at once.
+  void onModal(std::string windowName, std::function<void(FakeWindow&)> session) {
+    modalSessions_[std::move(windowName)] = std::move(session);
+  }
+  // The next message boxes are answered so, in order; then OK (the default button).
+  void answerMessageBoxes(std::initializer_list<MessageResult> answers) {
+    answers_.insert(answers_.end(), answers);
+  }
+  // How long the user takes to answer each message box; the loop runs meanwhile.
+  void setMessageBoxReadingTime(std::uint32_t ms) { readingTimeMs_ = ms; }
+  // The next draws of the random generator, in order; then the seeded generator.
+  void queueRandom(std::initializer_list<std::int32_t> values) {
+    randoms_.insert(randoms_.end(), values);
+  }
+  void setScreenSize(Size size) { screen_ = size; }
+  void setDisplayBitsPerPixel(int bits) { displayBits_ = bits; }
+  void setTimeOfDay(std::uint32_t msSinceMidnight) { dayStartMs_ = msSinceMidnight; }
+  // The desktop refuses the next wallpaper calls with this message.
+  void failWallpaper(std::optional<std::string> message) { wallpaperFailure_ = std::move(message); }
+
+  void advance(std::uint64_t ms) { clock_.advance(ms); }
+  std::uint64_t now() const { return clock_.now(); }
+  void endSession();  // log-off, shutdown or SIGTERM
+
+  FakeWindow& window(std::string_view name);
+  FakeTrayIcon& trayIcon();
+  FakeFileSystem& files() { return files_; }
+  FakeClock& clock() { return clock_; }
+
+  const std::string& title() const { return title_; }
+  const std::vector<MessageBoxRequest>& messageBoxes() const { return boxes_; }
+  const std::vector<WallpaperCall>& wallpapers() const { return wallpapers_; }
+  std::optional<std::uint32_t> randomSeed() const { return seed_; }
+  bool running() const { return running_; }
+  bool ended() const { return ended_; }
+  // A window or box covers the others.
+  bool inputBlockedFor(const FakeWindow& window) const;
+
+  // Called by the fake windows.
+  void windowCreated(FakeWindow& window) { windows_.push_back(&window); }
+  void windowDestroyed(FakeWindow& window);
+  void modalBegins(FakeWindow& window);
+  void runModalSession(FakeWindow& window);
+  void modalEnds(FakeWindow& window);
+  void mainWindowClosed();
+  void trayIconDestroyed(FakeTrayIcon& icon) { std::erase(trayIcons_, &icon); }
+  bool isMainWindow(const FakeWindow& window) const { return main_ == &window; }
+
+ private:
+  FakeFileSystem files_;
+  FakeClock clock_;
+  std::string title_;
+  std::vector<FakeWindow*> windows_;
+  std::vector<FakeWindow*> modalStack_;
+  int openBoxes_ = 0;
+  std::vector<FakeTrayIcon*> trayIcons_;
+  FakeWindow* main_ = nullptr;
+  bool running_ = false;
+  bool ended_ = false;
+  std::function<void()> session_;
+  std::map<std::string, std::function<void(FakeWindow&)>, std::less<>> modalSessions_;
+  std::deque<MessageResult> answers_;
+  std::uint32_t readingTimeMs_ = 0;
+  std::vector<MessageBoxRequest> boxes_;
+  std::vector<WallpaperCall> wallpapers_;
+  std::optional<std::string> wallpaperFailure_;
+  std::deque<std::int32_t> randoms_;
+  std::optional<std::uint32_t> seed_;
+  std::mt19937 generator_;
+  Size screen_{1024, 768};
+  int displayBits_ = 32;
+  std::uint32_t dayStartMs_ = 0;
+};
+
+}  // namespace murivane

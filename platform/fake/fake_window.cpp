@@ -1,0 +1,174 @@
+#include "platform/fake/fake_window.h"
+
+#include <algorithm>
+
+#include "platform/fake/fake_platform.h"
+
+namespace murivane {
+namespace {
+
+void deliver(const std::function<void()>& handler) {
+  if (handler) handler();
+}
+
+}  // namespace
+
+bool FakeControl::acceptsInput() const {
+  return window_.acceptsInput();
+}
+
+void FakeButton::click() {
+  if (acceptsInput()) deliver(onClick);
+}
+
+void FakeCheckBox::click() {
+  if (acceptsInput()) checked_ = !checked_;
+}
+
+FakeUpDownArrows::FakeUpDownArrows(FakeWindow& window, ControlDesign design, FakeClock& clock)
+    : FakeControl(window, std::move(design)), clock_(clock), repeat_(clock.add([this] {
+        if (onArrow) onArrow(held_);
+      })) {}
+
+FakeUpDownArrows::~FakeUpDownArrows() {
+  clock_.remove(repeat_);
+}
+
+void FakeUpDownArrows::press(ArrowDirection direction) {
+  if (!acceptsInput()) return;
+  held_ = direction;
+  clock_.start(repeat_, kRepeatDelayMs, kRepeatIntervalMs);
+  if (onArrow) onArrow(direction);
+}
+
+void FakeUpDownArrows::release() {
+  if (!repeat_.running) return;
+  clock_.stop(repeat_);
+  deliver(onRelease);
+}
+
+void FakeCheckList::setLines(std::span<const CheckListLine> lines) {
+  lines_.assign(lines.begin(), lines.end());
+  selected_ = -1;
+}
+
+std::vector<std::string> FakeCheckList::texts() const {
+  std::vector<std::string> texts;
+  for (const auto& line : lines_) texts.push_back(line.text);
+  return texts;
+}
+
+void FakeCheckList::select(int index) {
+  if (acceptsInput() && index >= 0 && index < static_cast<int>(lines_.size())) selected_ = index;
+}
+
+void FakeCheckList::clickBox(int index) {
+  if (!acceptsInput()) return;
+  select(index);
+  if (onToggleMark) onToggleMark(index);
+}
+
+void FakeCheckList::pressSpace() {
+  if (acceptsInput() && selected_ >= 0 && onToggleMark) onToggleMark(selected_);
+}
+
+void FakeCheckList::pressPlus() {
+  if (acceptsInput() && onSetAllMarks) onSetAllMarks(true);
+}
+
+void FakeCheckList::pressMinus() {
+  if (acceptsInput() && onSetAllMarks) onSetAllMarks(false);
+}
+
+void FakeCheckList::doubleClick(int index) {
+  if (!acceptsInput()) return;
+  select(index);
+  deliver(onDoubleClick);
+}
+
+void FakePicture::doubleClick() {
+  if (acceptsInput() && visible_) deliver(onDoubleClick);
+}
+
+FakeWindow::FakeWindow(FakePlatform& platform, const WindowDesign& design)
+    : platform_(platform), design_(design), caption_(design.caption) {
+  outer_ = {0, 0, design.clientSize.width + kFrameWidth, design.clientSize.height + kFrameHeight};
+  for (const ControlDesign& control : design.controls) {
+    std::unique_ptr<FakeControl> made;
+    switch (control.kind) {
+      case ControlKind::Label:
+        made = std::make_unique<FakeLabel>(*this, control);
+        break;
+      case ControlKind::FlatButton:
+      case ControlKind::PushButton:
+        made = std::make_unique<FakeButton>(*this, control);
+        break;
+      case ControlKind::CheckBox:
+        made = std::make_unique<FakeCheckBox>(*this, control);
+        break;
+      case ControlKind::UpDown:
+        made = std::make_unique<FakeUpDownArrows>(*this, control, platform.clock());
+        break;
+      case ControlKind::CheckList:
+        made = std::make_unique<FakeCheckList>(*this, control);
+        break;
+      case ControlKind::Picture:
+        made = std::make_unique<FakePicture>(*this, control);
+        break;
+    }
+    controls_.emplace(control.name, std::move(made));
+  }
+  platform_.windowCreated(*this);
+}
+
+FakeWindow::~FakeWindow() {
+  platform_.windowDestroyed(*this);
+}
+
+bool FakeWindow::acceptsInput() const {
+  return visible_ && !platform_.inputBlockedFor(*this);
+}
+
+void FakeWindow::centreOnFirstShow() {
+  if (shownBefore_) return;
+  shownBefore_ = true;
+  if (!design_.centredOnFirstShow) return;
+  Size screen = platform_.screenSize();
+  outer_.left = (screen.width - outer_.width) / 2;
+  outer_.top = (screen.height - outer_.height) / 2;
+}
+
+void FakeWindow::show() {
+  centreOnFirstShow();
+  visible_ = true;
+}
+
+void FakeWindow::close() {
+  if (platform_.isMainWindow(*this)) {
+    deliver(onClose);
+    visible_ = false;
+    platform_.mainWindowClosed();
+  } else if (modal_) {
+    visible_ = false;
+    modal_ = false;
+  } else {
+    visible_ = false;
+  }
+}
+
+void FakeWindow::showModal() {
+  ++modalShowings_;
+  modal_ = true;
+  show();
+  platform_.modalBegins(*this);
+  deliver(onActivate);
+  if (modal_) platform_.runModalSession(*this);
+  platform_.modalEnds(*this);
+  if (modal_) close();
+}
+
+void FakeWindow::doubleClick() {
+  if (acceptsInput()) deliver(onDoubleClick);
+}
+
+}  // namespace murivane

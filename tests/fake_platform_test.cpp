@@ -1,0 +1,101 @@
+#include "platform/fake/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+struct FakePlatformTest : ::testing::Test {
+  testing::TempFolder pictures, temporary;
+  FakePlatform fake{pictures.str(), temporary.str()};
+};
+
+TEST_F(FakePlatformTest, TimerTicksEveryIntervalAndRestartsOnlyOnChange) {
+  auto timer = fake.createTimer();
+  std::vector<std::uint64_t> ticks;
+  timer->onTick = [&] { ticks.push_back(fake.now()); };
+  timer->setInterval(100);
+  timer->setEnabled(true);
+  fake.advance(250);
+  timer->setInterval(100);  // same value: the period goes on
+  fake.advance(50);
+  timer->setInterval(40);  // new value: the period starts again
+  fake.advance(90);
+  EXPECT_EQ(ticks, (std::vector<std::uint64_t>{100, 200, 300, 340, 380}));
+  timer->setEnabled(false);
+  fake.advance(1000);
+  EXPECT_EQ(ticks.size(), 5u);
+}
+
+TEST_F(FakePlatformTest, MessageBoxRunsTheLoopWhileTheUserReadsIt) {
+  auto timer = fake.createTimer();
+  int ticks = 0;
+  timer->onTick = [&] { ++ticks; };
+  timer->setInterval(10);
+  timer->setEnabled(true);
+  fake.setMessageBoxReadingTime(100);
+  fake.answerMessageBoxes({MessageResult::Cancel});
+  EXPECT_EQ(fake.showMessageBox({"Confirm", "?", MessageIcon::Question, MessageButtons::OkCancel}),
+            MessageResult::Cancel);
+  EXPECT_EQ(ticks, 10);
+  EXPECT_EQ(fake.messageBoxes().size(), 1u);
+}
+
+TEST_F(FakePlatformTest, ModalWindowBlocksTheOthersUntilItCloses) {
+  WindowDesign mainDesign{.name = "Main", .clientSize = {100, 100}};
+  mainDesign.controls = {{.kind = ControlKind::FlatButton, .name = "B"}};
+  WindowDesign dialogDesign{.name = "Dialog", .clientSize = {50, 50}};
+  auto main = fake.createWindow(mainDesign);
+  auto dialog = fake.createWindow(dialogDesign);
+  int clicks = 0;
+  main->button("B").onClick = [&] { ++clicks; };
+  bool activated = false;
+  dialog->onActivate = [&] { activated = true; };
+  fake.onModal("Dialog", [&](FakeWindow& shown) {
+    EXPECT_TRUE(shown.visible());
+    fake.window("Main").control<FakeButton>("B").click();
+    EXPECT_EQ(clicks, 0);
+  });
+  fake.setUserSession([&] {
+    dialog->showModal();
+    fake.window("Main").control<FakeButton>("B").click();
+  });
+  fake.run(*main);
+  EXPECT_TRUE(activated);
+  EXPECT_FALSE(dialog->visible());
+  EXPECT_EQ(clicks, 1);
+  // Centred on the 1024 x 768 screen with its frame.
+  EXPECT_EQ(main->outerBounds(), (Rect{458, 320, 108, 127}));
+}
+
+TEST_F(FakePlatformTest, HeldArrowRepeatsUntilReleased) {
+  WindowDesign design{.name = "Main"};
+  design.controls = {{.kind = ControlKind::UpDown, .name = "U"}};
+  auto window = fake.createWindow(design);
+  window->show();
+  int arrows = 0, releases = 0;
+  window->upDown("U").onArrow = [&](ArrowDirection) { ++arrows; };
+  window->upDown("U").onRelease = [&] { ++releases; };
+  auto& arrowsControl = fake.window("Main").control<FakeUpDownArrows>("U");
+  arrowsControl.press(ArrowDirection::Up);
+  fake.advance(FakeUpDownArrows::kRepeatDelayMs + 2 * FakeUpDownArrows::kRepeatIntervalMs);
+  arrowsControl.release();
+  fake.advance(1000);
+  EXPECT_EQ(arrows, 4);
+  EXPECT_EQ(releases, 1);
+}
+
+TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMoment) {
+  pictures.write("a.bmp", "first");
+  fake.setWallpaper("a.bmp");
+  pictures.write("a.bmp", "second");
+  fake.setWallpaper("missing.bmp");
+  ASSERT_EQ(fake.wallpapers().size(), 2u);
+  EXPECT_EQ(fake.wallpapers()[0].content, (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
+  EXPECT_FALSE(fake.wallpapers()[1].content.has_value());
+}
+
+}  // namespace
+}  // namespace murivane

@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/posix/host_file_system.h"
-#include "tests/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace murivane {
 namespace {
@@ -17,9 +17,10 @@ std::uint32_t Field(const std::vector<std::uint8_t>& file, std::size_t at, int s
 
 std::vector<std::uint8_t> Written(const Bitmap& bitmap) {
   testing::TempFolder folder;
-  HostFileSystem files(folder.path());
+  HostFileSystem files(folder.str());
   WriteBitmapFile(files, bitmap, "out.bmp");
-  return testing::ReadBytes(folder.file("out.bmp"));
+  std::string file = folder.read("out.bmp");
+  return {file.begin(), file.end()};
 }
 
 TEST(BmpWriter, HeaderFollowsTheBitCount) {
@@ -73,15 +74,15 @@ TEST(BmpWriter, ThreeByTwoColourPictureIs78BytesBottomRowFirst) {
 
 TEST(BmpWriter, BitmapWithoutPixelsGivesEmptyFile) {
   testing::TempFolder folder;
-  testing::WriteBytes(folder.file("out.bmp"), std::vector<std::uint8_t>{1, 2, 3});
-  HostFileSystem files(folder.path());
+  folder.write("out.bmp", std::vector<std::uint8_t>{1, 2, 3});
+  HostFileSystem files(folder.str());
   WriteBitmapFile(files, Bitmap(0, 7, 8), "out.bmp");
-  EXPECT_TRUE(testing::ReadBytes(folder.file("out.bmp")).empty());
+  EXPECT_TRUE(folder.read("out.bmp").empty());
 }
 
 TEST(BmpWriter, FailuresCarryTheSystemsMessages) {
   testing::TempFolder folder;
-  HostFileSystem files(folder.path());
+  HostFileSystem files(folder.str());
   Bitmap bitmap(4, 4, 24);
   try {
     WriteBitmapFile(files, bitmap, "no/such/folder.bmp");

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "platform/error.h"
 #include "platform/posix/host_file_system.h"
-#include "tests/jpeg_samples.h"
-#include "tests/temp_folder.h"
+#include "support/jpeg_samples.h"
+#include "support/temp_folder.h"
 
 namespace murivane {
 namespace {
@@ -33,34 +32,14 @@ TEST(Conversion, OnlyJpgAndGifExtensionsAreConverted) {
 // into the latter.
 class ConversionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntimeDir_ = old;
-    if (const char* old = std::getenv("TMPDIR")) savedTmpDir_ = old;
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::setenv("TMPDIR", temp_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    restore("XDG_RUNTIME_DIR", savedRuntimeDir_);
-    restore("TMPDIR", savedTmpDir_);
-  }
-  static void restore(const char* variable, const std::optional<std::string>& value) {
-    if (value)
-      ::setenv(variable, value->c_str(), 1);
-    else
-      ::unsetenv(variable);
-  }
-
-  void addPicture(const std::string& name, std::span<const std::uint8_t> bytes) {
-    testing::WriteBytes(pictures_.file(name), bytes);
+  void addPicture(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    pictures_.write(name, bytes);
   }
 
   testing::TempFolder pictures_;
   testing::TempFolder temp_;
-  HostFileSystem files_{pictures_.path()};
+  HostFileSystem files_{pictures_.str(), temp_.str()};
   ConversionState state_;
-
- private:
-  std::optional<std::string> savedRuntimeDir_, savedTmpDir_;
 };
 
 TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
@@ -70,16 +49,16 @@ TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
   std::string second = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
   EXPECT_NE(first, second);
   for (const std::string& path : {first, second}) {
-    EXPECT_EQ(path.rfind(temp_.path() + "/", 0), 0u) << path;
+    EXPECT_EQ(path.rfind(temp_.str() + "/", 0), 0u) << path;
     EXPECT_TRUE(path.ends_with(".bmp"));
-    std::vector<std::uint8_t> file = testing::ReadBytes(path);
+    std::vector<std::uint8_t> file = testing::ReadFileBytes(path);
     ASSERT_EQ(file.size(), 78u);
     EXPECT_EQ(file[28], 24);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
-  EXPECT_EQ(testing::ReadBytes(pictures_.file("temp.bmp")),
+  EXPECT_EQ(testing::ReadFileBytes((pictures_ / "temp.bmp").string()),
             (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
   EXPECT_EQ(pictures_.names().size(), 2u);
   EXPECT_EQ(state_.bitmap.width(), 3);
@@ -89,7 +68,7 @@ TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
   addPicture("gray.jpg", EncodeJpeg(Pattern(20, 10, 1)));
   addPicture("colour.jpg", EncodeJpeg(Pattern(20, 10, 3)));
   std::vector<std::uint8_t> gray =
-      testing::ReadBytes(ConvertToTempBitmap(files_, "gray.jpg", PictureKind::kJpeg, state_));
+      testing::ReadFileBytes(ConvertToTempBitmap(files_, "gray.jpg", PictureKind::kJpeg, state_));
   ASSERT_GT(gray.size(), 1078u);
   EXPECT_EQ(gray[28], 8);
   EXPECT_EQ(gray[10] | gray[11] << 8, 1078);
@@ -100,7 +79,7 @@ TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
 
   state_.jpeg.eightBitMode = true;
   std::vector<std::uint8_t> colour =
-      testing::ReadBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::kJpeg, state_));
+      testing::ReadFileBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::kJpeg, state_));
   EXPECT_EQ(colour[28], 8);
   EXPECT_LE(state_.bitmap.palette().size(), 236u);
   for (std::size_t i = 54 + 4 * 236; i < 1078; ++i) ASSERT_EQ(colour[i], 0) << i;
@@ -127,10 +106,10 @@ TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
 
 TEST_F(ConversionTest, TemporaryFolderWithoutRoomFailsNamingTheFile) {
   addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
-  std::string missing = temp_.file("missing");
-  ::setenv("TMPDIR", missing.c_str(), 1);
+  std::string missing = (temp_ / "missing").string();
+  HostFileSystem files(pictures_.str(), missing);
   try {
-    ConvertToTempBitmap(files_, "a.jpg", PictureKind::kJpeg, state_);
+    ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_);
     ADD_FAILURE();
   } catch (const FileCreateError& e) {
     std::string message = e.what();
@@ -150,7 +129,7 @@ class FullDisk : public HostFileSystem {
 
 TEST_F(ConversionTest, ShortWriteLeavesNoTemporaryFile) {
   addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
-  FullDisk files(pictures_.path());
+  FullDisk files(pictures_.str(), temp_.str());
   EXPECT_THROW(ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_), WriteError);
   EXPECT_TRUE(temp_.names().empty());
 }

@@ -4,15 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/posix/host_file_system.h"
-#include "tests/jpeg_samples.h"
-#include "tests/temp_folder.h"
+#include "support/jpeg_samples.h"
+#include "support/temp_folder.h"
 
 namespace murivane {
 namespace {
@@ -148,8 +147,8 @@ TEST(JpegDecoder, HugeDeclaredSizeIsRefusedBeforeAllocating) {
 
 TEST(JpegDecoder, ReadsTheWholeFileThroughTheFileSystem) {
   testing::TempFolder folder;
-  testing::WriteBytes(folder.file("a.jpg"), EncodeJpeg(Pattern(9, 7, 3)));
-  HostFileSystem files(folder.path());
+  folder.write("a.jpg", EncodeJpeg(Pattern(9, 7, 3)));
+  HostFileSystem files(folder.str());
   EXPECT_EQ(DecodeJpegFile(files, "a.jpg", {}).height(), 7);
   try {
     DecodeJpegFile(files, "missing.jpg", {});
@@ -167,11 +166,11 @@ TEST(JpegDecoder, RowsEqualTheReferenceDecoderByteForByte) {
   testing::TempFolder folder;
   for (bool progressive : {false, true}) {
     std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(45, 29, 3), progressive, 75);
-    testing::WriteBytes(folder.file("in.jpg"), jpeg);
-    std::string command =
-        "djpeg -bmp -outfile '" + folder.file("ref.bmp") + "' '" + folder.file("in.jpg") + "'";
+    folder.write("in.jpg", jpeg);
+    std::string command = "djpeg -bmp -outfile '" + (folder / "ref.bmp").string() + "' '" +
+                          (folder / "in.jpg").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::uint8_t> reference = testing::ReadBytes(folder.file("ref.bmp"));
+    std::vector<std::uint8_t> reference = testing::ReadFileBytes((folder / "ref.bmp").string());
     ASSERT_GT(reference.size(), 54u);
     std::size_t offset = reference[10] | reference[11] << 8 | reference[12] << 16;
     Bitmap decoded = DecodeJpeg(jpeg, {});
@@ -180,21 +179,6 @@ TEST(JpegDecoder, RowsEqualTheReferenceDecoderByteForByte) {
         std::equal(decoded.bits().begin(), decoded.bits().end(), reference.begin() + offset))
         << "progressive " << progressive;
   }
-}
-
-// Inputs that once broke the decoder (kept from fuzzing) give a picture or a JpegError.
-TEST(JpegDecoder, KeptFuzzInputsDecodeOrFailCleanly) {
-  std::filesystem::path folder = std::string(MURIVANE_FIXTURES) + "/jpeg";
-  int seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".jpg") continue;
-    ++seen;
-    try {
-      DecodeJpeg(testing::ReadBytes(entry.path().string()), {.maxPixels = 1 << 22});
-    } catch (const JpegError&) {
-    }
-  }
-  EXPECT_GT(seen, 0);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uin
 }
 
 void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {
-  writeFilePieces(name, std::span(&content, 1));
+  HostFileSystem::writeFilePieces(name, std::span(&content, 1));
 }
 
 void HostFileSystem::writeFilePieces(std::string_view name,

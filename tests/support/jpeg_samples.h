@@ -1,14 +1,29 @@
-#include "tests/jpeg_samples.h"
+#pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
 namespace murivane::testing {
 
-Samples Pattern(int width, int height, int components) {
+// Samples of a picture, top row first, `components` bytes a pixel: 1 gray, 3 red green blue,
+// 4 CMYK as stored in files with an Adobe marker (inverted).
+struct Samples {
+  int width = 0;
+  int height = 0;
+  int components = 3;
+  std::vector<std::uint8_t> bytes;
+};
+
+// A picture with gradients and fine detail, so that quantization and dithering have work.
+inline Samples Pattern(int width, int height, int components) {
   Samples s{width, height, components, {}};
   s.bytes.reserve(static_cast<std::size_t>(width) * height * components);
   for (int y = 0; y < height; ++y)
@@ -21,7 +36,9 @@ Samples Pattern(int width, int height, int components) {
   return s;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, bool progressive, int quality) {
+// Encodes the samples as JPEG with the library itself, so tests make their own files.
+inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, bool progressive = false,
+                                            int quality = 90) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);  // the samples are valid; a library error ends the test
@@ -49,6 +66,12 @@ std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, bool progressive, i
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return out;
+}
+
+// The whole content of a file named by its path.
+inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace murivane::testing

@@ -89,20 +89,23 @@ TEST(JpegDecoder, EightBitModeQuantizesColourTo236AtMost) {
 
 TEST(JpegDecoder, ProgressiveFileDecodesWhole) {
   Samples samples = Pattern(50, 37, 3);
-  Bitmap baseline = DecodeJpeg(EncodeJpeg(samples, false), {});
-  Bitmap progressive = DecodeJpeg(EncodeJpeg(samples, true), {});
+  Bitmap baseline = DecodeJpeg(EncodeJpeg(samples), {});
+  Bitmap progressive = DecodeJpeg(EncodeJpeg(samples, {.progressive = true}), {});
   // The same coefficients, entropy-coded differently: only the final pass gives these rows.
   EXPECT_EQ(progressive, baseline);
 }
 
 TEST(JpegDecoder, FourChannelFilesBecomeRgb) {
-  // Inverted CMYK (Adobe marker): C=255 M=0 Y=0 K=255 is pure red.
-  Bitmap red = DecodeJpeg(EncodeJpeg(Solid(16, 16, {255, 0, 0, 255})), {});
-  EXPECT_EQ(red.bitsPerPixel(), 24);
-  ExpectNear(red.pixel(3, 3), Rgb{255, 0, 0});
-  Bitmap alsoIn8Bit =
-      DecodeJpeg(EncodeJpeg(Solid(16, 16, {255, 0, 0, 255})), {.eightBitMode = true});
-  EXPECT_EQ(alsoIn8Bit.bitsPerPixel(), 24);
+  // Pure red: C=0 M=255 Y=255 K=0, stored inverted behind an Adobe marker, plainly without.
+  std::vector<std::uint8_t> inverted = EncodeJpeg(Solid(16, 16, {255, 0, 0, 255}));
+  std::vector<std::uint8_t> plain =
+      EncodeJpeg(Solid(16, 16, {0, 255, 255, 0}), {.adobeMarker = false});
+  for (bool eightBitMode : {false, true})
+    for (const auto& jpeg : {inverted, plain}) {
+      Bitmap red = DecodeJpeg(jpeg, {.eightBitMode = eightBitMode});
+      EXPECT_EQ(red.bitsPerPixel(), 24);
+      ExpectNear(red.pixel(3, 3), Rgb{255, 0, 0});
+    }
 }
 
 TEST(JpegDecoder, DataThatIsNoJpegFails) {
@@ -165,7 +168,8 @@ TEST(JpegDecoder, RowsEqualTheReferenceDecoderByteForByte) {
       << "djpeg is missing: run scripts/install-deps (package libjpeg-turbo-progs)";
   testing::TempFolder folder;
   for (bool progressive : {false, true}) {
-    std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(45, 29, 3), progressive, 75);
+    std::vector<std::uint8_t> jpeg =
+        EncodeJpeg(Pattern(45, 29, 3), {.progressive = progressive, .quality = 75});
     folder.write("in.jpg", jpeg);
     std::string command = "djpeg -bmp -outfile '" + (folder / "ref.bmp").string() + "' '" +
                           (folder / "in.jpg").string() + "'";

@@ -14,7 +14,7 @@
 namespace murivane::testing {
 
 // Samples of a picture, top row first, `components` bytes a pixel: 1 gray, 3 red green blue,
-// 4 CMYK as stored in files with an Adobe marker (inverted).
+// 4 CMYK (inverted when the file gets an Adobe marker).
 struct Samples {
   int width = 0;
   int height = 0;
@@ -36,9 +36,14 @@ inline Samples Pattern(int width, int height, int components) {
   return s;
 }
 
+struct Encoding {
+  bool progressive = false;
+  int quality = 90;
+  bool adobeMarker = true;  // for CMYK: without it the samples are stored plainly
+};
+
 // Encodes the samples as JPEG with the library itself, so tests make their own files.
-inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, bool progressive = false,
-                                            int quality = 90) {
+inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, Encoding encoding = {}) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);  // the samples are valid; a library error ends the test
@@ -53,8 +58,9 @@ inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, bool progres
                          : samples.components == 3 ? JCS_RGB
                                                    : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_set_quality(&cinfo, encoding.quality, TRUE);
+  if (encoding.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.write_Adobe_marker = cinfo.write_Adobe_marker && encoding.adobeMarker;
   jpeg_start_compress(&cinfo, TRUE);
   std::size_t stride = static_cast<std::size_t>(samples.width) * samples.components;
   while (cinfo.next_scanline < cinfo.image_height) {

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PICTURES ?=
 
-.PHONY: all deps native test-build test run fuzz clean format
+.PHONY: all deps native test-build test run clean format fuzz bench
 
 all: native
 
@@ -20,22 +20,21 @@ test-build: deps
 test: native test-build
 	cd build/test && ctest --output-on-failure -j$(JOBS)
 
-run: native
-	@scripts/run-demo "$(PICTURES)"
-
-# Each fuzz target runs FUZZ_SECONDS on its corpus (build/fuzz/corpus/NAME, seeded from
-# fuzz/seeds/NAME); a crashing input is left in build/fuzz/ and stops the run.
+# Each fuzz target runs FUZZ_SECONDS with address and undefined behaviour sanitizers.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURIVANE_SANITIZE=ON -DMURIVANE_FUZZ=ON \
-	  -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+	  -DMURIVANE_SANITIZE=ON -DMURIVANE_FUZZ=ON -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=OFF
 	cmake --build build/fuzz -j$(JOBS)
-	@for target in build/fuzz/fuzz/*_fuzz; do \
-	  name=$$(basename $$target _fuzz); mkdir -p build/fuzz/corpus/$$name; \
-	  $$target -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/$$name- \
-	    build/fuzz/corpus/$$name $$(ls -d fuzz/seeds/$$name 2>/dev/null) || exit 1; \
-	done
+	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
+
+# Every bench/*.sh script, on the release build.
+bench: native
+	for script in bench/*.sh; do $$script build/native || exit 1; done
+
+run: native
+	@scripts/run-demo "$(PICTURES)"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -3,12 +3,13 @@
 # the same library (djpeg -bmp), side by side: mean time (hyperfine) and peak memory (GNU time,
 # the largest of several runs), with their ratios against the limits 1.10 (time) and 1.2
 # (memory). The photograph is made anew from a synthetic image; nothing is kept in the repo.
-# Usage: bench/jpeg_convert_bench.sh [RUNS]   (run `make native` first)
+# Usage: bench/jpeg_convert_bench.sh [BUILD_DIR [RUNS]]   (a release build, default build/native)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-runs="${1:-15}"
-convert="$root/build/native/murivane-convert"
-maker="$root/build/native/bench/make_test_photo"
+build="$(cd "${1:-$root/build/native}" && pwd)"
+runs="${2:-15}"
+convert="$build/murivane-convert"
+maker="$build/bench/make_test_photo"
 for tool in "$convert" "$maker"; do
   [ -x "$tool" ] || { echo "missing $tool: run make native" >&2; exit 1; }
 done
@@ -16,8 +17,8 @@ for tool in djpeg cjpeg hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
 done
 
-work="$root/build/bench"
-mkdir -p "$work"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$maker" 6000 4000 | cjpeg -quality 90 -outfile big.jpg
 echo "photo: 6000 x 4000, $(stat -c %s big.jpg) bytes"

@@ -137,6 +137,9 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
     throw FileOpenError(std::string(name));
   std::vector<std::uint8_t> content;
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw ReadError();
+  // Room for the end-of-file probe below, so that reading a file never copies it once more.
+  content.reserve(
+      std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size) + 65536));
   content.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   // Reads to the end even when the size changed meanwhile, within maxBytes.

@@ -17,13 +17,23 @@ std::string upperCaseExtension(std::string_view name) {
 }  // namespace
 
 std::optional<PictureKind> KindToConvert(std::string_view name) {
-  if (upperCaseExtension(name) == ".JPG") return PictureKind::kJpeg;
+  std::string extension = upperCaseExtension(name);
+  if (extension == ".JPG") return PictureKind::kJpeg;
+  if (extension == ".GIF") return PictureKind::kGif;
   return std::nullopt;
 }
 
-void DecodePicture(const FileSystem& files, std::string_view name, PictureKind /*kind*/,
+void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state) {
-  state.bitmap = DecodeJpegFile(files, name, state.jpeg);
+  if (kind == PictureKind::kJpeg) {
+    state.bitmap = DecodeJpegFile(files, name, state.jpeg);
+    return;
+  }
+  state.gif.LoadFromFile(files, name);
+  Bitmap frame;
+  // The transparent colour only matters for drawing; the file keeps the pixels' own colours.
+  state.gif.AssignTo(frame);
+  state.bitmap = std::move(frame);
 }
 
 std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,

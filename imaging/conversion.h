@@ -5,17 +5,18 @@
 #include <string_view>
 
 #include "imaging/bitmap.h"
+#include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
 #include "platform/file_system.h"
 
 namespace murivane {
 
 // The pictures the wallpaper call cannot take as they are.
-enum class PictureKind { kJpeg };
+enum class PictureKind { kJpeg, kGif };
 
 // The kind of an entry that must be converted, from its extension (the last "." on) in upper
-// case: ".JPG" is JPEG. Every other name, BMP files among them, goes to the wallpaper call
-// unconverted and gives none.
+// case: ".JPG" is JPEG, ".GIF" is GIF. Every other name, BMP files among them, goes to the
+// wallpaper call unconverted and gives none.
 std::optional<PictureKind> KindToConvert(std::string_view name);
 
 // What the conversion keeps from start-up to exit.
@@ -24,10 +25,13 @@ struct ConversionState {
   JpegSettings jpeg;
   // The last picture converted. A failed decode leaves it as it was.
   Bitmap bitmap;
+  // The GIF holder, reloaded for each GIF entry; its frame 0 becomes the bitmap.
+  TGIFImage gif;
 };
 
-// Decodes the picture into state.bitmap. Fails with the decoder's errors (FileOpenError,
-// ReadError, JpegError).
+// Decodes the picture into state.bitmap: a JPEG as DecodeJpegFile gives it, a GIF as the
+// 1-, 4- or 8-bit bitmap of its frame 0 alone. Fails with the decoders' errors (FileOpenError,
+// ReadError, JpegError, the GIF reader's InvalidGraphicOperation).
 void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state);
 

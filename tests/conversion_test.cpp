@@ -85,10 +85,50 @@ TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
   for (std::size_t i = 54 + 4 * 236; i < 1078; ++i) ASSERT_EQ(colour[i], 0) << i;
 }
 
+// Fixtures of the GIF reader (tests/fixtures/gif/README.md says how they were made).
+TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
+  struct Case {
+    const char* file;
+    int bits;
+    std::uint32_t offset, width, height;
+    bool greyFiller;  // the GIF's table is smaller than the bitmap's: mid grey after it
+  };
+  for (auto c :
+       {Case{"checker_bw.gif", 1, 62, 33, 17, false}, Case{"rose16.gif", 4, 118, 70, 46, false},
+        Case{"rose_anim.gif", 4, 118, 70, 46, true},  // frame 0 of two, 4 colours
+        Case{"rose_interlaced.gif", 8, 1078, 70, 46, false}}) {
+    SCOPED_TRACE(c.file);
+    addPicture(c.file, testing::ReadFileBytes(std::string(MURIVANE_FIXTURES) + "/gif/" + c.file));
+    std::vector<std::uint8_t> file =
+        testing::ReadFileBytes(ConvertToTempBitmap(files_, c.file, PictureKind::kGif, state_));
+    auto field = [&](std::size_t at) {
+      return std::uint32_t{file[at]} | file[at + 1] << 8 | file[at + 2] << 16;
+    };
+    ASSERT_GT(file.size(), c.offset);
+    EXPECT_EQ(file[28], c.bits);
+    EXPECT_EQ(field(10), c.offset);
+    EXPECT_EQ(field(18), c.width);
+    EXPECT_EQ(field(22), c.height);
+    EXPECT_EQ(field(46), 1u << c.bits);
+    const Bitmap& frame = state_.bitmap;
+    ASSERT_EQ(frame.palette().size(), 1u << c.bits);
+    for (std::size_t i = 0; i < frame.palette().size(); ++i) {
+      Rgb colour = frame.palette()[i];
+      ASSERT_EQ(std::vector<std::uint8_t>(file.begin() + 54 + 4 * i, file.begin() + 58 + 4 * i),
+                (std::vector<std::uint8_t>{colour.blue, colour.green, colour.red, 0}))
+          << i;
+    }
+    EXPECT_EQ(frame.palette().back() == (Rgb{0x80, 0x80, 0x80}), c.greyFiller);
+    ASSERT_EQ(file.size(), c.offset + frame.bits().size());
+    EXPECT_TRUE(std::equal(frame.bits().begin(), frame.bits().end(), file.begin() + c.offset));
+  }
+}
+
 TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
   addPicture("good.jpg", EncodeJpeg(Pattern(5, 4, 3)));
   addPicture("bad.jpg", std::vector<std::uint8_t>{'n', 'o', 'p', 'e'});
   addPicture("empty.jpg", {});
+  addPicture("bad.gif", std::vector<std::uint8_t>{'G', 'I', 'F', '0', '0', 'a', 0, 0});
   files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::kJpeg, state_));
   Bitmap before = state_.bitmap;
   for (const char* name : {"bad.jpg", "empty.jpg"}) {

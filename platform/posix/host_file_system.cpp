@@ -176,9 +176,15 @@ void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uin
 }
 
 void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {
+  HostFileSystem::writeFilePieces(name, std::span(&content, 1));
+}
+
+void HostFileSystem::writeFilePieces(std::string_view name,
+                                     std::span<const std::span<const std::uint8_t>> pieces) {
   Descriptor fd(::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) throw FileCreateError(std::string(name));
-  bool written = writeAll(fd.get(), content);
+  bool written = true;
+  for (auto piece : pieces) written = written && writeAll(fd.get(), piece);
   if (!fd.close() || !written) throw WriteError();
 }
 

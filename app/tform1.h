@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,14 @@ class TForm1 {
   void readSettings();
   void writeSettings();
 
+  // Parts of a rotation tick.
+  void changeWallpaper();
+  int chooseNextEntry();
+  // Writes a JPEG or GIF entry as a bitmap file the wallpaper call takes; returns its name.
+  std::string convertToTempBitmap(const std::string& name);
+  // Returns false when the rotation was stopped while the report was open.
+  bool reportTickFailure(const std::exception& failure);
+
   Label& Label1() { return window_->label("Label1"); }
   CheckBox& CheckBox1() { return window_->checkBox("CheckBox1"); }
   CheckBox& CheckBox2() { return window_->checkBox("CheckBox2"); }
@@ -86,6 +95,11 @@ class TForm1 {
   // A file that existed but could not be read at start-up is not overwritten at close.
   bool listFileUnreadable_ = false;
   bool settingsUnreadable_ = false;
+  // The close sequence runs once, whether the window closes or the session ends first.
+  bool closed_ = false;
+  // Counts the stops, so that a tick can tell that the rotation was stopped while its error
+  // report was open.
+  std::uint32_t stops_ = 0;
 };
 
 }  // namespace murivane

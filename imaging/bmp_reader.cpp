@@ -1,5 +1,6 @@
 #include "imaging/bmp_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <string>
@@ -53,7 +54,7 @@ struct Header {
   std::size_t pixelsAt = 0;
 };
 
-Header readHeader(std::span<const std::uint8_t> file) {
+Header readHeader(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   const Fields f(file);
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') throw BmpError("Not a bitmap file");
   Header h;
@@ -124,7 +125,7 @@ Header readHeader(std::span<const std::uint8_t> file) {
     h.paletteEntries = 0;
   }
   if (h.pixelsAt > file.size()) invalid("the pixels lie past the end of the file");
-  if (std::int64_t{h.width} * h.height > Bitmap::kMaxPixels)
+  if (std::int64_t{h.width} * h.height > std::min(maxPixels, Bitmap::kMaxPixels))
     invalid("picture of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
             " pixels is too large");
   return h;
@@ -249,8 +250,8 @@ Bitmap readRunLengths(std::span<const std::uint8_t> file, const Header& h) {
 
 }  // namespace
 
-Bitmap decodeBmp(std::span<const std::uint8_t> file) {
-  const Header h = readHeader(file);
+Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+  const Header h = readHeader(file, maxPixels);
   if (h.compression == kRle8 || h.compression == kRle4) return readRunLengths(file, h);
   return readRows(file, h);
 }

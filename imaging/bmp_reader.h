@@ -21,7 +21,7 @@ class BmpError : public Error {
 // Indexed pictures stay indexed, with the palette filled up to 2^bits entries with black so
 // that every pixel value names a colour; 16 and 32 bits become 24 bits.
 // Every size and offset is checked against the data before it is used, and the picture's size
-// against Bitmap::kMaxPixels before anything is allocated; failures throw BmpError.
-Bitmap decodeBmp(std::span<const std::uint8_t> file);
+// against maxPixels before anything is allocated; failures throw BmpError.
+Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels = Bitmap::kMaxPixels);
 
 }  // namespace murivane

@@ -63,8 +63,9 @@ Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
 //   that no painted pixel has, preferably the TransColor itself); else BackColor when the
 //   image has one and some frame has a TransColor; else kWindowColour.
 
-GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer)
-    : picture_(picture), timer_(std::move(timer)) {
+GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
+                         std::function<bool()> onScreen)
+    : picture_(picture), timer_(std::move(timer)), onScreen_(std::move(onScreen)) {
   timer_->onTick = [this] { tick(); };
   image_.OnChange = [this] { imageChanged(); };
 }
@@ -97,7 +98,9 @@ void GifAnimator::imageChanged() {
 }
 
 void GifAnimator::tick() {
-  if (!visible() || image_.FrameCount() < 2 || shown_ < 0 || image_.ActiveFrame() < 0) return;
+  if (!visible() || (onScreen_ && !onScreen_())) return;
+  // After a failed load the image has no active frame; what the reader left is not shown.
+  if (image_.FrameCount() < 2 || shown_ < 0 || image_.ActiveFrame() < 0) return;
   try {
     show((shown_ + 1) % image_.FrameCount());
   } catch (const Error& failure) {

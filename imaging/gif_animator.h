@@ -24,7 +24,10 @@ class GifAnimator {
   // backend's window colour may differ; the composed picture needs one concrete value).
   static constexpr Rgb kWindowColour{255, 255, 255};
 
-  GifAnimator(Picture& picture, std::unique_ptr<Timer> timer);
+  // `onScreen`, when given, tells whether the window holding the picture is shown; the
+  // animator holds its frame while it is not, so a closed viewer costs nothing.
+  GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
+              std::function<bool()> onScreen = nullptr);
   GifAnimator(const GifAnimator&) = delete;
   GifAnimator& operator=(const GifAnimator&) = delete;
 
@@ -33,7 +36,8 @@ class GifAnimator {
   // the animator's own (a canvas too large) propagates out of the load.
   TGIFImage& image() { return image_; }
 
-  // Showing or hiding keeps the frame: a hidden animator does not step.
+  // Showing or hiding keeps the frame: a hidden animator does not step, and shown again it
+  // goes on from the frame it holds.
   void setVisible(bool visible) { picture_.setVisible(visible); }
   bool visible() const { return picture_.visible(); }
 
@@ -63,6 +67,7 @@ class GifAnimator {
 
   Picture& picture_;
   std::unique_ptr<Timer> timer_;
+  std::function<bool()> onScreen_;
   TGIFImage image_;
   int shown_ = -1;
   Screen screen_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "artwork/artwork.h"
+#include "imaging/bmp_writer.h"
 #include "imaging/little_endian.h"
 
 namespace murivane {
@@ -222,6 +223,21 @@ TEST(BmpReader, RefusesBadFilesWithTheirReason) {
     } catch (const BmpError& e) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.name;
     }
+  }
+}
+
+TEST(BmpReader, ReadsWhatTheWriterWrites) {
+  for (int bits : {1, 4, 8, 24}) {
+    Bitmap b(5, 3, bits);
+    if (bits <= 8) b.palette() = {kRed, kGreen, kBlue, kWhite, kBlack};
+    for (std::size_t i = 0; i < b.bits().size(); ++i)
+      b.bits()[i] = static_cast<std::uint8_t>(i * 37);
+    if (bits <= 8) b.palette().resize(std::size_t{1} << bits);  // every value names a colour
+    Bytes file = BitmapFileHeader(b);
+    file.insert(file.end(), b.bits().begin(), b.bits().end());
+    const Bitmap read = decodeBmp(file);
+    EXPECT_EQ(colours(read), colours(b)) << bits;
+    EXPECT_EQ(read.bitsPerPixel(), bits);
   }
 }
 

@@ -210,7 +210,14 @@ TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
     picture(viewer, "Gif").doubleClick();
     EXPECT_FALSE(viewer.visible());
   });
-  runWholeProgram([&] { checkList().doubleClick(0); });
+  runWholeProgram([&] {
+    checkList().doubleClick(0);
+    // Closed, the viewer holds its frame.
+    const FakePicture& gif = fake.window("Form3").control<FakePicture>("Gif");
+    const Bitmap held = *gif.bitmap();
+    fake.advance(100);
+    EXPECT_EQ(*gif.bitmap(), held);
+  });
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_NE(drawn[0], drawn[1]);
   EXPECT_EQ(drawn[0], drawn[2]);

@@ -27,7 +27,8 @@ TForm3::TForm3(Application& application, const Catalogue& catalogue)
       window_(application.platform().createWindow(viewerWindowDesign())),
       Image1_(window_->picture("Image1")),
       Gif_(std::make_unique<GifAnimator>(window_->picture("Gif"),
-                                         application.platform().createTimer())) {
+                                         application.platform().createTimer(),
+                                         [this] { return window_->visible(); })) {
   jpeg_.eightBitMode = application.platform().displayBitsPerPixel() <= 8;
   window_->onActivate = application.guard([this] { FormActivate(); });
   const auto close = application.guard([this] { FormDblClick(); });

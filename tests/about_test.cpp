@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,29 @@ struct AboutTest : ::testing::Test {
     return places;
   }
 };
+
+TEST(SparkleStrip, FramesGrowToTheUprightStarAndBack) {
+  const GlyphStrip& strip = sparkleStrip();
+  ASSERT_EQ(strip.glyphs.size(), 9u);
+  EXPECT_EQ(strip.key, (Rgb{0, 198, 198}));
+  // Width and height of what each frame shows; 0 x 0 for nothing.
+  std::vector<Size> extents;
+  for (const Bitmap& glyph : strip.glyphs) {
+    EXPECT_EQ(glyph.width(), 16);
+    EXPECT_EQ(glyph.height(), 16);
+    int left = 16, top = 16, right = -1, bottom = -1;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (glyph.pixel(x, y) != strip.key)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+          bottom = std::max(bottom, y);
+    extents.push_back(right < 0 ? Size{} : Size{right - left + 1, bottom - top + 1});
+  }
+  EXPECT_EQ(extents,
+            (std::vector<Size>{
+                {0, 0}, {5, 5}, {9, 9}, {11, 9}, {11, 16}, {11, 9}, {9, 9}, {5, 5}, {0, 0}}));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(strip.glyphs[k], strip.glyphs[8 - k]) << k;
+}
 
 TEST_F(AboutTest, DesignShowsTitleCreditAndButton) {
   const WindowDesign& d = window.design();

@@ -3,11 +3,13 @@
 #include "app/tform1.h"
 #include "catalogue/collation.h"
 #include "catalogue/dirscan.h"
+#include "catalogue/list_file.h"
 
 namespace murivane {
 
 bool TForm1::LogFiles2(const std::string& /*folder*/, const SearchRecord& entry) {
-  ListBox3.push_back(entry.name);
+  // Left out where the catalogue leaves it out, or an unchanged folder would look changed.
+  if (fitsListFile(entry.name)) ListBox3.push_back(entry.name);
   return true;
 }
 

@@ -7,20 +7,11 @@
 #include "platform/error.h"
 
 namespace murivane {
-namespace {
-
-// Label1 shows what the sum or difference really is, but never leaves 32-bit range: the
-// clamps below catch every result past the bounds, so computing in 64 bits is enough.
-void showValue(Label& label, std::int64_t value) {
-  label.setCaption(std::to_string(value));
-}
-
-}  // namespace
 
 std::int32_t intervalValue(std::string_view labelText) {
   std::int32_t value = 0;
   auto [end, error] = std::from_chars(labelText.data(), labelText.data() + labelText.size(), value);
-  if (error != std::errc() || end != labelText.data() + labelText.size() || labelText.empty())
+  if (error != std::errc() || end != labelText.data() + labelText.size())
     throw Error("'" + std::string(labelText) + "' is not a valid integer value");
   return value;
 }
@@ -44,24 +35,24 @@ void TForm1::UpDown1Click(ArrowDirection direction) {
   Timer2->setEnabled(true);
 }
 
+// In 64 bits: an edited settings file can put any 32-bit value in Label1, and the step grows
+// large while an arrow is held. A result past a bound is clamped, so Label1 stays in 32 bits.
 void TForm1::SpinButton1UpClick() {
-  const std::int64_t value = std::int64_t{intervalValue(Label1().caption())} + SpinStep;
+  std::int64_t value = std::int64_t{intervalValue(Label1().caption())} + SpinStep;
   if (value > kMaxInterval) {
-    showValue(Label1(), kMaxInterval);
+    value = kMaxInterval;
     UpDown1.setPosition(kMaxInterval);
-  } else {
-    showValue(Label1(), value);
   }
+  Label1().setCaption(std::to_string(value));
 }
 
 void TForm1::SpinButton1DownClick() {
-  const std::int64_t value = std::int64_t{intervalValue(Label1().caption())} - SpinStep;
+  std::int64_t value = std::int64_t{intervalValue(Label1().caption())} - SpinStep;
   if (value < kMinInterval) {
-    showValue(Label1(), kMinInterval);
+    value = kMinInterval;
     UpDown1.setPosition(kMinInterval);
-  } else {
-    showValue(Label1(), value);
   }
+  Label1().setCaption(std::to_string(value));
 }
 
 // Held long enough the step would pass the 32-bit range; it stops at the largest value.

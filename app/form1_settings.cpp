@@ -1,7 +1,6 @@
 #include "app/ini_file.h"
 #include "app/interval.h"
 #include "app/tform1.h"
-#include "platform/error.h"
 
 namespace murivane {
 namespace {
@@ -29,7 +28,7 @@ void TForm1::readSettings() {
 void TForm1::writeSettings() {
   const std::string name = settingsFileName(StartFolder, platform_.fileSystem().separator());
   // Replacing a file that could not be read at start-up would lose whatever it holds.
-  if (settingsUnreadable_) throw Error("Unable to write to " + name);
+  if (settingsUnreadable_) throw IniWriteError(name);
   IniFile ini(platform_.fileSystem(), name);
   ini.writeInteger(kSection, "Interval", intervalValue(Label1().caption()));
   ini.writeBool(kSection, "Random", CheckBox1().checked());

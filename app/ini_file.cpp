@@ -60,6 +60,8 @@ std::optional<std::int64_t> parseDigits(std::string_view digits, int base, std::
 
 constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 
+// A number past the 32-bit signed range, a hexadecimal one too, is no integer here: it gives
+// the fallback rather than a value that wrapped around.
 std::optional<std::int32_t> parseInteger(std::string_view text) {
   std::optional<std::int64_t> value;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -181,13 +183,12 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::updateFile() {
-  const std::string failure = "Unable to write to " + fileName_;
-  if (unreadable()) throw Error(failure);
+  if (unreadable()) throw IniWriteError(fileName_);
   try {
     files_.replaceFile(fileName_, std::span(reinterpret_cast<const std::uint8_t*>(content_.data()),
                                             content_.size()));
   } catch (const Error&) {
-    throw Error(failure);
+    throw IniWriteError(fileName_);
   }
 }
 

@@ -6,9 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
 #include "platform/file_system.h"
 
 namespace murivane {
+
+// The INI file cannot be written: "Unable to write to <file name>".
+class IniWriteError : public Error {
+ public:
+  explicit IniWriteError(const std::string& fileName) : Error("Unable to write to " + fileName) {}
+};
 
 // An INI file: "[section]" header lines, then "key=value" lines. Section and key names compare
 // without regard to letter case, and blanks around names and values are ignored. Where a
@@ -34,8 +41,8 @@ class IniFile {
   void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
   void writeBool(std::string_view section, std::string_view key, bool value);
 
-  // Saves what was written. Error "Unable to write to <file name>", the old file left as it
-  // was, when it cannot be replaced or when it existed but could not be read.
+  // Saves what was written. IniWriteError, the old file left as it was, when it cannot be
+  // replaced or when it existed but could not be read.
   void updateFile();
 
   // The file exists but could not be read (or is larger than kMaxFileBytes): it reads as

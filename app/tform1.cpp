@@ -29,17 +29,14 @@ TForm1::TForm1(Application& application)
   Timer2->setInterval(kStepGrowthMs);
 
   // Every event reaches its handler through the error report's guard.
-  const auto handler = [this](void (TForm1::*method)()) {
-    return application_.guard([this, method] { (this->*method)(); });
-  };
-  window_->onActivate = handler(&TForm1::FormActivate);
-  window_->onClose = handler(&TForm1::FormClose);
-  window_->button("SpeedButton1").onClick = handler(&TForm1::BitBtn1Click);
-  window_->button("SpeedButton2").onClick = handler(&TForm1::BitBtn3Click);
-  window_->button("SpeedButton3").onClick = handler(&TForm1::SpeedButton3Click);
+  window_->onActivate = guarded(&TForm1::FormActivate);
+  window_->onClose = guarded(&TForm1::FormClose);
+  window_->button("SpeedButton1").onClick = guarded(&TForm1::BitBtn1Click);
+  window_->button("SpeedButton2").onClick = guarded(&TForm1::BitBtn3Click);
+  window_->button("SpeedButton3").onClick = guarded(&TForm1::SpeedButton3Click);
 
   CheckListView& list = window_->checkList("listbox1");
-  list.onDoubleClick = handler(&TForm1::listbox1DblClick);
+  list.onDoubleClick = guarded(&TForm1::listbox1DblClick);
   list.onToggleMark =
       application_.guard(std::function<void(int)>([this](int i) { listbox1.toggleMark(i); }));
   list.onSetAllMarks =
@@ -53,17 +50,21 @@ TForm1::TForm1(Application& application)
   UpDown1.onClick = [this](ArrowDirection d) { UpDown1Click(d); };
   UpDown1.onMouseUp = [this] { UpDown1MouseUp(); };
 
-  Timer1->onTick = handler(&TForm1::Timer1Timer);
-  Timer2->onTick = handler(&TForm1::Timer2Timer);
-  TrayIcon1.icon().onClick = handler(&TForm1::TrayIcon1Click);
+  Timer1->onTick = guarded(&TForm1::Timer1Timer);
+  Timer2->onTick = guarded(&TForm1::Timer2Timer);
+  TrayIcon1.icon().onClick = guarded(&TForm1::TrayIcon1Click);
   // Log-off, shutdown or a termination signal keeps the user's edits like a close does.
-  platform_.onSessionEnd = handler(&TForm1::FormClose);
+  platform_.onSessionEnd = guarded(&TForm1::FormClose);
 
   FormCreate();
 }
 
 TForm1::~TForm1() {
   platform_.onSessionEnd = nullptr;
+}
+
+std::function<void()> TForm1::guarded(void (TForm1::*method)()) {
+  return application_.guard([this, method] { (this->*method)(); });
 }
 
 void TForm1::setSecondaryWindows(Window& form2, Window& form3) {
@@ -75,21 +76,18 @@ void TForm1::setSecondaryWindows(Window& form2, Window& form3) {
 // steps do not build on each other's success. A list file that could not be read leaves the
 // catalogue empty, which the folder check leaves alone, and it is not overwritten at close.
 void TForm1::FormCreate() {
-  const auto step = [this](void (TForm1::*method)()) {
-    application_.guard([this, method] { (this->*method)(); })();
-  };
   platform_.seedRandom(platform_.millisecondsSinceMidnight());
   StartFolder = platform_.fileSystem().currentFolder();
-  step(&TForm1::setUpIntervalControl);
+  guarded (&TForm1::setUpIntervalControl)();
   // ConvertImage: the conversion's state is set up here once it is built.
-  step(&TForm1::readCatalogue);
-  step(&TForm1::readSettings);
-  step(&TForm1::checklistcurrent);
+  guarded (&TForm1::readCatalogue)();
+  guarded (&TForm1::readSettings)();
+  guarded (&TForm1::checklistcurrent)();
 }
 
 void TForm1::FormActivate() {
   // Guarded on its own, so that AnyChecked is brought up to date whatever happens.
-  if (CheckBox2().checked()) application_.guard([this] { BitBtn1Click(); })();
+  if (CheckBox2().checked()) guarded (&TForm1::BitBtn1Click)();
   ListBox1ClickCheck();
 }
 
@@ -97,8 +95,8 @@ void TForm1::FormActivate() {
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
-  application_.guard([this] { writeCatalogue(); })();
-  application_.guard([this] { writeSettings(); })();
+  guarded (&TForm1::writeCatalogue)();
+  guarded (&TForm1::writeSettings)();
 }
 
 void TForm1::BitBtn3Click() {
@@ -161,7 +159,6 @@ void TForm1::readCatalogue() {
 // shown was empty, so nothing of the user's is lost.
 void TForm1::writeCatalogue() {
   if (listFileUnreadable_) return;
-  ListFileName = kListFileName;
   try {
     platform_.fileSystem().replaceFile(ListFileName, formatListFile(listbox1.lines()));
   } catch (const Error&) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ class TForm1 {
   void checklistcurrent();
 
  private:
+  // The method wrapped so that a failure escaping it goes to the error report.
+  std::function<void()> guarded(void (TForm1::*method)());
+
   // Steps of the creation and close sequences.
   void setUpIntervalControl();
   void readCatalogue();

@@ -1,11 +1,13 @@
 // The start-up work on a folder of 100,000 pictures: the first-run build of the catalogue
-// (three scans, then the sort) followed by the folder change check, and the check alone
-// (three scans, the sort of the comparison list and the comparison) on an unchanged folder.
+// followed by the folder change check; the check alone on an unchanged folder (the listing of
+// its pictures, the sort of the comparison list and the comparison); and beside them a bare
+// listing of the same folder with each entry's attributes, the floor for any scan.
 // Run from the release build: build/native/bench/folder_check_bench
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/application.h"
@@ -57,6 +59,19 @@ void BM_FolderCheckUnchanged(benchmark::State& state) {
   if (!program.platform.messageBoxes().empty()) state.SkipWithError("an unchanged folder asked");
 }
 BENCHMARK(BM_FolderCheckUnchanged)->Unit(benchmark::kMillisecond);
+
+// The floor beside them: one bare listing of the folder that asks the file system for each
+// entry's attributes, as any scan must.
+void BM_BareListingWithAttributes(benchmark::State& state) {
+  const std::filesystem::path& folder = pictureFolder().path();
+  for (auto _ : state) {
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      files += std::filesystem::is_regular_file(std::filesystem::status(entry.path())) ? 1 : 0;
+    benchmark::DoNotOptimize(files);
+  }
+}
+BENCHMARK(BM_BareListingWithAttributes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace murivane

@@ -31,6 +31,17 @@ bool globMatch(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
+// The folder with exactly one separator at the end, however many the caller gave; empty means
+// the current folder.
+std::string searchFolder(const FileSystem& files, std::string_view folder) {
+  const char separator = files.separator();
+  std::string path(folder.empty() ? files.currentFolder() : folder);
+  while (path.size() > 1 && path.ends_with(separator) && path[path.size() - 2] == separator)
+    path.pop_back();
+  if (!path.ends_with(separator)) path += separator;
+  return path;
+}
+
 }  // namespace
 
 bool matchesMask(std::string_view name, std::string_view mask) {
@@ -42,12 +53,7 @@ bool matchesMask(std::string_view name, std::string_view mask) {
 
 void ScanFolder(const FileSystem& files, std::string_view folder, std::string_view mask,
                 bool /*descend: no caller searches subfolders*/, const ScanCallback& callback) {
-  const char separator = files.separator();
-  std::string path(folder.empty() ? files.currentFolder() : folder);
-  // Exactly one separator at the end, however many the caller gave.
-  while (path.size() > 1 && path.ends_with(separator) && path[path.size() - 2] == separator)
-    path.pop_back();
-  if (!path.ends_with(separator)) path += separator;
+  const std::string path = searchFolder(files, folder);
   const std::string_view pattern = mask.empty() ? std::string_view("*.*") : mask;
 
   auto search = files.startSearch(path, pattern);
@@ -63,10 +69,9 @@ void ScanFolder(const FileSystem& files, std::string_view folder, std::string_vi
 // then the JPEG files, then the GIF files, each group in the folder's order.
 void scanPictures(const FileSystem& files, std::string_view folder, const ScanCallback& callback) {
   constexpr std::array<std::string_view, 3> kMasks = {"*.bmp", "*.jpg", "*.gif"};
-  std::string path;
+  const std::string path = searchFolder(files, folder);
   std::array<std::vector<SearchRecord>, kMasks.size()> groups;
-  ScanFolder(files, folder, "*", false, [&](const std::string& found, const SearchRecord& entry) {
-    path = found;
+  ScanFolder(files, path, "*", false, [&](const std::string&, const SearchRecord& entry) {
     for (std::size_t i = 0; i < kMasks.size(); ++i)
       if (matchesMask(entry.name, kMasks[i])) groups[i].push_back(entry);
     return true;

@@ -97,13 +97,15 @@ TEST_F(FolderCheckTest, VanishedFolderEmptiesTheCatalogueOnOk) {
 }
 
 // Names as the file system gives them: blanks, leading dots, bytes of other scripts, names
-// differing only in letter case, the longest a folder holds. Both lists order them alike.
+// differing only in letter case, the longest a folder holds. Both lists order them alike, and
+// both leave out a name the list file cannot hold.
 TEST_F(FolderCheckTest, UnusualNamesCompareEqualWhenTheFolderIsUnchanged) {
   const std::string longest = std::string(251, 'L') + ".gif";
   for (const std::string& name :
        {std::string("my holiday.jpg"), std::string(".hidden.bmp"), std::string("caf\xc3\xa9.jpg"),
         std::string("cafe.jpg"), std::string("\xff.bmp"), std::string("a.bmp"),
-        std::string("A.bmp"), std::string("B.GIF"), std::string("b.gif"), longest})
+        std::string("A.bmp"), std::string("B.GIF"), std::string("b.gif"), longest,
+        std::string("line\nbreak.jpg")})
     pictures.write(name, "x");
   create();
   EXPECT_EQ(form->catalogue().count(), 10);

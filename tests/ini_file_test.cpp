@@ -1,6 +1,7 @@
 #include "app/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/error.h"
 #include "platform/fake/fake_file_system.h"
@@ -184,6 +185,22 @@ TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndIsNeverReplaced) {
   file.writeInteger("General", "Interval", 77);
   EXPECT_THROW(file.updateFile(), Error);
   EXPECT_EQ(content(), "[General]\r\nInterval=300\r\n");
+}
+
+TEST_F(IniFileTest, NamedPipeIsTakenForUnreadableWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+  IniFile file = ini();
+  EXPECT_EQ(file.readInteger("General", "Interval", 30), 30);
+  EXPECT_TRUE(file.unreadable());
+}
+
+TEST_F(IniFileTest, FileLargerThanTheCapIsTakenForUnreadable) {
+  folder.write("Murivane.ini",
+               "[General]\r\nInterval=300\r\n" + std::string(IniFile::kMaxFileBytes, ';'));
+  IniFile file = ini();
+  EXPECT_EQ(file.readInteger("General", "Interval", 30), 30);
+  EXPECT_TRUE(file.unreadable());
+  EXPECT_THROW(file.updateFile(), IniWriteError);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "support/main_window_fixture.h"
 
@@ -111,6 +114,13 @@ TEST_F(ListFileOnTheMainWindowTest, ATenMegabyteListFileIsReadAndWrittenBack) {
   fake.answerMessageBoxes({MessageResult::Cancel});
   runAndClose();
   EXPECT_EQ(pictures.read("Murivane.Dat"), file);
+}
+
+TEST_F(ListFileOnTheMainWindowTest, ANamedPipeAsListFileIsUnreadableAndKept) {
+  ASSERT_EQ(::mkfifo((pictures / "Murivane.Dat").c_str(), 0600), 0);
+  runAndClose();
+  EXPECT_THAT(boxTexts(), ElementsAre("Cannot open file Murivane.Dat."));
+  EXPECT_TRUE(std::filesystem::is_fifo(pictures / "Murivane.Dat"));
 }
 
 }  // namespace

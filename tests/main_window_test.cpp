@@ -51,8 +51,10 @@ TEST_F(MainWindowBehaviourTest, AListFileThatCannotBeReadIsNotOverwrittenAtClose
   pictures.write("a.bmp", "a");
   pictures.write("Murivane.Dat", stored);
   fake.files().failReading("Murivane.Dat");
+  writeSettings("[General]\r\nRandom=1\r\n");
   runWholeProgram([&] {
     EXPECT_THAT(checkList().lines(), IsEmpty());
+    EXPECT_TRUE(randomOrder().checked());  // the steps after the failed one still ran
     window().closeBox();
   });
   EXPECT_EQ(pictures.read("Murivane.Dat"), stored);

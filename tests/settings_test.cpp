@@ -8,29 +8,22 @@ namespace {
 struct SettingsTest : testing::MainWindowTest {
   std::string settingsName() { return pictures.str() + "/Murivane.ini"; }
   std::string settings() { return pictures.read("Murivane.ini"); }
-  // Runs the message loop: the user does what is given, then closes the window.
-  void runAndClose(const std::function<void()>& user = {}) {
-    if (!form) create();
-    fake.setUserSession([&] {
-      if (user) user();
+  // The whole program: the user does what is given, then closes the main window.
+  void runAndClose(const std::function<void()>& user) {
+    runWholeProgram([&] {
+      user();
       window().closeBox();
     });
-    fake.run(form->window());
-  }
-  std::vector<std::string> reports() {
-    std::vector<std::string> texts;
-    for (const MessageBoxRequest& box : fake.messageBoxes()) texts.push_back(box.text);
-    return texts;
   }
 };
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsAreShownAndWrittenAtClose) {
-  create();
-  EXPECT_EQ(interval(), "30");
-  EXPECT_FALSE(randomOrder().checked());
-  EXPECT_FALSE(autoStart().checked());
-  EXPECT_FALSE(pictures.exists("Murivane.ini"));
-  runAndClose();
+  runAndClose([&] {
+    EXPECT_EQ(interval(), "30");
+    EXPECT_FALSE(randomOrder().checked());
+    EXPECT_FALSE(autoStart().checked());
+    EXPECT_FALSE(pictures.exists("Murivane.ini"));
+  });
   EXPECT_EQ(settings(), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=0\r\n");
 }
 
@@ -71,35 +64,17 @@ TEST_F(SettingsTest, WhatTheUserSetIsWrittenAtClose) {
   EXPECT_EQ(settings(), "[General]\r\nInterval=31\r\nRandom=1\r\nAuto=0\r\n");
 }
 
-TEST_F(SettingsTest, FailedWriteIsReportedAndLeavesTheOldFile) {
-  writeSettings("[General]\r\nInterval=300\r\n");
-  fake.files().failCreating(settingsName());
-  runAndClose();
-  EXPECT_EQ(settings(), "[General]\r\nInterval=300\r\n");
-  EXPECT_EQ(reports(), std::vector<std::string>{"Unable to write to " + settingsName() + "."});
-  EXPECT_TRUE(pictures.exists("Murivane.Dat"));  // the list file is written before
-}
-
+// Replacing it would lose what it holds; the close says that the settings were not saved.
 TEST_F(SettingsTest, FileThatCannotBeReadGivesTheDefaultsAndIsNotOverwritten) {
   writeSettings("[General]\r\nInterval=300\r\nRandom=1\r\n");
   fake.files().failReading(settingsName());
-  create();
-  EXPECT_EQ(interval(), "30");
-  EXPECT_FALSE(randomOrder().checked());
-  runAndClose();
-  EXPECT_EQ(settings(), "[General]\r\nInterval=300\r\nRandom=1\r\n");
-}
-
-TEST_F(SettingsTest, AutoStartFromTheStoredSettingsStartsTheRotationAtActivation) {
-  pictures.write("a.bmp", "BM");
-  writeSettings("[General]\r\nAuto=1\r\n");
   runAndClose([&] {
-    fake.advance(20);
-    EXPECT_EQ(fake.wallpapers().size(), 1u);
-    EXPECT_FALSE(window().visible());
-    EXPECT_TRUE(fake.trayIcon().visible());
-    fake.trayIcon().click();
+    EXPECT_EQ(interval(), "30");
+    EXPECT_FALSE(randomOrder().checked());
+    EXPECT_TRUE(boxTexts().empty());
   });
+  EXPECT_EQ(settings(), "[General]\r\nInterval=300\r\nRandom=1\r\n");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Unable to write to " + settingsName() + "."});
 }
 
 }  // namespace

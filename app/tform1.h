@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,12 +54,23 @@ class TForm1 {
   void checklistcurrent();
 
  private:
+  // The method wrapped so that a failure escaping it goes to the error report.
+  std::function<void()> guarded(void (TForm1::*method)());
+
   // Steps of the creation and close sequences.
   void setUpIntervalControl();
   void readCatalogue();
   void writeCatalogue();
   void readSettings();
   void writeSettings();
+
+  // Parts of a rotation tick.
+  void changeWallpaper();
+  int chooseNextEntry();
+  // Writes a JPEG or GIF entry as a bitmap file the wallpaper call takes; returns its name.
+  std::string convertToTempBitmap(const std::string& name);
+  // Returns false when the rotation was stopped while the report was open.
+  bool reportTickFailure(const std::exception& failure);
 
   Label& Label1() { return window_->label("Label1"); }
   CheckBox& CheckBox1() { return window_->checkBox("CheckBox1"); }
@@ -86,6 +99,11 @@ class TForm1 {
   // A file that existed but could not be read at start-up is not overwritten at close.
   bool listFileUnreadable_ = false;
   bool settingsUnreadable_ = false;
+  // The close sequence runs once, whether the window closes or the session ends first.
+  bool closed_ = false;
+  // Counts the stops, so that a tick can tell that the rotation was stopped while its error
+  // report was open.
+  std::uint32_t stops_ = 0;
 };
 
 }  // namespace murivane

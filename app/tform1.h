@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "app/tray_icon_control.h"
 #include "app/updown_control.h"
 #include "catalogue/catalogue.h"
+#include "imaging/conversion.h"
 #include "platform/platform.h"
 
 namespace murivane {
@@ -52,12 +55,21 @@ class TForm1 {
   void checklistcurrent();
 
  private:
+  // The method wrapped so that a failure escaping it goes to the error report.
+  std::function<void()> guarded(void (TForm1::*method)());
+
   // Steps of the creation and close sequences.
   void setUpIntervalControl();
   void readCatalogue();
   void writeCatalogue();
   void readSettings();
   void writeSettings();
+
+  // Parts of a rotation tick.
+  void changeWallpaper();
+  int chooseNextEntry();
+  // Returns false when the rotation was stopped while the report was open.
+  bool reportTickFailure(const std::exception& failure);
 
   Label& Label1() { return window_->label("Label1"); }
   CheckBox& CheckBox1() { return window_->checkBox("CheckBox1"); }
@@ -82,10 +94,17 @@ class TForm1 {
   std::string WallpaperFile;
   std::string ListFileName;
   bool AnyChecked = false;
+  // The conversion bitmap, the GIF holder and the 8-bit JPEG mode.
+  ConversionState ConvertImage;
 
   // A file that existed but could not be read at start-up is not overwritten at close.
   bool listFileUnreadable_ = false;
   bool settingsUnreadable_ = false;
+  // The close sequence runs once, whether the window closes or the session ends first.
+  bool closed_ = false;
+  // Counts the stops, so that a tick can tell that the rotation was stopped while its error
+  // report was open.
+  std::uint32_t stops_ = 0;
 };
 
 }  // namespace murivane

@@ -11,10 +11,13 @@ namespace murivane {
 // The image catalogue as the check list `listbox1` holds it: names with their marks, in
 // display order, shown through the backend's view. It does what the check list control does:
 // index checks, the sorted mode that keeps marks with their names, and turning the user's
-// mark requests into marks and a mark-change report.
+// mark requests into marks and a mark-change report. The owner wires the view's requests to
+// toggleMark and setAllMarks.
 class Catalogue {
  public:
   explicit Catalogue(CheckListView& view);
+  Catalogue(const Catalogue&) = delete;
+  Catalogue& operator=(const Catalogue&) = delete;
 
   int count() const { return static_cast<int>(lines_.size()); }
   // ListIndexError for an index outside 0 .. count - 1.
@@ -26,6 +29,10 @@ class Catalogue {
   // Unsorted: the new line becomes the last. Sorted: it goes to its place. Returns its index.
   int add(std::string name);
   void clear();
+  // Replaces all lines at once (sorted mode sorts them), so a long list file reaches the view
+  // in one step.
+  void assign(std::vector<CheckListLine> lines);
+  const std::vector<CheckListLine>& lines() const { return lines_; }
 
   bool sorted() const { return sorted_; }
   // On: re-orders all lines by nameLess, each keeping its mark. Off: the order stays.
@@ -34,11 +41,18 @@ class Catalogue {
   // The selected line, or -1.
   int selectedIndex() const { return view_.selectedIndex(); }
 
-  // Runs after the user changed marks (click on a box, Space, "+", "-").
+  // The user's requests: a click on a line's box or Space toggles one mark, "+" ticks and "-"
+  // unticks every line. Each reports the change through onClickCheck.
+  void toggleMark(int index);
+  void setAllMarks(bool checked);
+
+  // Runs after the user changed marks.
   std::function<void()> onClickCheck;
 
  private:
   void checkIndex(int index) const;
+  void sortLines();
+  void reportClickCheck();
 
   CheckListView& view_;
   std::vector<CheckListLine> lines_;

@@ -10,4 +10,10 @@ namespace murivane {
 // total and the same on every host.
 bool nameLess(std::string_view a, std::string_view b);
 
+// The one case folding of names and masks: A to Z become a to z, every other byte stays, so
+// names in any encoding pass unchanged.
+constexpr char foldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace murivane

@@ -19,6 +19,10 @@ using ScanCallback = std::function<bool(const std::string& folder, const SearchR
 void ScanFolder(const FileSystem& files, std::string_view folder, std::string_view mask,
                 bool descend, const ScanCallback& callback);
 
+// The three scans that list the folder's pictures, masks "*.bmp", "*.jpg" and "*.gif" in that
+// order, without subfolders.
+void scanPictures(const FileSystem& files, std::string_view folder, const ScanCallback& callback);
+
 // The host's wildcard rule on every host: "*" any run, "?" one character, letters without
 // regard to case.
 bool matchesMask(std::string_view name, std::string_view mask);

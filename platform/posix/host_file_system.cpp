@@ -131,9 +131,11 @@ bool HostFileSystem::fileExists(std::string_view name) const {
 
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
-  Descriptor fd(::open(resolve(name).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK a named pipe in the picture folder would block the open for ever; only
+  // plain files are read.
+  Descriptor fd(::open(resolve(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     throw FileOpenError(std::string(name));
   std::vector<std::uint8_t> content;
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw ReadError();

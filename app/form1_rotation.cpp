@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <optional>
+
+#include "app/interval.h"
+#include "app/rotation.h"
+#include "app/tform1.h"
+#include "platform/error.h"
+
+namespace murivane {
+
+std::uint32_t rotationIntervalMs(std::int32_t seconds) {
+  return static_cast<std::uint32_t>(std::clamp(seconds, kMinInterval, kMaxInterval)) * 1000u;
+}
+
+void TForm1::BitBtn1Click() {
+  IntervalSecs = intervalValue(Label1().caption());
+  TrayIcon1.setActive(true);
+  Timer1->setInterval(kFirstTickMs);
+  Timer1->setEnabled(true);
+}
+
+void TForm1::Timer1Timer() {
+  if (listbox1.count() > 0 && AnyChecked) {
+    try {
+      changeWallpaper();
+    } catch (const std::exception& failure) {
+      if (!reportTickFailure(failure)) return;
+    }
+  }
+  if (Timer1->interval() == kFirstTickMs) {
+    Timer1->setInterval(rotationIntervalMs(IntervalSecs));
+    window_->hide();
+  }
+}
+
+// No tick runs while the report is open: the report runs the message loop, so Timer1 waits.
+// Stopped from the tray icon meanwhile, the rotation stays stopped.
+bool TForm1::reportTickFailure(const std::exception& failure) {
+  const std::uint32_t stopsBefore = stops_;
+  Timer1->setEnabled(false);
+  application_.reportError(failure);
+  if (stops_ != stopsBefore) return false;
+  Timer1->setEnabled(true);
+  return true;
+}
+
+// Random order draws uniformly among all entries; a disabled one is drawn again.
+int TForm1::chooseNextEntry() {
+  const int count = listbox1.count();
+  int index = CurrentIndex;
+  do {
+    index = CheckBox1().checked() ? platform_.random(count) : index + 1;
+    if (index >= count || index < 0) index = 0;
+  } while (!listbox1.checked(index));
+  return index;
+}
+
+void TForm1::changeWallpaper() {
+  CurrentIndex = chooseNextEntry();
+  const std::string& name = listbox1.text(CurrentIndex);
+  TrayIcon1.setHint(name);
+  // Only an edited list file holds such a name; it stays in the catalogue but is never set.
+  if (name.size() > kMaxWallpaperName)
+    throw Error("Cannot set the wallpaper: the file name is longer than " +
+                std::to_string(kMaxWallpaperName) + " characters (" + name.substr(0, 40) + "...)");
+  const std::optional<PictureKind> kind = KindToConvert(name);
+  if (!kind) {
+    WallpaperFile = name;
+    platform_.setWallpaper(WallpaperFile);
+    return;
+  }
+  WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);
+  try {
+    platform_.setWallpaper(WallpaperFile);
+  } catch (...) {
+    platform_.fileSystem().deleteFile(WallpaperFile);
+    throw;
+  }
+  platform_.fileSystem().deleteFile(WallpaperFile);
+}
+
+void TForm1::TrayIcon1Click() {
+  Timer1->setEnabled(false);
+  Timer1->setInterval(kFirstTickMs);
+  TrayIcon1.setActive(false);
+  window_->show();
+  ++stops_;
+}
+
+}  // namespace murivane

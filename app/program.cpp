@@ -1,0 +1,21 @@
+#include "app/program.h"
+
+#include "about/tform2.h"
+#include "app/application.h"
+#include "app/tform1.h"
+#include "viewer/tform3.h"
+
+namespace murivane {
+
+int runProgram(Platform& platform) {
+  Application application(platform);
+  application.setTitle("Murivane V1");
+  TForm1 form1(application);
+  TForm2 form2(application);
+  TForm3 form3(application, form1.catalogue());
+  form1.setSecondaryWindows(form2.window(), form3.window());
+  platform.run(form1.window());
+  return 0;
+}
+
+}  // namespace murivane

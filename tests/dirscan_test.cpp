@@ -1,0 +1,181 @@
+#include "catalogue/dirscan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/error.h"
+#include "platform/posix/host_file_system.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+struct Found {
+  std::string folder;
+  SearchRecord entry;
+};
+
+struct DirscanTest : ::testing::Test {
+  testing::TempFolder folder;
+  HostFileSystem files{folder.str()};
+
+  std::vector<Found> scan(std::string_view path, std::string_view mask) {
+    std::vector<Found> found;
+    ScanFolder(files, path, mask, false, [&](const std::string& f, const SearchRecord& e) {
+      found.push_back({f, e});
+      return true;
+    });
+    return found;
+  }
+  std::vector<std::string> names(std::string_view path, std::string_view mask) {
+    std::vector<std::string> result;
+    for (const Found& f : scan(path, mask)) result.push_back(f.entry.name);
+    return result;
+  }
+};
+
+TEST(MatchesMaskTest, IgnoresCaseAndNeedsTheWholeExtension) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  } cases[] = {
+      {"Beach.JPG", "*.jpg", true},
+      {"party.Jpg", "*.jpg", true},
+      {"A.GIF", "*.gif", true},
+      {"photo.jpeg", "*.jpg", false},
+      {"old.bmp.bak", "*.bmp", false},
+      {"bmp", "*.bmp", false},
+      {".bmp", "*.bmp", true},
+      {"a.b.bmp", "*.bmp", true},
+      {"README", "*.*", true},
+      {"x.y", "*.*", true},
+      {"a1.jpg", "a?.jpg", true},
+      {"a.jpg", "a?.jpg", false},
+      {"caf\xc3\xa9.JPG", "*.jpg", true},
+      {"\xc3\x89.gif", "\xc3\xa9.gif", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(matchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
+TEST(MatchesMaskTest, ManyStarsAgainstALongNameFinishQuickly) {
+  const std::string name(100'000, 'a');
+  EXPECT_FALSE(matchesMask(name, std::string(200, '*') + "b"));
+  EXPECT_TRUE(matchesMask(name, "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a"));
+}
+
+TEST_F(DirscanTest, HandsOverMatchingFilesOfEveryKindButNoFolders) {
+  const std::string longName = std::string(251, 'n') + ".jpg";  // 255 bytes
+  for (const std::string& name :
+       {std::string("Beach.JPG"), std::string("party.Jpg"), std::string("photo.jpeg"),
+        std::string("old.jpg.bak"), std::string(".hidden.jpg"), std::string("read only.jpg"),
+        std::string("caf\xc3\xa9.jpg"), std::string("\xff\xfe.jpg"), longName})
+    folder.write(name, "x");
+  ::chmod((folder / "read only.jpg").c_str(), 0444);
+  std::filesystem::create_directory(folder / "holiday.jpg");
+  std::filesystem::create_directory_symlink(folder.path(), folder / "self.jpg");
+  std::filesystem::create_symlink("loop2.jpg", folder / "loop1.jpg");
+  std::filesystem::create_symlink("loop1.jpg", folder / "loop2.jpg");
+
+  std::map<std::string, std::uint32_t> found;
+  for (const Found& f : scan(folder.str(), "*.jpg")) found[f.entry.name] = f.entry.attributes;
+  std::vector<std::string> foundNames;
+  for (const auto& [name, attributes] : found) {
+    foundNames.push_back(name);
+    EXPECT_EQ(attributes & attr::kFolder, 0u) << name;
+  }
+  EXPECT_NE(found[".hidden.jpg"] & attr::kHidden, 0u);
+  EXPECT_NE(found["read only.jpg"] & attr::kReadOnly, 0u);
+  // A link loop is an entry that leads nowhere: it is listed as itself and ends nothing.
+  EXPECT_THAT(foundNames, UnorderedElementsAreArray(
+                              {std::string("Beach.JPG"), std::string("party.Jpg"),
+                               std::string(".hidden.jpg"), std::string("read only.jpg"),
+                               std::string("caf\xc3\xa9.jpg"), std::string("\xff\xfe.jpg"),
+                               longName, std::string("loop1.jpg"), std::string("loop2.jpg")}));
+}
+
+TEST_F(DirscanTest, FolderPathEndsInOneSeparatorHoweverItIsGiven) {
+  folder.write("a.gif", "x");
+  const std::string expected = folder.str() + "/";
+  for (const std::string& given :
+       {folder.str(), folder.str() + "/", folder.str() + "//", std::string()}) {
+    const auto found = scan(given, "*.gif");
+    ASSERT_EQ(found.size(), 1u) << given;
+    EXPECT_EQ(found[0].folder, expected) << given;
+  }
+}
+
+TEST_F(DirscanTest, EmptyMaskFindsEveryFile) {
+  folder.write("README", "x");
+  folder.write("a.bmp", "x");
+  std::filesystem::create_directory(folder / "sub");
+  EXPECT_THAT(names("", ""), UnorderedElementsAre("README", "a.bmp"));
+}
+
+TEST_F(DirscanTest, MissingOrEmptyFolderIsNoFailure) {
+  EXPECT_TRUE(scan(folder.str(), "*.bmp").empty());
+  EXPECT_TRUE(scan((folder / "gone").string(), "*.bmp").empty());
+  folder.write("not a folder", "x");
+  EXPECT_TRUE(scan((folder / "not a folder").string(), "*.bmp").empty());
+}
+
+TEST_F(DirscanTest, CallbackStopsOneScanAndTheNextStartsAfresh) {
+  folder.write("a.bmp", "x");
+  folder.write("b.bmp", "x");
+  int calls = 0;
+  for (int scanNumber = 0; scanNumber < 2; ++scanNumber)
+    ScanFolder(files, folder.str(), "*.bmp", false, [&](const std::string&, const SearchRecord&) {
+      ++calls;
+      return false;
+    });
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DirscanTest, FailureInTheCallbackEndsTheScanAndPassesOn) {
+  folder.write("a.bmp", "x");
+  folder.write("b.bmp", "x");
+  int calls = 0;
+  EXPECT_THROW(ScanFolder(files, folder.str(), "*.bmp", false,
+                          [&](const std::string&, const SearchRecord&) -> bool {
+                            ++calls;
+                            throw Error("Unable to insert a line");
+                          }),
+               Error);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DirscanTest, PicturesAreListedBitmapsFirstThenJpegsThenGifs) {
+  folder.write("c.gif", "x");
+  folder.write("b.jpg", "x");
+  folder.write("a.bmp", "x");
+  folder.write("d.png", "x");
+  std::vector<std::string> found;
+  scanPictures(files, folder.str(), [&](const std::string&, const SearchRecord& entry) {
+    found.push_back(entry.name);
+    return true;
+  });
+  EXPECT_THAT(found, ElementsAre("a.bmp", "b.jpg", "c.gif"));
+}
+
+TEST_F(DirscanTest, PictureCallbackThatStopsEndsOnlyItsOwnGroup) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.jpg", "d.jpg"}) folder.write(name, "x");
+  std::vector<std::string> found;
+  scanPictures(files, folder.str(), [&](const std::string& path, const SearchRecord& entry) {
+    EXPECT_EQ(path, folder.str() + "/");
+    found.push_back(entry.name.substr(entry.name.find('.')));
+    return false;
+  });
+  EXPECT_THAT(found, ElementsAre(".bmp", ".jpg"));
+}
+
+}  // namespace
+}  // namespace murivane

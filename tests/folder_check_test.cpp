@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/main_window_fixture.h"
+
+namespace murivane {
+namespace {
+
+using ::testing::ElementsAre;
+
+const MessageBoxRequest kQuestion{"Confirm", "The directory list has changed..\rUpdate your list ?",
+                                  MessageIcon::Question, MessageButtons::OkCancel};
+
+struct FolderCheckTest : testing::MainWindowTest {
+  void addPictures(std::initializer_list<const char*> names) {
+    for (const char* name : names) pictures.write(name, "x");
+  }
+  bool asked() const { return !fake.messageBoxes().empty(); }
+  std::vector<CheckListLine> catalogue() { return checkList().lines(); }
+};
+
+TEST_F(FolderCheckTest, FirstRunBuildsTheSortedCatalogueAndAsksNothing) {
+  addPictures({"Zebra.bmp", "apple.JPG", "Mango.gif", "notes.txt", "old.bmp.bak"});
+  std::filesystem::create_directory(pictures / "holiday.jpg");
+  create();
+  EXPECT_THAT(catalogue(),
+              ElementsAre(CheckListLine{"apple.JPG", true}, CheckListLine{"Mango.gif", true},
+                          CheckListLine{"Zebra.bmp", true}));
+  EXPECT_FALSE(asked());
+}
+
+TEST_F(FolderCheckTest, AsksOnlyWhenTheFolderDiffersFromACatalogueOfTwoOrMore) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> folder;
+    std::vector<const char*> listed;
+    bool asks;
+  } cases[] = {
+      {"unchanged", {"a.bmp", "B.jpg", "c.gif"}, {"a.bmp", "B.jpg", "c.gif"}, false},
+      {"picture added", {"a.bmp", "B.jpg", "c.gif"}, {"a.bmp", "B.jpg"}, true},
+      {"picture removed", {"a.bmp", "B.jpg"}, {"a.bmp", "B.jpg", "c.gif"}, true},
+      {"renamed in letter case only", {"a.bmp", "Beach.jpg"}, {"a.bmp", "beach.jpg"}, true},
+      {"list in another order", {"a.bmp", "B.jpg", "c.gif"}, {"c.gif", "a.bmp", "B.jpg"}, true},
+      {"one entry", {"a.bmp", "B.jpg", "c.gif"}, {"a.bmp"}, false},
+      {"empty catalogue", {"a.bmp", "B.jpg", "c.gif"}, {}, false},
+      {"no picture left", {}, {"a.bmp", "B.jpg"}, true},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder, temporary;
+    for (const char* name : c.folder) folder.write(name, "x");
+    std::string list;
+    for (const char* name : c.listed) list += std::string(name) + "\r\nTrue\r\n";
+    folder.write("Murivane.Dat", list);
+    FakePlatform platform(folder.str(), temporary.str());
+    Application app(platform);
+    platform.answerMessageBoxes({MessageResult::Cancel});
+    TForm1 created(app);
+    EXPECT_EQ(platform.messageBoxes(),
+              c.asks ? std::vector<MessageBoxRequest>{kQuestion} : std::vector<MessageBoxRequest>{})
+        << c.what;
+    EXPECT_EQ(created.catalogue().count(), static_cast<int>(c.listed.size())) << c.what;
+  }
+}
+
+TEST_F(FolderCheckTest, OkRebuildsTheCatalogueSortedWithEveryEntryTicked) {
+  addPictures({"a.bmp", "B.jpg", "c.gif"});
+  writeListFile({{"c.gif", false}, {"a.bmp", true}, {"B.jpg", false}});
+  fake.answerMessageBoxes({MessageResult::Ok});
+  create();
+  EXPECT_EQ(fake.messageBoxes(), std::vector<MessageBoxRequest>{kQuestion});
+  EXPECT_THAT(catalogue(), ElementsAre(CheckListLine{"a.bmp", true}, CheckListLine{"B.jpg", true},
+                                       CheckListLine{"c.gif", true}));
+  EXPECT_TRUE(form->catalogue().sorted());
+}
+
+TEST_F(FolderCheckTest, CancelKeepsTheCatalogueAndItsMarksAsRead) {
+  addPictures({"a.bmp", "B.jpg", "c.gif"});
+  const std::vector<CheckListLine> listed{{"c.gif", false}, {"a.bmp", true}, {"gone.bmp", false}};
+  writeListFile(listed);
+  fake.answerMessageBoxes({MessageResult::Cancel});
+  create();
+  EXPECT_TRUE(asked());
+  EXPECT_EQ(catalogue(), listed);
+}
+
+TEST_F(FolderCheckTest, VanishedFolderEmptiesTheCatalogueOnOk) {
+  addPictures({"a.bmp", "B.jpg"});
+  create();
+  ASSERT_EQ(form->catalogue().count(), 2);
+  std::filesystem::remove_all(pictures.path());
+  fake.answerMessageBoxes({MessageResult::Ok});
+  form->checklistcurrent();
+  EXPECT_EQ(fake.messageBoxes(), std::vector<MessageBoxRequest>{kQuestion});
+  EXPECT_EQ(form->catalogue().count(), 0);
+}
+
+// Names as the file system gives them: blanks, leading dots, bytes of other scripts, names
+// differing only in letter case, the longest a folder holds. Both lists order them alike, and
+// both leave out a name the list file cannot hold.
+TEST_F(FolderCheckTest, UnusualNamesCompareEqualWhenTheFolderIsUnchanged) {
+  const std::string longest = std::string(251, 'L') + ".gif";
+  for (const std::string& name :
+       {std::string("my holiday.jpg"), std::string(".hidden.bmp"), std::string("caf\xc3\xa9.jpg"),
+        std::string("cafe.jpg"), std::string("\xff.bmp"), std::string("a.bmp"),
+        std::string("A.bmp"), std::string("B.GIF"), std::string("b.gif"), longest,
+        std::string("line\nbreak.jpg")})
+    pictures.write(name, "x");
+  create();
+  EXPECT_EQ(form->catalogue().count(), 10);
+  EXPECT_FALSE(asked());
+  form->FormClose();  // writes the list file the next start reads
+  create();
+  EXPECT_EQ(form->catalogue().count(), 10);
+  EXPECT_FALSE(asked());
+}
+
+}  // namespace
+}  // namespace murivane

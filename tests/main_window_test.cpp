@@ -1,0 +1,135 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/main_window_fixture.h"
+
+namespace murivane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct MainWindowBehaviourTest : testing::MainWindowTest {
+  std::string settingsName() const { return pictures.str() + "/Murivane.ini"; }
+};
+
+TEST_F(MainWindowBehaviourTest, StartsNamedSeededAndShowsTheStoredCatalogue) {
+  pictures.write("a.bmp", "a");
+  pictures.write("b.bmp", "b");
+  writeListFile({{"b.bmp", true}, {"a.bmp", false}});
+  fake.answerMessageBoxes({MessageResult::Cancel});  // the folder check sees another order
+  fake.setTimeOfDay(43'210'987);
+  runWholeProgram([&] {
+    EXPECT_TRUE(window().visible());
+    EXPECT_FALSE(fake.trayIcon().visible());
+    EXPECT_THAT(checkList().lines(),
+                ElementsAre(CheckListLine{"b.bmp", true}, CheckListLine{"a.bmp", false}));
+    EXPECT_FALSE(fake.window("Form2").visible());
+    EXPECT_FALSE(fake.window("Form3").visible());
+  });
+  EXPECT_EQ(fake.title(), "Murivane V1");
+  EXPECT_EQ(fake.randomSeed(), 43'210'987u);
+}
+
+TEST_F(MainWindowBehaviourTest, ErrorReportsCarryTheTitleTheErrorIconAndTheFullStopRule) {
+  pictures.write("Murivane.Dat", "a.bmp\r\nTrue\r\n");
+  fake.files().failReading("Murivane.Dat");
+  runWholeProgram([&] { EXPECT_TRUE(window().visible()); });
+  EXPECT_THAT(fake.messageBoxes(),
+              ElementsAre(MessageBoxRequest{"Murivane V1", "Cannot open file Murivane.Dat.",
+                                            MessageIcon::Error, MessageButtons::Ok}));
+  EXPECT_EQ(errorReportText("Stop!"), "Stop!");
+  EXPECT_EQ(errorReportText("Done (3)"), "Done (3)");
+  EXPECT_EQ(errorReportText("file 9"), "file 9.");
+  EXPECT_EQ(errorReportText(""), "");
+}
+
+TEST_F(MainWindowBehaviourTest, AListFileThatCannotBeReadIsNotOverwrittenAtClose) {
+  const std::string stored = "a.bmp\r\nTrue\r\nb.bmp\r\nFalse\r\n";
+  pictures.write("a.bmp", "a");
+  pictures.write("Murivane.Dat", stored);
+  fake.files().failReading("Murivane.Dat");
+  writeSettings("[General]\r\nRandom=1\r\n");
+  runWholeProgram([&] {
+    EXPECT_THAT(checkList().lines(), IsEmpty());
+    EXPECT_TRUE(randomOrder().checked());  // the steps after the failed one still ran
+    window().closeBox();
+  });
+  EXPECT_EQ(pictures.read("Murivane.Dat"), stored);
+  EXPECT_THAT(boxTexts(), ElementsAre("Cannot open file Murivane.Dat."));
+  EXPECT_TRUE(pictures.exists("Murivane.ini"));  // the close went on to the settings
+}
+
+TEST_F(MainWindowBehaviourTest, ExitCloseBoxAndSessionEndEachWriteBothFilesOnce) {
+  enum class Way { Exit, CloseBox, SessionEnd };
+  for (Way way : {Way::Exit, Way::CloseBox, Way::SessionEnd}) {
+    testing::TempFolder folder, temporary;
+    folder.write("a.bmp", "a");
+    folder.write("b.gif", "b");
+    FakePlatform platform(folder.str(), temporary.str());
+    platform.setUserSession([&] {
+      FakeWindow& main = platform.window("Form1");
+      main.control<FakeCheckList>("listbox1").clickBox(1);
+      main.control<FakeCheckBox>("CheckBox1").click();
+      if (way == Way::Exit) main.control<FakeButton>("SpeedButton2").click();
+      if (way == Way::CloseBox) main.closeBox();
+      if (way == Way::SessionEnd) platform.endSession();
+      EXPECT_EQ(folder.read("Murivane.Dat"), "a.bmp\r\nTrue\r\nb.gif\r\nFalse\r\n");
+      // A close after the session end finds the work done.
+      std::filesystem::remove(folder / "Murivane.Dat");
+      main.closeBox();
+    });
+    runProgram(platform);
+    EXPECT_TRUE(platform.ended());
+    EXPECT_FALSE(folder.exists("Murivane.Dat"));  // written once, before the removal
+    EXPECT_EQ(folder.read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=1\r\nAuto=0\r\n");
+  }
+}
+
+TEST_F(MainWindowBehaviourTest, CloseWritesTheListFileThenTheSettingsAndReportsEachFailure) {
+  const std::string stored = "old.bmp\r\nTrue\r\n";
+  pictures.write("Murivane.Dat", stored);
+  fake.files().failCreating("Murivane.Dat");
+  fake.files().failCreating(settingsName());
+  runWholeProgram([&] { button("SpeedButton2").click(); });
+  EXPECT_TRUE(fake.ended());
+  EXPECT_THAT(boxTexts(), ElementsAre("Cannot create file Murivane.Dat.",
+                                      "Unable to write to " + settingsName() + "."));
+  EXPECT_EQ(pictures.read("Murivane.Dat"), stored);
+}
+
+TEST_F(MainWindowBehaviourTest, TheAboutWindowIsModalAndLeavesTheMainWindowShown) {
+  fake.onModal("Form2", [&](FakeWindow& about) {
+    EXPECT_EQ(about.caption(), "About");
+    EXPECT_TRUE(window().visible());
+    button("SpeedButton1").click();  // covered: no effect
+    EXPECT_FALSE(fake.trayIcon().visible());
+  });
+  runWholeProgram([&] {
+    button("SpeedButton3").click();
+    EXPECT_EQ(fake.window("Form2").modalShowings(), 1);
+    button("SpeedButton1").click();
+    EXPECT_TRUE(fake.trayIcon().visible());
+  });
+}
+
+TEST_F(MainWindowBehaviourTest, TheViewerHidesTheMainWindowUntilItCloses) {
+  pictures.write("a.bmp", "a");
+  pictures.write("b.bmp", "b");
+  fake.onModal("Form3", [&](FakeWindow&) {
+    EXPECT_FALSE(window().visible());
+    EXPECT_EQ(checkList().selectedIndex(), 1);
+  });
+  runWholeProgram([&] {
+    checkList().doubleClick(1);
+    EXPECT_EQ(fake.window("Form3").modalShowings(), 1);
+    EXPECT_TRUE(window().visible());
+    fake.advance(60'000);
+  });
+  EXPECT_THAT(fake.wallpapers(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace murivane

@@ -1,0 +1,273 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/rotation.h"
+#include "support/main_window_fixture.h"
+
+namespace murivane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr std::uint64_t kInterval = 5000;  // the 5 seconds the tests store
+
+struct RotationTest : testing::MainWindowTest {
+  RotationTest() { writeSettings("[General]\r\nInterval=5\r\n"); }
+
+  // Creates the main window and runs the message loop with the user's actions.
+  void run(const std::function<void()>& user) {
+    if (!form) create();
+    fake.setUserSession(user);
+    fake.run(form->window());
+  }
+  void start() { button("SpeedButton1").click(); }
+  void pictures_(std::initializer_list<const char*> names) {
+    for (const char* name : names) pictures.write(name, name);
+  }
+};
+
+TEST_F(RotationTest, ListOrderSkipsDisabledEntriesWrapsAndGoesOnAfterStop) {
+  pictures_({"A.bmp", "B.bmp", "C.bmp", "D.bmp"});
+  writeListFile({{"A.bmp", true}, {"B.bmp", true}, {"C.bmp", false}, {"D.bmp", true}});
+  run([&] {
+    start();
+    EXPECT_TRUE(fake.trayIcon().visible());
+    EXPECT_TRUE(window().visible());  // until the first tick
+    fake.advance(10);
+    EXPECT_FALSE(window().visible());
+    fake.advance(3 * kInterval);
+    EXPECT_THAT(wallpaperFiles(), ElementsAre("B.bmp", "D.bmp", "A.bmp", "B.bmp"));
+    EXPECT_EQ(fake.trayIcon().tooltip(), "B.bmp");
+
+    fake.trayIcon().click();
+    EXPECT_TRUE(window().visible());
+    EXPECT_FALSE(fake.trayIcon().visible());
+    fake.advance(10 * kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 4u);
+
+    start();
+    EXPECT_EQ(fake.trayIcon().tooltip(), "B.bmp");  // the hint outlives the stop
+    fake.advance(10);
+    EXPECT_EQ(wallpaperFiles().back(), "D.bmp");
+    EXPECT_FALSE(window().visible());
+  });
+  // The desktop read each file as it was at the call.
+  const std::string b = "B.bmp";
+  EXPECT_EQ(fake.wallpapers()[0].content, std::vector<std::uint8_t>(b.begin(), b.end()));
+}
+
+TEST_F(RotationTest, TicksComeAtTheIntervalMeasuredFromTheFirstTick) {
+  pictures_({"A.bmp", "B.bmp"});
+  writeListFile({{"A.bmp", true}, {"B.bmp", true}});
+  std::vector<std::uint64_t> times;
+  run([&] {
+    start();
+    for (int i = 0; i < 3; ++i) {
+      fake.advance(i == 0 ? 10 : kInterval);
+      times.push_back(fake.now());
+    }
+  });
+  EXPECT_EQ(fake.wallpapers().size(), 3u);
+  EXPECT_EQ(times, (std::vector<std::uint64_t>{10, 5010, 10010}));
+}
+
+TEST_F(RotationTest, RandomOrderDrawsEveryEnabledEntryEquallyOften) {
+  pictures_({"A.bmp", "B.bmp", "C.bmp", "D.bmp"});
+  writeListFile({{"A.bmp", true}, {"B.bmp", true}, {"C.bmp", false}, {"D.bmp", true}});
+  writeSettings("[General]\r\nInterval=5\r\nRandom=1\r\n");
+  fake.setTimeOfDay(12'345'678);
+  constexpr int kTicks = 6000;
+  run([&] {
+    start();
+    fake.advance(10 + (kTicks - 1) * kInterval);
+  });
+  std::map<std::string, int> counts;
+  for (const std::string& file : wallpaperFiles()) ++counts[file];
+  EXPECT_EQ(counts.count("C.bmp"), 0u);
+  ASSERT_EQ(counts.size(), 3u);
+  // Each of the three takes a third; the first one taking half would show far outside this.
+  for (const auto& [file, n] : counts) {
+    EXPECT_GT(n, kTicks / 3 - 200) << file;
+    EXPECT_LT(n, kTicks / 3 + 200) << file;
+  }
+}
+
+TEST_F(RotationTest, NothingToShowStillHidesAfterTheFirstTickAndSetsNoWallpaper) {
+  for (bool emptyCatalogue : {true, false}) {
+    testing::TempFolder folder, temporary;
+    folder.write("Murivane.ini", "[General]\r\nInterval=5\r\n");
+    if (emptyCatalogue) {
+      folder.write("Murivane.Dat", "");
+    } else {
+      folder.write("a.bmp", "a");
+      folder.write("b.bmp", "b");
+      folder.write("Murivane.Dat", "a.bmp\r\nTrue\r\nb.bmp\r\nTrue\r\n");
+    }
+    FakePlatform platform(folder.str(), temporary.str());
+    platform.setUserSession([&] {
+      FakeWindow& main = platform.window("Form1");
+      if (!emptyCatalogue) main.control<FakeCheckList>("listbox1").pressMinus();
+      main.control<FakeButton>("SpeedButton1").click();
+      EXPECT_TRUE(platform.trayIcon().visible());
+      EXPECT_EQ(platform.trayIcon().tooltip(), "");
+      platform.advance(10);
+      EXPECT_FALSE(main.visible());
+      platform.advance(10 * kInterval);
+      platform.trayIcon().click();
+      EXPECT_TRUE(main.visible());
+    });
+    runProgram(platform);
+    EXPECT_THAT(platform.wallpapers(), IsEmpty()) << emptyCatalogue;
+    EXPECT_THAT(platform.messageBoxes(), IsEmpty()) << emptyCatalogue;
+  }
+}
+
+TEST_F(RotationTest, TooltipShowsTheFirst63CharactersOfTheName) {
+  const std::string name = std::string(66, 'n') + ".bmp";  // 70 characters
+  pictures.write(name, "x");
+  writeListFile({{name, true}});
+  run([&] {
+    start();
+    fake.advance(10);
+  });
+  EXPECT_EQ(fake.trayIcon().tooltip(), name.substr(0, 63));
+  EXPECT_THAT(wallpaperFiles(), ElementsAre(name));
+}
+
+TEST_F(RotationTest, AutoStartStartsOnceAndATrayClickLeavesTheWindowShown) {
+  pictures_({"A.bmp", "B.bmp"});
+  writeListFile({{"A.bmp", true}, {"B.bmp", true}});
+  writeSettings("[General]\r\nInterval=5\r\nAuto=1\r\n");
+  runWholeProgram([&] {
+    EXPECT_TRUE(fake.trayIcon().visible());
+    fake.advance(10);
+    EXPECT_FALSE(window().visible());
+    EXPECT_THAT(wallpaperFiles(), ElementsAre("B.bmp"));
+    fake.trayIcon().click();
+    // Neither the About window nor the viewer activates the main window anew.
+    button("SpeedButton3").click();
+    checkList().doubleClick(0);
+    fake.advance(10 * kInterval);
+    EXPECT_TRUE(window().visible());
+    EXPECT_FALSE(fake.trayIcon().visible());
+  });
+  EXPECT_EQ(fake.wallpapers().size(), 1u);
+}
+
+// The desktop refuses the picture; the report stays open for 20 seconds.
+struct TickFailureTest : RotationTest {
+  TickFailureTest() {
+    pictures_({"A.bmp", "B.bmp"});
+    writeListFile({{"A.bmp", true}, {"B.bmp", true}});
+    fake.failWallpaper("The desktop refused the picture");
+    fake.setMessageBoxReadingTime(20'000);
+  }
+};
+
+TEST_F(TickFailureTest, NoTickRunsWhileTheReportIsOpen) {
+  run([&] {
+    start();
+    fake.advance(10);
+    // One call, one report; 20 seconds passed meanwhile without a tick.
+    EXPECT_EQ(fake.now(), 20'010u);
+    EXPECT_EQ(fake.wallpapers().size(), 1u);
+    EXPECT_THAT(boxTexts(), ElementsAre("The desktop refused the picture."));
+    EXPECT_EQ(fake.messageBoxes()[0].icon, MessageIcon::Error);
+    // The failing first tick still hides the window and switches to the interval.
+    EXPECT_FALSE(window().visible());
+    fake.failWallpaper(std::nullopt);
+    fake.advance(kInterval);
+    EXPECT_THAT(wallpaperFiles(), ElementsAre("B.bmp", "A.bmp"));
+  });
+}
+
+TEST_F(TickFailureTest, ATrayClickDuringTheReportStopsTheRotationForGood) {
+  FakeClock::Job& clickTray = fake.clock().add([&] { fake.trayIcon().click(); });
+  run([&] {
+    start();
+    fake.clock().start(clickTray, 5000, 1'000'000'000);
+    fake.advance(10);
+    fake.clock().stop(clickTray);
+    EXPECT_TRUE(window().visible());
+    EXPECT_FALSE(fake.trayIcon().visible());
+    fake.advance(100 * kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 1u);
+    EXPECT_TRUE(window().visible());
+    // The next Start begins with a first tick again.
+    fake.failWallpaper(std::nullopt);
+    start();
+    fake.advance(10);
+    EXPECT_THAT(wallpaperFiles(), ElementsAre("B.bmp", "A.bmp"));
+    EXPECT_FALSE(window().visible());
+  });
+  fake.clock().remove(clickTray);
+}
+
+TEST_F(RotationTest, ANameOver255CharactersIsReportedAndNeverHandedOver) {
+  const std::string longName = std::string(300, 'x') + ".bmp";
+  pictures_({"b.bmp"});
+  writeListFile({{longName, true}, {"b.bmp", true}});
+  fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
+  run([&] {
+    start();
+    fake.advance(10 + kInterval);
+  });
+  EXPECT_THAT(wallpaperFiles(), ElementsAre("b.bmp"));
+  ASSERT_EQ(fake.messageBoxes().size(), 2u);  // the folder check's question, then the report
+  EXPECT_THAT(boxTexts()[1], HasSubstr("longer than 255 characters"));
+  EXPECT_EQ(fake.trayIcon().tooltip(), longName.substr(0, 63));
+}
+
+TEST_F(RotationTest, OnlyJpgAndGifEntriesAreConverted) {
+  pictures_({"x.jpeg", "Photo.Jpg", "anim.GIF", "plain.txt"});
+  writeListFile({{"x.jpeg", true}, {"Photo.Jpg", true}, {"anim.GIF", true}, {"plain.txt", true}});
+  fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
+  run([&] {
+    start();
+    fake.advance(10 + 3 * kInterval);
+  });
+  EXPECT_THAT(wallpaperFiles(), ElementsAre("plain.txt", "x.jpeg"));
+  // The files hold no pictures: the converted entries fail with their decoders' messages.
+  EXPECT_THAT(boxTexts(),
+              ElementsAre(::testing::_, ::testing::MatchesRegex("JPEG error #[0-9]+\\."),
+                          "Unknown GIF version."));
+  EXPECT_TRUE(pictures.exists("x.jpeg"));
+}
+
+TEST(RotationIntervalTest, KeepsTheTimerWithinFiveSecondsToNineHours) {
+  struct Case {
+    std::int32_t seconds;
+    std::uint32_t ms;
+  } cases[] = {
+      {5, 5000},
+      {32400, 32'400'000},
+      {300, 300'000},
+      {0, 5000},
+      {-7, 5000},
+      {4, 5000},
+      {32401, 32'400'000},
+      {2'147'483, 32'400'000},
+      {INT32_MAX, 32'400'000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rotationIntervalMs(c.seconds), c.ms) << c.seconds;
+}
+
+TEST_F(RotationTest, AnIntervalOutsideTheRangeFromTheSettingsFileIsClampedForTheTimer) {
+  pictures_({"A.bmp", "B.bmp"});
+  writeListFile({{"A.bmp", true}, {"B.bmp", true}});
+  writeSettings("[General]\r\nInterval=0\r\n");
+  run([&] {
+    start();
+    fake.advance(10 + kInterval - 1);
+    EXPECT_EQ(fake.wallpapers().size(), 1u);
+    fake.advance(1);
+    EXPECT_EQ(fake.wallpapers().size(), 2u);
+  });
+}
+
+}  // namespace
+}  // namespace murivane

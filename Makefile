@@ -29,9 +29,13 @@ fuzz: deps
 	cmake --build build/fuzz -j$(JOBS)
 	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
-# Every bench/*.sh script, on the release build.
+# Every benchmark on the release build: bench/<name>.sh runs <name> where it exists (for peers
+# or memory figures), otherwise the binary runs alone.
 bench: native
-	for script in bench/*.sh; do $$script build/native || exit 1; done
+	for binary in build/native/bench/*_bench; do \
+	  name=$$(basename $$binary); \
+	  if [ -x bench/$$name.sh ]; then bench/$$name.sh build/native; else $$binary; fi || exit 1; \
+	done
 
 run: native
 	@scripts/run-demo "$(PICTURES)"

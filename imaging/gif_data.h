@@ -49,7 +49,9 @@ struct TGIFItem {
   std::int32_t ImageHeight = 0;
   std::uint8_t PackedFields = 0;
   std::uint8_t BitsPerPixel = 0;  // bits of the local table, else of the global one, else 0
-  GifColorTable ColorTable;       // the local table, or a copy of the global one
+  // The local table, or the global one when there is none. Frames without a table of their
+  // own share one copy of the global table instead of holding one each. Never null.
+  std::shared_ptr<const GifColorTable> ColorTable = std::make_shared<const GifColorTable>();
 };
 
 // One extension block as read.

@@ -46,8 +46,8 @@ void TGIFFrame::BuildBmpImage(Bitmap& bitmap) {
   try {
     auto& palette = bitmap.palette();
     palette.assign(std::size_t{1} << bits, kFillerEntry);
-    std::copy_n(item.ColorTable.entries.begin(),
-                std::min<std::size_t>(item.ColorTable.count, palette.size()), palette.begin());
+    std::copy_n(item.ColorTable->entries.begin(),
+                std::min<std::size_t>(item.ColorTable->count, palette.size()), palette.begin());
     const LzwRaster raster{item.ImageWidth, item.ImageHeight, bits, interlaced_, item.BitsPerPixel};
     // Damage found while decoding still gives a bitmap of what was decoded.
     if (DecodeLzw(item.EncodedData, raster, bitmap.bits(), owner_ ? &owner_->OnProgress : nullptr))
@@ -73,25 +73,38 @@ void TGIFFrame::DrawFrame(Bitmap& canvas24, Rect r, bool useTransparency) {
     throw std::invalid_argument("DrawFrame: the canvas must have 24 bits per pixel");
   auto frame = DecodedBitmap();
   if (frame->empty() || r.width <= 0 || r.height <= 0) return;
-  const bool keyed = useTransparency && transColor_ != kNoColor;
-  const Rgb key{redOf(transColor_), greenOf(transColor_), blueOf(transColor_)};
-
   const std::int64_t left = std::max<std::int64_t>(r.left, 0);
   const std::int64_t right =
       std::min<std::int64_t>(std::int64_t{r.left} + r.width, canvas24.width());
   const std::int64_t top = std::max<std::int64_t>(r.top, 0);
   const std::int64_t bottom =
       std::min<std::int64_t>(std::int64_t{r.top} + r.height, canvas24.height());
+  if (left >= right || top >= bottom) return;
+
+  // The colour key leaves out every palette entry of that colour, not only the GIF's index.
+  const auto& palette = frame->palette();
+  const bool keyed = useTransparency && transColor_ != kNoColor;
+  const Rgb key{redOf(transColor_), greenOf(transColor_), blueOf(transColor_)};
+  std::vector<bool> seeThrough(palette.size());
+  for (std::size_t i = 0; i < palette.size(); ++i) seeThrough[i] = keyed && palette[i] == key;
+
+  // Nearest-neighbour stretch: the source column of each canvas column, computed once.
+  std::vector<std::int32_t> sourceColumn(static_cast<std::size_t>(right - left));
+  for (std::int64_t x = left; x < right; ++x)
+    sourceColumn[x - left] = static_cast<std::int32_t>((x - r.left) * frame->width() / r.width);
+  const int bits = frame->bitsPerPixel();
+  const int mask = (1 << bits) - 1;
   for (std::int64_t y = top; y < bottom; ++y) {
-    const auto sy = static_cast<std::int32_t>((y - r.top) * frame->height() / r.height);
+    const auto in = frame->row(static_cast<std::int32_t>((y - r.top) * frame->height() / r.height));
     auto out = canvas24.row(static_cast<std::int32_t>(y));
     for (std::int64_t x = left; x < right; ++x) {
-      const auto sx = static_cast<std::int32_t>((x - r.left) * frame->width() / r.width);
-      const Rgb c = frame->pixel(sx, sy);
-      if (keyed && c == key) continue;
-      out[3 * x] = c.blue;
-      out[3 * x + 1] = c.green;
-      out[3 * x + 2] = c.red;
+      const std::int32_t sx = sourceColumn[x - left];
+      const int shift = 8 - bits - (sx * bits) % 8;  // leftmost pixel in the high bits
+      const int index = (in[sx * bits / 8] >> shift) & mask;
+      if (seeThrough[index]) continue;
+      out[3 * x] = palette[index].blue;
+      out[3 * x + 1] = palette[index].green;
+      out[3 * x + 2] = palette[index].red;
     }
   }
 }

@@ -31,7 +31,9 @@ class TGIFFrame {
 
   // Stretch-draws the whole decoded frame into r of a 24-bit canvas (clipped to the canvas).
   // With useTransparency and a TransColor, pixels of that colour are left out and the canvas
-  // keeps what it had there. The frame's offset is not applied. Throws the decoding failure.
+  // keeps what it had there. The frame's offset is not applied: to compose a frame on the
+  // logical screen, draw it into {ImageLeft(), ImageTop(), FrameWidth(), FrameHeight()}.
+  // Throws the decoding failure; std::invalid_argument for a canvas of another bit count.
   void DrawFrame(Bitmap& canvas24, Rect r, bool useTransparency);
 
   // Lets dest take the decoded frame; returns the colour a drawing of dest should leave out

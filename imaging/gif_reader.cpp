@@ -226,12 +226,15 @@ class TGIFImage::Reader {
     if (d[8] & 0x80) {
       item->BitsPerPixel = (d[8] & 0x07) + 1;
       f->hasLocalTable_ = true;
-      readColorTable(in_, item->ColorTable, item->BitsPerPixel, true);
+      auto local = std::make_shared<GifColorTable>();
+      readColorTable(in_, *local, item->BitsPerPixel, true);
+      item->ColorTable = std::move(local);
     } else {
-      item->ColorTable = shared_.GlobalTable;
+      if (!globalTable_) globalTable_ = std::make_shared<const GifColorTable>(shared_.GlobalTable);
+      item->ColorTable = globalTable_;
     }
     collectImageData(*f, *item);
-    applyGraphicControl(*f, item->ColorTable);
+    applyGraphicControl(*f, *item->ColorTable);
     f->data_ = std::move(item);
     image_.frames_.push_back(std::move(f));
 
@@ -285,6 +288,7 @@ class TGIFImage::Reader {
   std::shared_ptr<const std::vector<std::uint8_t>> file_;
   ByteReader in_;
   std::vector<TExtension> pending_;
+  std::shared_ptr<const GifColorTable> globalTable_;  // made once, for the frames without a table
 };
 
 void TGIFImage::parse(std::shared_ptr<const std::vector<std::uint8_t>> file, bool decodeFirst) {

@@ -233,8 +233,11 @@ TEST(GifReader, LoopBlockCountIsKeptAtMost30000) {
     bool hasLoop;
     int count;
   };
-  for (const auto& c : {Case{loopBlock(0), true, 0}, Case{loopBlock(7), true, 7},
-                        Case{loopBlock(40000), true, 30000}, Case{loopBlock(7, 2), false, 1}}) {
+  for (const auto& c :
+       {Case{loopBlock(0), true, 0}, Case{loopBlock(7), true, 7},
+        Case{loopBlock(40000), true, 30000}, Case{loopBlock(7, 2), false, 1},
+        // block size 0: no identifier byte is compared
+        Case{cat({{0x21, 0xFF, 0x00}, text("ANYTHING123"), {3, 1, 9, 0, 0}}), true, 9}}) {
     auto gif = load(oneFrame(c.block));
     EXPECT_EQ(gif->HasLoopBlock(), c.hasLoop);
     EXPECT_EQ(gif->LoopCount(), c.count);
@@ -386,6 +389,19 @@ TEST(GifBitmap, DrawStretchesAndLeavesTheColourKeyOut) {
   EXPECT_NE(canvas.pixel(0, 0), (Rgb{three.Red, three.Green, three.Blue}));
 }
 
+TEST(GifBitmap, DrawAtFullSizeCopiesEveryPixel) {
+  for (int bits : {1, 3, 8}) {
+    auto gif = load(cat({header(11, 3, 0x80 | (bits - 1)), table(1 << bits), image(11, 3),
+                         raster(11, 3, bits), kTrailer}));
+    Bitmap canvas(11, 3, 24);
+    gif->Draw(canvas, Rect{0, 0, 11, 3});
+    auto frame = gif->Frame(0).DecodedBitmap();
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 11; ++x)
+        ASSERT_EQ(canvas.pixel(x, y), frame->pixel(x, y)) << bits << " bits at " << x << "," << y;
+  }
+}
+
 TEST(GifImage, CopiesShareDataAndCompareEqual) {
   auto gif = load(oneFrame(graphicControl(0x01, 2, 1)));
   TGIFImage copy;
@@ -485,7 +501,7 @@ void expectSameAsGiflib(const Bytes& file, const std::string& what) {
     auto bitmap = gif.Frame(i).DecodedBitmap();
     ASSERT_EQ(bitmap->width(), want.width) << what;
     ASSERT_EQ(bitmap->height(), want.height) << what;
-    const auto& table = gif.Frame(i).FrameData().ColorTable;
+    const auto& table = *gif.Frame(i).FrameData().ColorTable;
     for (int y = 0; y < want.height; ++y)
       for (int x = 0; x < want.width; ++x) {
         const auto& e = table.entries[want.pixels[y * want.width + x]];

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # GIF decoding against giflib: timings (one run, side by side), then the peak memory of one
 # decoding of the 4000 x 3000 picture in a fresh process each.
-# Usage: bench/gif_bench.sh BUILD_DIR   (a release build, e.g. build/native)
+# Usage: bench/gif_decode_bench.sh BUILD_DIR   (a release build, e.g. build/native)
 set -euo pipefail
 bench="$1/bench/gif_decode_bench"
 work="$(mktemp -d)"

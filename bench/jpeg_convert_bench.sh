@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build/native}" && pwd)"
 runs="${2:-15}"
 convert="$build/murivane-convert"
-maker="$build/bench/make_test_photo"
+maker="$build/bench/jpeg_convert_bench"
 for tool in "$convert" "$maker"; do
   [ -x "$tool" ] || { echo "missing $tool: run make native" >&2; exit 1; }
 done
@@ -20,7 +20,7 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$maker" 6000 4000 | cjpeg -quality 90 -outfile big.jpg
+"$maker" --write-photo 6000 4000 | cjpeg -quality 90 -outfile big.jpg
 echo "photo: 6000 x 4000, $(stat -c %s big.jpg) bytes"
 
 reference="djpeg -bmp -outfile ref.bmp big.jpg"

@@ -1,25 +1,19 @@
 #include "imaging/conversion.h"
 
-#include <cctype>
-
+#include "catalogue/collation.h"
 #include "imaging/bmp_writer.h"
 
 namespace murivane {
-namespace {
 
-std::string upperCaseExtension(std::string_view name) {
-  auto dot = name.rfind('.');
-  std::string extension(dot == std::string_view::npos ? std::string_view{} : name.substr(dot));
-  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return extension;
-}
-
-}  // namespace
-
+// The extension is compared with the one case folding of names, which leaves every byte but
+// A to Z alone, whatever the host's locale.
 std::optional<PictureKind> KindToConvert(std::string_view name) {
-  std::string extension = upperCaseExtension(name);
-  if (extension == ".JPG") return PictureKind::kJpeg;
-  if (extension == ".GIF") return PictureKind::kGif;
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string extension(name.substr(dot));
+  for (char& c : extension) c = foldCase(c);
+  if (extension == ".jpg") return PictureKind::kJpeg;
+  if (extension == ".gif") return PictureKind::kGif;
   return std::nullopt;
 }
 

@@ -15,8 +15,8 @@ namespace murivane {
 enum class PictureKind { kJpeg, kGif };
 
 // The kind of an entry that must be converted, from its extension (the last "." on) in upper
-// case: ".JPG" is JPEG, ".GIF" is GIF. Every other name, BMP files among them, goes to the
-// wallpaper call unconverted and gives none.
+// case, A to Z only: ".JPG" is JPEG, ".GIF" is GIF. Every other name, BMP files among them,
+// goes to the wallpaper call unconverted and gives none.
 std::optional<PictureKind> KindToConvert(std::string_view name);
 
 // What the conversion keeps from start-up to exit.

@@ -73,9 +73,17 @@ TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
   EXPECT_EQ(gray[28], 8);
   EXPECT_EQ(gray[10] | gray[11] << 8, 1078);
   EXPECT_EQ(gray[46] | gray[47] << 8, 256);
-  // Entry 235 is white, the last meaningful one; entries 236 to 255 are unused.
-  EXPECT_EQ(std::vector<std::uint8_t>(gray.begin() + 54 + 4 * 235, gray.begin() + 54 + 4 * 236),
-            (std::vector<std::uint8_t>{255, 255, 255, 0}));
+  // Entries 0 to 235 run from black to white in steps of 1 or 2; 236 to 255 are unused.
+  for (int i = 0; i < 236; ++i) {
+    const std::uint8_t* entry = gray.data() + 54 + 4 * i;
+    int level = entry[0];
+    EXPECT_EQ(entry[1], level);
+    EXPECT_EQ(entry[2], level);
+    EXPECT_EQ(entry[3], 0);
+    int previous = i == 0 ? -1 : entry[-4];
+    EXPECT_TRUE(i == 0 ? level == 0 : level - previous == 1 || level - previous == 2) << i;
+  }
+  EXPECT_EQ(gray[54 + 4 * 235], 255);
 
   state_.jpeg.eightBitMode = true;
   std::vector<std::uint8_t> colour =

@@ -1,19 +1,24 @@
-// make_test_photo WIDTH HEIGHT: writes a synthetic photograph as binary PPM to standard
-// output: soft gradients, large shapes, fine texture and sensor-like noise, so that it
-// compresses about as a real photograph does.
+// The picture of the JPEG conversion benchmark (bench/jpeg_convert_bench.sh, which times
+// murivane-convert against djpeg on it).
+//
+//   jpeg_convert_bench --write-photo WIDTH HEIGHT > photo.ppm
+//
+// writes a synthetic photograph as binary PPM: soft gradients, large shapes, fine texture and
+// sensor-like noise, so that it compresses about as a real photograph does.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_test_photo WIDTH HEIGHT > photo.ppm\n");
+  if (argc != 4 || std::string_view(argv[1]) != "--write-photo") {
+    std::fprintf(stderr, "usage: jpeg_convert_bench --write-photo WIDTH HEIGHT > photo.ppm\n");
     return 1;
   }
-  int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
+  int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
   if (width <= 0 || height <= 0) return 1;
   std::printf("P6\n%d %d\n255\n", width, height);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);

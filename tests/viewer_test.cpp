@@ -117,9 +117,12 @@ TEST_F(ViewerTest, PicturesItCannotShowGiveOneMessageAndCloseUnseen) {
   pictures.write("broken.gif", "GIF88a");
   pictures.write("broken.jpg", "no JPEG");
   pictures.write("README", "text");
-  const std::vector<std::string> names{"photo.jpeg", "missing.jpg", "missing.gif", "missing.bmp",
-                                       "broken.bmp", "broken.gif",  "broken.jpg",  "README"};
-  view(names, {0, 1, 2, 3, 4, 5, 6, 7});
+  // The last is a good bitmap whose only dot lies in a folder's name: it has no extension.
+  writeBmp("old.bmp\\Sunset", 2, 2);
+  const std::vector<std::string> names{"photo.jpeg",  "missing.jpg", "missing.gif",
+                                       "missing.bmp", "broken.bmp",  "broken.gif",
+                                       "broken.jpg",  "README",      "old.bmp\\Sunset"};
+  view(names, {0, 1, 2, 3, 4, 5, 6, 7, 8});
   ASSERT_EQ(showings.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_FALSE(showings[i].shown) << names[i];
   ASSERT_EQ(viewerBoxes().size(), names.size());

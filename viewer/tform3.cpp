@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/rotation.h"
+#include "catalogue/collation.h"
 #include "imaging/bmp_reader.h"
 #include "viewer/viewer_window_design.h"
 
@@ -12,6 +12,18 @@ namespace {
 // Frame and caption bar of the tool window around the picture.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
+
+// The key that picks the reader: the entry's extension from its last "." on, case-folded as
+// names are (comparing folded to lower case is comparing upper-cased to upper case); empty
+// when a "\" or ":" follows that dot, which then belongs to a folder.
+std::string extensionKey(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.find_first_of("\\:", dot) != std::string_view::npos)
+    return {};
+  std::string key(name.substr(dot));
+  for (char& c : key) c = foldCase(c);
+  return key;
+}
 
 // The file name part of an entry: everything after its last "\" or ":".
 std::string_view fileNamePart(std::string_view name) {
@@ -77,17 +89,15 @@ void TForm3::FormActivate() {
 
 bool TForm3::showPicture() {
   const FileSystem& files = application_.platform().fileSystem();
-  // The key of the entry's extension. A "\" or ":" after the last dot would belong to a
-  // folder, but such a key matches none of the three anyway.
-  const std::string key = upperCaseExtension(ViewFileName_);
+  const std::string key = extensionKey(ViewFileName_);
   try {
-    if (key == ".JPG") {
+    if (key == ".jpg") {
       setImage1(DecodeJpegFile(files, ViewFileName_, jpeg_), std::nullopt);
       Image1_.setVisible(true);
       Gif_->setVisible(false);
       return true;
     }
-    if (key == ".GIF") {
+    if (key == ".gif") {
       Gif_->image().LoadFromFile(files, ViewFileName_);
       Image1_.setVisible(false);
       image1Gif_.Assign(&Gif_->image());
@@ -99,7 +109,7 @@ bool TForm3::showPicture() {
       Gif_->setVisible(true);
       return true;
     }
-    if (key == ".BMP") {
+    if (key == ".bmp") {
       Gif_->setVisible(false);
       setImage1(decodeBmp(files.readFile(ViewFileName_)), std::nullopt);
       Image1_.setVisible(true);
@@ -107,7 +117,7 @@ bool TForm3::showPicture() {
     }
   } catch (const Error&) {
     // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
-    if (key == ".GIF") Gif_->setVisible(false);
+    if (key == ".gif") Gif_->setVisible(false);
   }
   return false;
 }

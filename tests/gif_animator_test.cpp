@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/fake/fake_platform.h"
 #include "support/small_gif.h"
 #include "support/temp_folder.h"
@@ -165,6 +166,14 @@ TEST_F(GifAnimatorTest, AScreenWithoutSizeTakesTheFirstFrames) {
   gif.frames = {{.left = 1, .rows = {"RG"}}};
   load(gif);
   EXPECT_EQ(shown(gif), Rows{"WRG"});
+}
+
+TEST_F(GifAnimatorTest, AScreenTooLargeFailsTheLoadBeforeAllocating) {
+  SmallGif gif{.width = 65535, .height = 65535};
+  gif.frames = {{.rows = {"R"}}, {.rows = {"G"}}};
+  EXPECT_THROW(load(gif), Error);
+  fake.advance(1000);  // nothing to step
+  EXPECT_EQ(animator.shownFrame(), -1);
 }
 
 TEST_F(GifAnimatorTest, AFrameThatCannotBeDecodedStopsTheAnimation) {

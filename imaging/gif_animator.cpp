@@ -48,21 +48,6 @@ Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
   return rgbOf(free);
 }
 
-// How frames are composed, where the file leaves a choice:
-// - The screen is LogicalWidth x LogicalHeight; a file that gives 0 for either uses the extent
-//   of its first frame there instead, so that it shows something. Frames are drawn at
-//   (ImageLeft, ImageTop) at their own size and clipped to the screen.
-// - A frame's pixels whose colour is its TransColor leave what lies beneath (the colour rule
-//   of DrawFrame); every other pixel is painted.
-// - Before the next frame is drawn, the frame shown is disposed of: 2 turns its rectangle
-//   back into background; 3 restores the screen as it was before the frame was drawn; 0, 1
-//   and the undefined 4 to 7 keep it. After the last frame the next pass starts from an empty
-//   screen, and a frame shown other than by stepping is composed afresh from frame 0.
-// - Background, the unpainted pixels of the shown frame's picture: see-through when that
-//   frame has a TransColor, so the window shows through (the picture is keyed with a colour
-//   that no painted pixel has, preferably the TransColor itself); else BackColor when the
-//   image has one and some frame has a TransColor; else kWindowColour.
-
 GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
                          std::function<bool()> onScreen)
     : picture_(picture), timer_(std::move(timer)), onScreen_(std::move(onScreen)) {
@@ -112,6 +97,20 @@ void GifAnimator::tick() {
   timer_->setInterval(delayOf(image_.Frame(shown_)));
 }
 
+// How frames are composed, where the file leaves a choice:
+// - The screen is LogicalWidth x LogicalHeight; a file that gives 0 for either uses the extent
+//   of its first frame there instead, so that it shows something. Frames are drawn at
+//   (ImageLeft, ImageTop) at their own size and clipped to the screen.
+// - A frame's pixels whose colour is its TransColor leave what lies beneath (the colour rule
+//   of DrawFrame); every other pixel is painted.
+// - Before the next frame is drawn, the frame shown is disposed of: 2 turns its rectangle
+//   back into background; 3 restores the screen as it was before the frame was drawn; 0, 1
+//   and the undefined 4 to 7 keep it. After the last frame the next pass starts from an empty
+//   screen, and a frame shown other than by stepping is composed afresh from frame 0.
+// - Background, the unpainted pixels of the shown frame's picture: see-through when that
+//   frame has a TransColor, so the window shows through (the picture is keyed with a colour
+//   that no painted pixel has, preferably the TransColor itself); else BackColor when the
+//   image has one and some frame has a TransColor; else kWindowColour.
 void GifAnimator::show(int frame) {
   if (shown_ >= 0 && frame == shown_ + 1) {
     dispose(shown_);

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <cctype>
+#include <optional>
 
 #include "app/interval.h"
 #include "app/rotation.h"
@@ -10,13 +10,6 @@ namespace murivane {
 
 std::uint32_t rotationIntervalMs(std::int32_t seconds) {
   return static_cast<std::uint32_t>(std::clamp(seconds, kMinInterval, kMaxInterval)) * 1000u;
-}
-
-std::string upperCaseExtension(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
-  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return extension;
 }
 
 void TForm1::BitBtn1Click() {
@@ -70,13 +63,13 @@ void TForm1::changeWallpaper() {
   if (name.size() > kMaxWallpaperName)
     throw Error("Cannot set the wallpaper: the file name is longer than " +
                 std::to_string(kMaxWallpaperName) + " characters (" + name.substr(0, 40) + "...)");
-  const std::string extension = upperCaseExtension(name);
-  if (extension != ".JPG" && extension != ".GIF") {
+  const std::optional<PictureKind> kind = KindToConvert(name);
+  if (!kind) {
     WallpaperFile = name;
     platform_.setWallpaper(WallpaperFile);
     return;
   }
-  WallpaperFile = convertToTempBitmap(name);
+  WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);
   try {
     platform_.setWallpaper(WallpaperFile);
   } catch (...) {
@@ -84,10 +77,6 @@ void TForm1::changeWallpaper() {
     throw;
   }
   platform_.fileSystem().deleteFile(WallpaperFile);
-}
-
-std::string TForm1::convertToTempBitmap(const std::string& name) {
-  throw Error("Cannot convert " + name + ": JPEG and GIF pictures are not supported yet");
 }
 
 void TForm1::TrayIcon1Click() {

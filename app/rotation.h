@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace murivane {
 
@@ -18,8 +16,5 @@ inline constexpr std::size_t kMaxWallpaperName = 255;
 // what reaches the timer is kept to 5 .. 32400 seconds, so it never wraps around and never
 // equals the first-tick marker.
 std::uint32_t rotationIntervalMs(std::int32_t seconds);
-
-// The name's extension, from its last "." to its end, in upper case; empty without a ".".
-std::string upperCaseExtension(std::string_view name);
 
 }  // namespace murivane

@@ -79,7 +79,8 @@ void TForm1::FormCreate() {
   platform_.seedRandom(platform_.millisecondsSinceMidnight());
   StartFolder = platform_.fileSystem().currentFolder();
   guarded (&TForm1::setUpIntervalControl)();
-  // ConvertImage: the conversion's state is set up here once it is built.
+  // The 8-bit JPEG mode follows the display as it is at start-up, for the whole run.
+  ConvertImage.jpeg.eightBitMode = platform_.displayBitsPerPixel() <= 8;
   guarded (&TForm1::readCatalogue)();
   guarded (&TForm1::readSettings)();
   guarded (&TForm1::checklistcurrent)();

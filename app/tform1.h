@@ -11,6 +11,7 @@
 #include "app/tray_icon_control.h"
 #include "app/updown_control.h"
 #include "catalogue/catalogue.h"
+#include "imaging/conversion.h"
 #include "platform/platform.h"
 
 namespace murivane {
@@ -67,8 +68,6 @@ class TForm1 {
   // Parts of a rotation tick.
   void changeWallpaper();
   int chooseNextEntry();
-  // Writes a JPEG or GIF entry as a bitmap file the wallpaper call takes; returns its name.
-  std::string convertToTempBitmap(const std::string& name);
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);
 
@@ -95,6 +94,8 @@ class TForm1 {
   std::string WallpaperFile;
   std::string ListFileName;
   bool AnyChecked = false;
+  // The conversion bitmap, the GIF holder and the 8-bit JPEG mode.
+  ConversionState ConvertImage;
 
   // A file that existed but could not be read at start-up is not overwritten at close.
   bool listFileUnreadable_ = false;

@@ -63,6 +63,10 @@ class FileSystem {
   virtual void replaceFile(std::string_view name, std::span<const std::uint8_t> content) = 0;
   // Creates or truncates the file and writes it. FileCreateError or WriteError.
   virtual void writeFile(std::string_view name, std::span<const std::uint8_t> content) = 0;
+  // As writeFile with the pieces joined, for large content that should not be copied to be
+  // joined (a header before a picture's rows). Hosts that can write pieces override it.
+  virtual void writeFilePieces(std::string_view name,
+                               std::span<const std::span<const std::uint8_t>> pieces);
   // False when there was nothing to delete or it could not be deleted.
   virtual bool deleteFile(std::string_view name) = 0;
   // Creates a new, uniquely named, empty file readable only by the user in the user's

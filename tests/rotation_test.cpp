@@ -231,10 +231,10 @@ TEST_F(RotationTest, OnlyJpgAndGifEntriesAreConverted) {
     fake.advance(10 + 3 * kInterval);
   });
   EXPECT_THAT(wallpaperFiles(), ElementsAre("plain.txt", "x.jpeg"));
+  // The files hold no pictures: the converted entries fail with their decoders' messages.
   EXPECT_THAT(boxTexts(),
-              ElementsAre(::testing::_,
-                          "Cannot convert Photo.Jpg: JPEG and GIF pictures are not supported yet.",
-                          "Cannot convert anim.GIF: JPEG and GIF pictures are not supported yet."));
+              ElementsAre(::testing::_, ::testing::MatchesRegex("JPEG error #[0-9]+\\."),
+                          "Unknown GIF version."));
   EXPECT_TRUE(pictures.exists("x.jpeg"));
 }
 

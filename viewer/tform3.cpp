@@ -1,21 +1,139 @@
 #include "viewer/tform3.h"
 
+#include <string>
+
+#include "catalogue/collation.h"
+#include "imaging/bmp_reader.h"
+#include "viewer/viewer_window_design.h"
+
 namespace murivane {
 namespace {
 
-WindowDesign viewerWindowDesign() {
-  return {.name = "Form3",
-          .caption = "",
-          .style = WindowStyle::Tool,
-          .background = makeColor(0, 0, 0),
-          .showHint = true};
+// Frame and caption bar of the tool window around the picture.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+
+// The key that picks the reader: the entry's extension from its last "." on, case-folded as
+// names are (comparing folded to lower case is comparing upper-cased to upper case); empty
+// when a "\" or ":" follows that dot, which then belongs to a folder.
+std::string extensionKey(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.find_first_of("\\:", dot) != std::string_view::npos)
+    return {};
+  std::string key(name.substr(dot));
+  for (char& c : key) c = foldCase(c);
+  return key;
+}
+
+// The file name part of an entry: everything after its last "\" or ":".
+std::string_view fileNamePart(std::string_view name) {
+  const std::size_t cut = name.find_last_of("\\:");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
 }  // namespace
 
-TForm3::TForm3(Application& application, const Catalogue& /*catalogue*/)
-    : window_(application.platform().createWindow(viewerWindowDesign())) {}
+TForm3::TForm3(Application& application, const Catalogue& catalogue)
+    : application_(application),
+      catalogue_(catalogue),
+      window_(application.platform().createWindow(viewerWindowDesign())),
+      Image1_(window_->picture("Image1")),
+      Gif_(std::make_unique<GifAnimator>(window_->picture("Gif"),
+                                         application.platform().createTimer(),
+                                         [this] { return window_->visible(); })) {
+  jpeg_.eightBitMode = application.platform().displayBitsPerPixel() <= 8;
+  window_->onActivate = application.guard([this] { FormActivate(); });
+  const auto close = application.guard([this] { FormDblClick(); });
+  window_->onDoubleClick = close;
+  Image1_.onDoubleClick = close;
+  window_->picture("Gif").onDoubleClick = close;
+  Gif_->onStepFailure = [this](const std::exception& failure) {
+    application_.reportError(failure);
+  };
+}
 
 TForm3::~TForm3() = default;
+
+void TForm3::FormActivate() {
+  // The user never sees the window while it is filled, resized or moved.
+  window_->hide();
+  window_->setCaption("");
+  try {
+    // No selection fails here with the list's index error, for the error report.
+    ViewFileName_ = catalogue_.text(catalogue_.selectedIndex());
+    if (!showPicture()) {
+      application_.platform().showMessageBox(
+          {application_.title(), std::string(kNotRecognised), MessageIcon::None});
+      window_->close();
+      return;
+    }
+  } catch (...) {
+    window_->close();
+    throw;
+  }
+
+  const Rect image = Image1_.bounds();
+  const Size screen = application_.platform().screenSize();
+  const int width = image.width + kFrameWidth, height = image.height + kFrameHeight;
+  // Integer division truncates toward zero: a window larger than the screen extends equally
+  // past both edges.
+  window_->setOuterBounds(
+      {(screen.width - width) / 2, (screen.height - height) / 2, width, height});
+  window_->setCaption("");
+  const std::string hint = "Image Viewer - " + std::string(fileNamePart(ViewFileName_)) + "   " +
+                           std::to_string(image.width) + " X " + std::to_string(image.height);
+  Image1_.setHint(hint);
+  window_->picture("Gif").setHint(hint);
+  window_->show();
+}
+
+bool TForm3::showPicture() {
+  const FileSystem& files = application_.platform().fileSystem();
+  const std::string key = extensionKey(ViewFileName_);
+  try {
+    if (key == ".jpg") {
+      setImage1(DecodeJpegFile(files, ViewFileName_, jpeg_), std::nullopt);
+      Image1_.setVisible(true);
+      Gif_->setVisible(false);
+      return true;
+    }
+    if (key == ".gif") {
+      Gif_->image().LoadFromFile(files, ViewFileName_);
+      Image1_.setVisible(false);
+      image1Gif_.Assign(&Gif_->image());
+      Bitmap first;
+      const Color see = image1Gif_.AssignTo(first);
+      setImage1(first, see == kNoColor
+                           ? std::nullopt
+                           : std::optional<Rgb>({redOf(see), greenOf(see), blueOf(see)}));
+      Gif_->setVisible(true);
+      return true;
+    }
+    if (key == ".bmp") {
+      Gif_->setVisible(false);
+      setImage1(decodeBmp(files.readFile(ViewFileName_)), std::nullopt);
+      Image1_.setVisible(true);
+      return true;
+    }
+  } catch (const Error&) {
+    // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
+    if (key == ".gif") Gif_->setVisible(false);
+  }
+  return false;
+}
+
+void TForm3::setImage1(const Bitmap& bitmap, std::optional<Rgb> key) {
+  if (bitmap.empty()) {
+    Image1_.clear();
+    return;
+  }
+  Image1_.setBitmap(bitmap, key);
+  const Rect at = Image1_.bounds();
+  Image1_.setBounds({at.left, at.top, bitmap.width(), bitmap.height()});
+}
+
+void TForm3::FormDblClick() {
+  window_->close();
+}
 
 }  // namespace murivane

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app/application.h"
 #include "catalogue/catalogue.h"
+#include "imaging/gif_animator.h"
+#include "imaging/gif_image.h"
+#include "imaging/jpeg_decoder.h"
 
 namespace murivane {
 
-// The viewer window `Form3`: shows the catalogue entry selected in the main window.
+// The viewer window `Form3`: shows the catalogue entry selected in the main window at its
+// natural size, a GIF animated, in a black tool window centred on the screen.
 class TForm3 {
  public:
   TForm3(Application& application, const Catalogue& catalogue);
@@ -16,9 +22,33 @@ class TForm3 {
   TForm3& operator=(const TForm3&) = delete;
 
   Window& window() { return *window_; }
+  GifAnimator& Gif() { return *Gif_; }
+  const std::string& ViewFileName() const { return ViewFileName_; }
+
+  // Event handlers.
+  void FormActivate();
+  void FormDblClick();
+
+  // The message of a picture the viewer cannot show.
+  static constexpr std::string_view kNotRecognised = "Image format not recognised.";
 
  private:
+  // Loads and shows the picture; false when it cannot be shown.
+  bool showPicture();
+  // Puts a picture into Image1, which takes its size when it has one.
+  void setImage1(const Bitmap& bitmap, std::optional<Rgb> key);
+
+  Application& application_;
+  const Catalogue& catalogue_;
   std::unique_ptr<Window> window_;
+  Picture& Image1_;
+  std::unique_ptr<GifAnimator> Gif_;
+  // Image1's picture when it shows a GIF: a copy of the animator's image, which supplies
+  // Image1's size (that of the first frame).
+  TGIFImage image1Gif_;
+  // Fixed at start-up, as for the wallpaper's conversion.
+  JpegSettings jpeg_;
+  std::string ViewFileName_;
 };
 
 }  // namespace murivane

@@ -20,6 +20,12 @@ void FakeFileSystem::writeFile(std::string_view name, std::span<const std::uint8
   HostFileSystem::writeFile(name, content);
 }
 
+void FakeFileSystem::writeFilePieces(std::string_view name,
+                                     std::span<const std::span<const std::uint8_t>> pieces) {
+  if (uncreatable_.contains(name)) throw FileCreateError(std::string(name));
+  HostFileSystem::writeFilePieces(name, pieces);
+}
+
 std::string FakeFileSystem::createTemporaryFile(std::string_view suffix) {
   if (failTemporaryFiles_) throw FileCreateError(temporaryFileTemplate(suffix));
   return HostFileSystem::createTemporaryFile(suffix);

@@ -20,6 +20,8 @@ class FakeFileSystem : public HostFileSystem {
   std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
   void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
+  void writeFilePieces(std::string_view name,
+                       std::span<const std::span<const std::uint8_t>> pieces) override;
   std::string createTemporaryFile(std::string_view suffix) override;
 
  private:

@@ -139,6 +139,9 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
     throw FileOpenError(std::string(name));
   std::vector<std::uint8_t> content;
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw ReadError();
+  // Room for the end-of-file probe below, so that reading a file never copies it once more.
+  content.reserve(
+      std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size) + 65536));
   content.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   // Reads to the end even when the size changed meanwhile, within maxBytes.
@@ -175,9 +178,15 @@ void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uin
 }
 
 void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {
+  HostFileSystem::writeFilePieces(name, std::span(&content, 1));
+}
+
+void HostFileSystem::writeFilePieces(std::string_view name,
+                                     std::span<const std::span<const std::uint8_t>> pieces) {
   Descriptor fd(::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) throw FileCreateError(std::string(name));
-  bool written = writeAll(fd.get(), content);
+  bool written = true;
+  for (auto piece : pieces) written = written && writeAll(fd.get(), piece);
   if (!fd.close() || !written) throw WriteError();
 }
 

@@ -23,6 +23,8 @@ class HostFileSystem : public FileSystem {
   std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
   void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
+  void writeFilePieces(std::string_view name,
+                       std::span<const std::span<const std::uint8_t>> pieces) override;
   bool deleteFile(std::string_view name) override;
   std::string createTemporaryFile(std::string_view suffix) override;
   std::unique_ptr<FolderSearch> startSearch(std::string_view folder,

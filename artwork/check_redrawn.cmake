@@ -1,0 +1,15 @@
+# Runs GENERATOR into FOLDER and fails unless each of FILES equals what it drew.
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+execute_process(COMMAND ${GENERATOR} ${FOLDER} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the artwork generator failed: ${result}")
+endif()
+foreach(path IN LISTS FILES)
+  get_filename_component(name ${path} NAME)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${path} ${FOLDER}/${name}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "artwork/${name} is not what make_artwork.cpp draws; run it again")
+  endif()
+endforeach()

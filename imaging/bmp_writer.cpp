@@ -1,0 +1,66 @@
+#include "imaging/bmp_writer.h"
+
+#include <array>
+#include <span>
+
+namespace murivane {
+namespace {
+
+constexpr std::uint32_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BitmapFileHeader(const Bitmap& bitmap) {
+  int bits = bitmap.bitsPerPixel();
+  std::uint32_t tableEntries = bits <= 8 ? std::uint32_t{1} << bits : 0;
+  std::uint32_t offset = kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries;
+  auto imageSize = static_cast<std::uint32_t>(bitmap.bits().size());
+
+  std::vector<std::uint8_t> out;
+  out.reserve(offset);
+  out.push_back('B');
+  out.push_back('M');
+  put32(out, offset + imageSize);
+  put32(out, 0);  // two reserved words
+  put32(out, offset);
+  put32(out, kInfoHeaderSize);
+  put32(out, static_cast<std::uint32_t>(bitmap.width()));
+  put32(out, static_cast<std::uint32_t>(bitmap.height()));  // positive: rows bottom-up
+  put16(out, 1);                                            // planes
+  put16(out, static_cast<std::uint32_t>(bits));
+  put32(out, 0);  // no compression
+  put32(out, imageSize);
+  put32(out, 0);  // horizontal resolution
+  put32(out, 0);  // vertical resolution
+  put32(out, tableEntries);
+  put32(out, 0);  // important colours
+  const auto& palette = bitmap.palette();
+  for (std::uint32_t i = 0; i < tableEntries; ++i) {
+    Rgb colour = i < palette.size() ? palette[i] : Rgb{};
+    out.insert(out.end(), {colour.blue, colour.green, colour.red, 0});
+  }
+  return out;
+}
+
+void WriteBitmapFile(FileSystem& files, const Bitmap& bitmap, std::string_view name) {
+  if (bitmap.empty()) {
+    files.writeFile(name, {});
+    return;
+  }
+  std::vector<std::uint8_t> header = BitmapFileHeader(bitmap);
+  std::array<std::span<const std::uint8_t>, 2> pieces{header, bitmap.bits()};
+  files.writeFilePieces(name, pieces);
+}
+
+}  // namespace murivane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "imaging/bitmap.h"
+#include "imaging/gif_image.h"
+#include "imaging/jpeg_decoder.h"
+#include "platform/file_system.h"
+
+namespace murivane {
+
+// The pictures the wallpaper call cannot take as they are.
+enum class PictureKind { kJpeg, kGif };
+
+// The kind of an entry that must be converted, from its extension (the last "." on) in upper
+// case, A to Z only: ".JPG" is JPEG, ".GIF" is GIF. Every other name, BMP files among them,
+// goes to the wallpaper call unconverted and gives none.
+std::optional<PictureKind> KindToConvert(std::string_view name);
+
+// What the conversion keeps from start-up to exit.
+struct ConversionState {
+  // Fixed once at start-up; eightBitMode is set for displays of 8 bits per pixel or fewer.
+  JpegSettings jpeg;
+  // The last picture converted. A failed decode leaves it as it was.
+  Bitmap bitmap;
+  // The GIF holder, reloaded for each GIF entry; its frame 0 becomes the bitmap.
+  TGIFImage gif;
+};
+
+// Decodes the picture into state.bitmap: a JPEG as DecodeJpegFile gives it, a GIF as the
+// 1-, 4- or 8-bit bitmap of its frame 0 alone. Fails with the decoders' errors (FileOpenError,
+// ReadError, JpegError, the GIF reader's InvalidGraphicOperation).
+void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
+                   ConversionState& state);
+
+// Decodes the picture as DecodePicture does and writes it as a BMP file that is created new,
+// uniquely named, in the user's temporary folder (never in the picture folder, where a
+// picture of any name may be a catalogue entry). Returns the file's full path: the caller
+// hands it to the wallpaper call and deletes it right after. On failure the failure passes
+// on and no file is left: nothing is created when the decode fails; "Cannot create file
+// <path>" when the temporary file cannot be created, "Stream write error" when writing falls
+// short (the file is deleted again).
+std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
+                                ConversionState& state);
+
+}  // namespace murivane

@@ -1,0 +1,184 @@
+#include "imaging/gif_animator.h"
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+
+#include "platform/error.h"
+
+namespace murivane {
+namespace {
+
+Rgb rgbOf(Color c) {
+  return {redOf(c), greenOf(c), blueOf(c)};
+}
+
+std::uint32_t delayOf(TGIFFrame& frame) {
+  return std::max<std::uint32_t>(frame.DelayMs(), 1);
+}
+
+void setColour(Bitmap& bitmap24, std::int32_t x, std::int32_t y, Rgb c) {
+  auto row = bitmap24.row(y);
+  row[3 * x] = c.blue;
+  row[3 * x + 1] = c.green;
+  row[3 * x + 2] = c.red;
+}
+
+}  // namespace
+
+// A colour that no painted pixel has, `preferred` when it is free: the key that makes the
+// background see-through must not take painted pixels with it.
+Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
+  const Bitmap& colours = screen.colours;
+  auto forEachPainted = [&](auto visit) {
+    for (std::int32_t y = 0; y < colours.height(); ++y)
+      for (std::int32_t x = 0; x < colours.width(); ++x)
+        if (screen.painted[static_cast<std::size_t>(y) * colours.width() + x])
+          visit(colours.pixel(x, y));
+  };
+  bool clash = false;
+  forEachPainted([&](Rgb c) { clash = clash || c == preferred; });
+  if (!clash) return preferred;
+  constexpr std::uint32_t kColours = 1u << 24;
+  auto used = std::make_unique<std::bitset<kColours>>();
+  forEachPainted([&](Rgb c) { used->set(makeColor(c.red, c.green, c.blue)); });
+  Color free = makeColor(preferred.red, preferred.green, preferred.blue);
+  for (std::uint32_t tried = 0; tried < kColours && used->test(free); ++tried)
+    free = (free + 1) % kColours;
+  return rgbOf(free);
+}
+
+GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
+                         std::function<bool()> onScreen)
+    : picture_(picture), timer_(std::move(timer)), onScreen_(std::move(onScreen)) {
+  timer_->onTick = [this] { tick(); };
+  image_.OnChange = [this] { imageChanged(); };
+}
+
+void GifAnimator::imageChanged() {
+  timer_->setEnabled(false);
+  shown_ = -1;
+  beforeShown_.reset();
+  if (image_.ActiveFrame() < 0) {
+    composed_ = Bitmap();
+    picture_.clear();
+    return;
+  }
+  TGIFFrame& first = image_.Frame(0);
+  const std::int32_t width =
+      image_.LogicalWidth() > 0 ? image_.LogicalWidth() : first.ImageLeft() + first.FrameWidth();
+  const std::int32_t height =
+      image_.LogicalHeight() > 0 ? image_.LogicalHeight() : first.ImageTop() + first.FrameHeight();
+  screen_ = Screen{Bitmap(width, height, 24), {}};
+  screen_.painted.assign(static_cast<std::size_t>(screen_.colours.width()) *
+                             static_cast<std::size_t>(screen_.colours.height()),
+                         0);
+  const Rect at = picture_.bounds();
+  picture_.setBounds({at.left, at.top, screen_.colours.width(), screen_.colours.height()});
+  show(image_.ActiveFrame());
+  if (image_.FrameCount() >= 2) {
+    timer_->setInterval(delayOf(image_.Frame(shown_)));
+    timer_->setEnabled(true);
+  }
+}
+
+void GifAnimator::tick() {
+  if (!visible() || (onScreen_ && !onScreen_())) return;
+  // After a failed load the image has no active frame; what the reader left is not shown.
+  if (image_.FrameCount() < 2 || shown_ < 0 || image_.ActiveFrame() < 0) return;
+  try {
+    show((shown_ + 1) % image_.FrameCount());
+  } catch (const Error& failure) {
+    timer_->setEnabled(false);
+    if (!onStepFailure) throw;
+    onStepFailure(failure);
+    return;
+  }
+  timer_->setInterval(delayOf(image_.Frame(shown_)));
+}
+
+// How frames are composed, where the file leaves a choice:
+// - The screen is LogicalWidth x LogicalHeight; a file that gives 0 for either uses the extent
+//   of its first frame there instead, so that it shows something. Frames are drawn at
+//   (ImageLeft, ImageTop) at their own size and clipped to the screen.
+// - A frame's pixels whose colour is its TransColor leave what lies beneath (the colour rule
+//   of DrawFrame); every other pixel is painted.
+// - Before the next frame is drawn, the frame shown is disposed of: 2 turns its rectangle
+//   back into background; 3 restores the screen as it was before the frame was drawn; 0, 1
+//   and the undefined 4 to 7 keep it. After the last frame the next pass starts from an empty
+//   screen, and a frame shown other than by stepping is composed afresh from frame 0.
+// - Background, the unpainted pixels of the shown frame's picture: see-through when that
+//   frame has a TransColor, so the window shows through (the picture is keyed with a colour
+//   that no painted pixel has, preferably the TransColor itself); else BackColor when the
+//   image has one and some frame has a TransColor; else kWindowColour.
+void GifAnimator::show(int frame) {
+  if (shown_ >= 0 && frame == shown_ + 1) {
+    dispose(shown_);
+  } else {
+    std::fill(screen_.painted.begin(), screen_.painted.end(), 0);
+    beforeShown_.reset();
+    for (int earlier = 0; earlier < frame; ++earlier) {
+      drawFrame(earlier);
+      dispose(earlier);
+    }
+  }
+  drawFrame(frame);
+  shown_ = frame;
+  present();
+}
+
+void GifAnimator::drawFrame(int index) {
+  TGIFFrame& frame = image_.Frame(index);
+  const std::shared_ptr<const Bitmap> pixels = frame.DecodedBitmap();
+  if (frame.Disposal() == 3)
+    beforeShown_ = screen_;
+  else
+    beforeShown_.reset();
+  const std::int64_t width = screen_.colours.width(), height = screen_.colours.height();
+  const std::int64_t left = frame.ImageLeft(), top = frame.ImageTop();
+  const std::int64_t right = std::min<std::int64_t>(pixels->width(), width - left);
+  const std::int64_t bottom = std::min<std::int64_t>(pixels->height(), height - top);
+  const Color see = frame.TransColor();
+  for (std::int64_t y = std::max<std::int64_t>(0, -top); y < bottom; ++y)
+    for (std::int64_t x = std::max<std::int64_t>(0, -left); x < right; ++x) {
+      const Rgb c = pixels->pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+      if (see != kNoColor && makeColor(c.red, c.green, c.blue) == see) continue;
+      setColour(screen_.colours, static_cast<std::int32_t>(left + x),
+                static_cast<std::int32_t>(top + y), c);
+      screen_.painted[static_cast<std::size_t>((top + y) * width + left + x)] = 1;
+    }
+}
+
+void GifAnimator::dispose(int index) {
+  TGIFFrame& frame = image_.Frame(index);
+  if (frame.Disposal() == 3 && beforeShown_) {
+    screen_ = std::move(*beforeShown_);
+    beforeShown_.reset();
+  } else if (frame.Disposal() == 2) {
+    const std::int64_t width = screen_.colours.width(), height = screen_.colours.height();
+    const std::int64_t left = frame.ImageLeft(), top = frame.ImageTop();
+    for (std::int64_t y = top; y < std::min<std::int64_t>(height, top + frame.FrameHeight()); ++y)
+      for (std::int64_t x = left; x < std::min<std::int64_t>(width, left + frame.FrameWidth()); ++x)
+        screen_.painted[static_cast<std::size_t>(y * width + x)] = 0;
+  }
+}
+
+void GifAnimator::present() {
+  const Bitmap& colours = screen_.colours;
+  const Color see = image_.Frame(shown_).TransColor();
+  std::optional<Rgb> key;
+  Rgb background = kWindowColour;
+  if (see != kNoColor) {
+    key = background = unpaintedColour(screen_, rgbOf(see));
+  } else if (image_.BackColor() != kNoColor && image_.GetTransparent()) {
+    background = rgbOf(image_.BackColor());
+  }
+  composed_ = colours;
+  for (std::int32_t y = 0; y < colours.height(); ++y)
+    for (std::int32_t x = 0; x < colours.width(); ++x)
+      if (!screen_.painted[static_cast<std::size_t>(y) * colours.width() + x])
+        setColour(composed_, x, y, background);
+  picture_.setBitmap(composed_, key);
+}
+
+}  // namespace murivane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "imaging/gif_image.h"
+#include "platform/controls.h"
+#include "platform/timer.h"
+
+namespace murivane {
+
+// The GIF animator control's behaviour on a picture control: it owns a GIF image, shows the
+// frame at the image's ActiveFrame when the image is loaded, composed over the frames before
+// it, and steps through the frames on its own timer for as long as it lives (looping
+// whatever count the file gives). The backend only paints the composed bitmap.
+class GifAnimator {
+ public:
+  // The system's window colour, behind images whose frames have no see-through colour (a
+  // backend's window colour may differ; the composed picture needs one concrete value).
+  static constexpr Rgb kWindowColour{255, 255, 255};
+
+  // `onScreen`, when given, tells whether the window holding the picture is shown; the
+  // animator holds its frame while it is not, so a closed viewer costs nothing.
+  GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
+              std::function<bool()> onScreen = nullptr);
+  GifAnimator(const GifAnimator&) = delete;
+  GifAnimator& operator=(const GifAnimator&) = delete;
+
+  // Loading into it makes the animator show the image's ActiveFrame and take the image's
+  // logical size (an empty image leaves the size as it was and shows nothing). A failure of
+  // the animator's own (a canvas too large) propagates out of the load.
+  TGIFImage& image() { return image_; }
+
+  // Showing or hiding keeps the frame: a hidden animator does not step, and shown again it
+  // goes on from the frame it holds.
+  void setVisible(bool visible) { picture_.setVisible(visible); }
+  bool visible() const { return picture_.visible(); }
+
+  // The frame shown, -1 for none; and the picture shown for it.
+  int shownFrame() const { return shown_; }
+  const Bitmap& composed() const { return composed_; }
+
+  // A frame that cannot be decoded while stepping stops the animation, and its failure goes
+  // here (else it propagates out of the timer's tick).
+  std::function<void(const std::exception&)> onStepFailure;
+
+ private:
+  // What lies on the logical screen: the colours painted so far and, per pixel, whether a
+  // frame painted it (the rest is background).
+  struct Screen {
+    Bitmap colours;
+    std::vector<std::uint8_t> painted;
+  };
+
+  void imageChanged();
+  void tick();
+  void show(int frame);
+  void drawFrame(int frame);
+  void dispose(int frame);
+  void present();
+  static Rgb unpaintedColour(const Screen& screen, Rgb preferred);
+
+  Picture& picture_;
+  std::unique_ptr<Timer> timer_;
+  std::function<bool()> onScreen_;
+  TGIFImage image_;
+  int shown_ = -1;
+  Screen screen_;
+  std::optional<Screen> beforeShown_;  // the screen before the shown frame, for disposal 3
+  Bitmap composed_;
+};
+
+}  // namespace murivane

@@ -1,0 +1,153 @@
+#include "imaging/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The library's headers need FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace murivane {
+namespace {
+
+constexpr int kQuantizedColours = 236;
+
+// One decompression. The library reports a fatal error by calling error_exit, which must not
+// return: it jumps back into runStep, and between the two lie only the library's C frames and
+// lambdas without destructors, so no C++ object is skipped.
+struct Session {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  std::jmp_buf jump{};
+
+  Session() {
+    cinfo.err = jpeg_std_error(&errors);
+    errors.error_exit = onError;
+    errors.emit_message = onMessage;
+    cinfo.client_data = this;
+  }
+  ~Session() { jpeg_destroy_decompress(&cinfo); }  // harmless before creation: mem is null
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs one library step; a library error ends it and throws JpegError with its code.
+  template <typename Step>
+  void run(Step&& step) {
+    if (!runStep(step)) throw JpegError(errors.msg_code);
+  }
+
+ private:
+  template <typename Step>
+  bool runStep(Step& step) {
+    if (setjmp(jump) != 0) return false;
+    step();
+    return true;
+  }
+
+  static void onError(j_common_ptr cinfo) {
+    std::longjmp(static_cast<Session*>(cinfo->client_data)->jump, 1);
+  }
+  // Warnings and trace messages are ignored: damaged data still gives a picture.
+  static void onMessage(j_common_ptr, int) {}
+};
+
+bool isFourChannel(J_COLOR_SPACE space) {
+  return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+// Chooses the output: gray files are always quantized, colour files only in the 8-bit mode.
+// Four-channel files come out as CMYK and are converted here, which the library cannot do.
+void chooseOutput(jpeg_decompress_struct& cinfo, bool eightBitMode) {
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 1;
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.do_block_smoothing = TRUE;
+  cinfo.buffered_image = FALSE;
+  cinfo.dither_mode = JDITHER_FS;
+  cinfo.two_pass_quantize = TRUE;
+  if (cinfo.jpeg_color_space == JCS_GRAYSCALE) {
+    cinfo.out_color_space = JCS_GRAYSCALE;
+    cinfo.quantize_colors = TRUE;
+  } else if (isFourChannel(cinfo.jpeg_color_space)) {
+    cinfo.out_color_space = JCS_CMYK;
+  } else if (eightBitMode) {
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.quantize_colors = TRUE;
+  } else {
+    cinfo.out_color_space = JCS_EXT_BGR;  // the bitmap's own byte order
+  }
+  cinfo.desired_number_of_colors = kQuantizedColours;
+}
+
+void takePalette(const jpeg_decompress_struct& cinfo, Bitmap& bitmap) {
+  auto& palette = bitmap.palette();
+  palette.resize(static_cast<std::size_t>(cinfo.actual_number_of_colors));
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    if (cinfo.out_color_components == 1) {
+      auto level = cinfo.colormap[0][i];
+      palette[i] = Rgb{level, level, level};
+    } else {
+      palette[i] = Rgb{cinfo.colormap[0][i], cinfo.colormap[1][i], cinfo.colormap[2][i]};
+    }
+  }
+}
+
+// Files with an Adobe marker store CMYK inverted (as written by the common editors); others
+// store it plainly.
+void cmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+    bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+  }
+}
+
+}  // namespace
+
+JpegError::JpegError(int code) : Error("JPEG error #" + std::to_string(code)), code_(code) {}
+
+Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings) {
+  Session session;
+  jpeg_decompress_struct& cinfo = session.cinfo;
+  session.run([&] {
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    chooseOutput(cinfo, settings.eightBitMode);
+    jpeg_calc_output_dimensions(&cinfo);
+  });
+  if (std::int64_t{cinfo.output_width} * cinfo.output_height > settings.maxPixels)
+    throw JpegError(JERR_IMAGE_TOO_BIG);
+
+  Bitmap bitmap(static_cast<std::int32_t>(cinfo.output_width),
+                static_cast<std::int32_t>(cinfo.output_height), cinfo.quantize_colors ? 8 : 24);
+  bool fourChannel = cinfo.out_color_space == JCS_CMYK;
+  std::vector<JSAMPLE> cmykRow(fourChannel ? std::size_t{cinfo.output_width} * 4 : 0);
+
+  session.run([&] { jpeg_start_decompress(&cinfo); });
+  if (cinfo.quantize_colors) takePalette(cinfo, bitmap);
+  // Rows go straight into the bitmap; nothing after the last row is read, so trailing damage
+  // cannot fail a picture that is already whole.
+  session.run([&] {
+    while (cinfo.output_scanline < cinfo.output_height) {
+      auto y = static_cast<std::int32_t>(cinfo.output_scanline);
+      JSAMPROW target = fourChannel ? cmykRow.data() : bitmap.row(y).data();
+      if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) break;
+      if (fourChannel)
+        cmykToBgr(cmykRow.data(), bitmap.row(y).data(), cinfo.output_width, cinfo.saw_Adobe_marker);
+    }
+  });
+  return bitmap;
+}
+
+Bitmap DecodeJpegFile(const FileSystem& files, std::string_view name,
+                      const JpegSettings& settings) {
+  return DecodeJpeg(files.readFile(name), settings);
+}
+
+}  // namespace murivane

@@ -1,0 +1,186 @@
+#include "imaging/conversion.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "platform/error.h"
+#include "platform/posix/host_file_system.h"
+#include "support/jpeg_samples.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using testing::EncodeJpeg;
+using testing::Pattern;
+
+TEST(Conversion, OnlyJpgAndGifExtensionsAreConverted) {
+  struct Case {
+    const char* name;
+    std::optional<PictureKind> kind;
+  };
+  for (auto c :
+       {Case{"Beach.jpg", PictureKind::kJpeg}, Case{"Photo.Jpg", PictureKind::kJpeg},
+        Case{"a.b.JPG", PictureKind::kJpeg}, Case{"photo.jpeg", std::nullopt},
+        Case{"x.bmp", std::nullopt}, Case{"jpg", std::nullopt}, Case{"x.jpg.bmp", std::nullopt}})
+    EXPECT_EQ(KindToConvert(c.name), c.kind) << c.name;
+}
+
+// A picture folder and a temporary folder of the test's own: the conversion must write only
+// into the latter.
+class ConversionTest : public ::testing::Test {
+ protected:
+  void addPicture(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    pictures_.write(name, bytes);
+  }
+
+  testing::TempFolder pictures_;
+  testing::TempFolder temp_;
+  HostFileSystem files_{pictures_.str(), temp_.str()};
+  ConversionState state_;
+};
+
+TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
+  addPicture("Beach.jpg", EncodeJpeg(Pattern(3, 2, 3)));
+  addPicture("temp.bmp", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
+  std::string first = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
+  std::string second = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(path.rfind(temp_.str() + "/", 0), 0u) << path;
+    EXPECT_TRUE(path.ends_with(".bmp"));
+    std::vector<std::uint8_t> file = testing::ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 78u);
+    EXPECT_EQ(file[28], 24);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(testing::ReadFileBytes((pictures_ / "temp.bmp").string()),
+            (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(pictures_.names().size(), 2u);
+  EXPECT_EQ(state_.bitmap.width(), 3);
+}
+
+TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
+  addPicture("gray.jpg", EncodeJpeg(Pattern(20, 10, 1)));
+  addPicture("colour.jpg", EncodeJpeg(Pattern(20, 10, 3)));
+  std::vector<std::uint8_t> gray =
+      testing::ReadFileBytes(ConvertToTempBitmap(files_, "gray.jpg", PictureKind::kJpeg, state_));
+  ASSERT_GT(gray.size(), 1078u);
+  EXPECT_EQ(gray[28], 8);
+  EXPECT_EQ(gray[10] | gray[11] << 8, 1078);
+  EXPECT_EQ(gray[46] | gray[47] << 8, 256);
+  // Entries 0 to 235 run from black to white in steps of 1 or 2; 236 to 255 are unused.
+  for (int i = 0; i < 236; ++i) {
+    const std::uint8_t* entry = gray.data() + 54 + 4 * i;
+    int level = entry[0];
+    EXPECT_EQ(entry[1], level);
+    EXPECT_EQ(entry[2], level);
+    EXPECT_EQ(entry[3], 0);
+    int previous = i == 0 ? -1 : entry[-4];
+    EXPECT_TRUE(i == 0 ? level == 0 : level - previous == 1 || level - previous == 2) << i;
+  }
+  EXPECT_EQ(gray[54 + 4 * 235], 255);
+
+  state_.jpeg.eightBitMode = true;
+  std::vector<std::uint8_t> colour =
+      testing::ReadFileBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::kJpeg, state_));
+  EXPECT_EQ(colour[28], 8);
+  EXPECT_LE(state_.bitmap.palette().size(), 236u);
+  for (std::size_t i = 54 + 4 * 236; i < 1078; ++i) ASSERT_EQ(colour[i], 0) << i;
+}
+
+// Fixtures of the GIF reader (tests/fixtures/gif/README.md says how they were made).
+TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
+  struct Case {
+    const char* file;
+    int bits;
+    std::uint32_t offset, width, height;
+    bool greyFiller;  // the GIF's table is smaller than the bitmap's: mid grey after it
+  };
+  for (auto c :
+       {Case{"checker_bw.gif", 1, 62, 33, 17, false}, Case{"rose16.gif", 4, 118, 70, 46, false},
+        Case{"rose_anim.gif", 4, 118, 70, 46, true},  // frame 0 of two, 4 colours
+        Case{"rose_interlaced.gif", 8, 1078, 70, 46, false}}) {
+    SCOPED_TRACE(c.file);
+    addPicture(c.file, testing::ReadFileBytes(std::string(MURIVANE_FIXTURES) + "/gif/" + c.file));
+    std::vector<std::uint8_t> file =
+        testing::ReadFileBytes(ConvertToTempBitmap(files_, c.file, PictureKind::kGif, state_));
+    auto field = [&](std::size_t at) {
+      return std::uint32_t{file[at]} | file[at + 1] << 8 | file[at + 2] << 16;
+    };
+    ASSERT_GT(file.size(), c.offset);
+    EXPECT_EQ(file[28], c.bits);
+    EXPECT_EQ(field(10), c.offset);
+    EXPECT_EQ(field(18), c.width);
+    EXPECT_EQ(field(22), c.height);
+    EXPECT_EQ(field(46), 1u << c.bits);
+    const Bitmap& frame = state_.bitmap;
+    ASSERT_EQ(frame.palette().size(), 1u << c.bits);
+    for (std::size_t i = 0; i < frame.palette().size(); ++i) {
+      Rgb colour = frame.palette()[i];
+      ASSERT_EQ(std::vector<std::uint8_t>(file.begin() + 54 + 4 * i, file.begin() + 58 + 4 * i),
+                (std::vector<std::uint8_t>{colour.blue, colour.green, colour.red, 0}))
+          << i;
+    }
+    EXPECT_EQ(frame.palette().back() == (Rgb{0x80, 0x80, 0x80}), c.greyFiller);
+    ASSERT_EQ(file.size(), c.offset + frame.bits().size());
+    EXPECT_TRUE(std::equal(frame.bits().begin(), frame.bits().end(), file.begin() + c.offset));
+  }
+}
+
+TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
+  addPicture("good.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  addPicture("bad.jpg", std::vector<std::uint8_t>{'n', 'o', 'p', 'e'});
+  addPicture("empty.jpg", {});
+  addPicture("bad.gif", std::vector<std::uint8_t>{'G', 'I', 'F', '0', '0', 'a', 0, 0});
+  files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::kJpeg, state_));
+  Bitmap before = state_.bitmap;
+  for (const char* name : {"bad.jpg", "empty.jpg"}) {
+    try {
+      ConvertToTempBitmap(files_, name, PictureKind::kJpeg, state_);
+      ADD_FAILURE() << name;
+    } catch (const JpegError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("JPEG error #")) << e.what();
+    }
+  }
+  EXPECT_THROW(ConvertToTempBitmap(files_, "gone.jpg", PictureKind::kJpeg, state_), FileOpenError);
+  EXPECT_EQ(state_.bitmap, before);
+  EXPECT_TRUE(temp_.names().empty());
+}
+
+TEST_F(ConversionTest, TemporaryFolderWithoutRoomFailsNamingTheFile) {
+  addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  std::string missing = (temp_ / "missing").string();
+  HostFileSystem files(pictures_.str(), missing);
+  try {
+    ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_);
+    ADD_FAILURE();
+  } catch (const FileCreateError& e) {
+    std::string message = e.what();
+    EXPECT_TRUE(message.starts_with("Cannot create file " + missing + "/murivane-")) << message;
+    EXPECT_TRUE(message.ends_with(".bmp")) << message;
+  }
+}
+
+// Writes nothing and fails as a full disk does, after the file was created.
+class FullDisk : public HostFileSystem {
+ public:
+  using HostFileSystem::HostFileSystem;
+  void writeFilePieces(std::string_view, std::span<const std::span<const std::uint8_t>>) override {
+    throw WriteError();
+  }
+};
+
+TEST_F(ConversionTest, ShortWriteLeavesNoTemporaryFile) {
+  addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  FullDisk files(pictures_.str(), temp_.str());
+  EXPECT_THROW(ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_), WriteError);
+  EXPECT_TRUE(temp_.names().empty());
+}
+
+}  // namespace
+}  // namespace murivane

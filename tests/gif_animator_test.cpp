@@ -1,0 +1,193 @@
+#include "imaging/gif_animator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/fake/fake_platform.h"
+#include "support/small_gif.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using testing::Bytes;
+using testing::SmallGif;
+using Rows = std::vector<std::string>;
+
+struct GifAnimatorTest : ::testing::Test {
+  testing::TempFolder pictures, temporary;
+  FakePlatform fake{pictures.str(), temporary.str()};
+  std::unique_ptr<Window> window = fake.createWindow(
+      {.name = "W",
+       .controls = {{.kind = ControlKind::Picture, .name = "Gif", .bounds = {1, 1, 96, 80}}}});
+  FakePicture& picture = fake.window("W").control<FakePicture>("Gif");
+  GifAnimator animator{picture, fake.createTimer()};
+
+  void load(const SmallGif& gif) { animator.image().LoadFromStream(gif.bytes()); }
+
+  // What the picture control shows, a letter of the GIF's palette per pixel: "." where the
+  // key lets the window through, "W" for the window colour.
+  Rows shown(const SmallGif& gif) const {
+    Rows rows;
+    const Bitmap& b = *picture.bitmap();
+    for (int y = 0; y < b.height(); ++y) {
+      rows.emplace_back();
+      for (int x = 0; x < b.width(); ++x) {
+        const Rgb c = b.pixel(x, y);
+        char letter = '?';
+        if (picture.transparentKey() == c)
+          letter = '.';
+        else if (c == GifAnimator::kWindowColour)
+          letter = 'W';
+        else
+          for (std::size_t i = 0; i < gif.colours.size(); ++i)
+            if (gif.colours[i] == c) letter = gif.letters[i];
+        rows.back().push_back(letter);
+      }
+    }
+    return rows;
+  }
+};
+
+// Three frames on a 4 x 3 screen: a red ground; a 2 x 2 green checker at (1, 1) whose yellow
+// pixels are see-through; a 2 x 2 blue square at (2, 0) with a see-through yellow pixel at its
+// bottom left. The second and third frames' disposals are swapped between the two cases.
+SmallGif threeFrames(int disposal1, int disposal2) {
+  SmallGif gif{.width = 4, .height = 3};
+  gif.frames = {
+      {.rows = {"RRRR", "RRRR", "RRRR"}, .disposal = 1, .delayCs = 10},
+      {.left = 1, .top = 1, .rows = {"GY", "YG"}, .transparent = 'Y', .disposal = disposal1},
+      {.left = 2, .rows = {"BB", "YB"}, .transparent = 'Y', .disposal = disposal2, .delayCs = 5},
+  };
+  return gif;
+}
+
+TEST_F(GifAnimatorTest, ComposesEachFrameOverTheEarlierOnes) {
+  struct Case {
+    const char* name;
+    int disposal1, disposal2;
+    std::vector<Rows> frames;  // as shown at frames 0, 1, 2
+  };
+  const Rows first{"RRRR", "RRRR", "RRRR"};
+  const Rows second{"RRRR", "RGRR", "RRGR"};  // frame 0 kept (1), yellow lets red through
+  const std::vector<Case> cases{
+      // Disposal 2 clears the checker's square back to background; the blue frame has a
+      // see-through colour, so that background lets the window through.
+      {"1, 2, 3", 2, 3, {first, second, {"RRBB", "R..B", "R..R"}}},
+      // Disposal 3 restores the red ground that was there before the checker.
+      {"1, 3, 2", 3, 2, {first, second, {"RRBB", "RRRB", "RRRR"}}},
+  };
+  for (const Case& c : cases) {
+    const SmallGif gif = threeFrames(c.disposal1, c.disposal2);
+    load(gif);
+    std::vector<Rows> seen{shown(gif)};
+    fake.advance(100);
+    seen.push_back(shown(gif));
+    fake.advance(1);  // no delay: the fastest the timer allows
+    seen.push_back(shown(gif));
+    EXPECT_EQ(seen, c.frames) << c.name;
+    // The next pass starts afresh and composes the same pictures.
+    fake.advance(50);
+    EXPECT_EQ(shown(gif), c.frames[0]) << c.name;
+    fake.advance(101);
+    EXPECT_EQ(shown(gif), c.frames[2]) << c.name;
+    EXPECT_EQ(picture.bounds(), (Rect{1, 1, 4, 3})) << c.name;
+  }
+}
+
+TEST_F(GifAnimatorTest, BackgroundFollowsTheShownFrame) {
+  // One frame of 1 x 1 at (0, 0) on a 2 x 1 screen, so the right pixel is background.
+  struct Case {
+    const char* name;
+    std::optional<char> transparent;  // of the shown frame
+    bool otherFrameTransparent;
+    int backgroundIndex;  // past the 8 entries of the table: no BackColor
+    std::string picture;
+  };
+  const std::vector<Case> cases{
+      {"own see-through colour", 'Y', false, 4, "R."},
+      {"another frame's see-through colour: BackColor", std::nullopt, true, 4, "RK"},
+      {"no see-through colour at all: window colour", std::nullopt, false, 4, "RW"},
+      {"no BackColor: window colour", std::nullopt, true, 200, "RW"},
+  };
+  for (const Case& c : cases) {
+    SmallGif gif{.width = 2, .height = 1, .backgroundIndex = c.backgroundIndex};
+    gif.frames = {{.rows = {"R"}, .transparent = c.transparent, .delayCs = 100}};
+    if (c.otherFrameTransparent) gif.frames.push_back({.rows = {"R"}, .transparent = 'Y'});
+    load(gif);
+    EXPECT_EQ(shown(gif), Rows{c.picture}) << c.name;
+  }
+}
+
+TEST_F(GifAnimatorTest, KeyNeverTakesAPaintedPixel) {
+  // Frame 0 paints yellow; frame 1's see-through colour is yellow too.
+  SmallGif gif{.width = 3, .height = 1};
+  gif.frames = {{.rows = {"Y"}, .delayCs = 10}, {.left = 1, .rows = {"R"}, .transparent = 'Y'}};
+  load(gif);
+  fake.advance(100);
+  EXPECT_EQ(shown(gif), Rows{"YR."});
+  EXPECT_NE(picture.transparentKey(), (Rgb{255, 255, 0}));
+}
+
+TEST_F(GifAnimatorTest, StepsOnlyWhileVisibleAndFromTheFrameHeld) {
+  const SmallGif gif = threeFrames(1, 1);
+  load(gif);
+  EXPECT_EQ(animator.shownFrame(), 0);
+  animator.setVisible(false);
+  fake.advance(1000);
+  EXPECT_EQ(animator.shownFrame(), 0);
+  animator.setVisible(true);
+  fake.advance(100);  // the timer went on: the next tick comes at the next 100 ms
+  EXPECT_EQ(animator.shownFrame(), 1);
+  // Long past any loop count: it keeps cycling.
+  for (int pass = 0; pass < 50; ++pass) fake.advance(151);
+  EXPECT_EQ(animator.shownFrame(), 1);
+}
+
+TEST_F(GifAnimatorTest, OneFrameStaysAndAnEmptyImageKeepsTheSize) {
+  SmallGif one{.width = 2, .height = 2};
+  one.frames = {{.rows = {"RG", "BY"}}};
+  load(one);
+  fake.advance(10000);
+  EXPECT_EQ(animator.shownFrame(), 0);
+  EXPECT_EQ(shown(one), (Rows{"RG", "BY"}));
+
+  animator.image().LoadFromStream({});
+  EXPECT_EQ(animator.shownFrame(), -1);
+  EXPECT_FALSE(picture.bitmap().has_value());
+  EXPECT_EQ(picture.bounds(), (Rect{1, 1, 2, 2}));
+}
+
+TEST_F(GifAnimatorTest, AScreenWithoutSizeTakesTheFirstFrames) {
+  SmallGif gif;  // logical screen 0 x 0
+  gif.frames = {{.left = 1, .rows = {"RG"}}};
+  load(gif);
+  EXPECT_EQ(shown(gif), Rows{"WRG"});
+}
+
+TEST_F(GifAnimatorTest, AScreenTooLargeFailsTheLoadBeforeAllocating) {
+  SmallGif gif{.width = 65535, .height = 65535};
+  gif.frames = {{.rows = {"R"}}, {.rows = {"G"}}};
+  EXPECT_THROW(load(gif), Error);
+  fake.advance(1000);  // nothing to step
+  EXPECT_EQ(animator.shownFrame(), -1);
+}
+
+TEST_F(GifAnimatorTest, AFrameThatCannotBeDecodedStopsTheAnimation) {
+  SmallGif gif = threeFrames(1, 1);
+  Bytes bytes = gif.bytes();
+  // Cut the file inside frame 2's raster: frame 2 then fails when it is first decoded.
+  bytes.resize(bytes.size() - 6);
+  animator.image().LoadFromStream(bytes);
+  std::vector<std::string> failures;
+  animator.onStepFailure = [&](const std::exception& e) { failures.push_back(e.what()); };
+  fake.advance(1000);
+  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_EQ(animator.shownFrame(), 1);
+}
+
+}  // namespace
+}  // namespace murivane

@@ -1,0 +1,189 @@
+#include "imaging/jpeg_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "platform/posix/host_file_system.h"
+#include "support/jpeg_samples.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using testing::EncodeJpeg;
+using testing::Pattern;
+using testing::Samples;
+
+Samples Solid(int width, int height, std::vector<std::uint8_t> colour) {
+  Samples s{width, height, static_cast<int>(colour.size()), {}};
+  for (int i = 0; i < width * height; ++i)
+    s.bytes.insert(s.bytes.end(), colour.begin(), colour.end());
+  return s;
+}
+
+void ExpectNear(Rgb actual, Rgb expected) {
+  EXPECT_NEAR(actual.red, expected.red, 3);
+  EXPECT_NEAR(actual.green, expected.green, 3);
+  EXPECT_NEAR(actual.blue, expected.blue, 3);
+}
+
+int ErrorCode(std::span<const std::uint8_t> data, JpegSettings settings = {}) {
+  try {
+    DecodeJpeg(data, settings);
+  } catch (const JpegError& e) {
+    EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(e.code()));
+    return e.code();
+  }
+  ADD_FAILURE() << "decoded without a failure";
+  return -1;
+}
+
+TEST(JpegDecoder, ColourFileGives24BitRowsInBlueGreenRedOrder) {
+  Bitmap small = DecodeJpeg(EncodeJpeg(Pattern(3, 2, 3)), {});
+  EXPECT_EQ(small.width(), 3);
+  EXPECT_EQ(small.height(), 2);
+  EXPECT_EQ(small.bitsPerPixel(), 24);
+  EXPECT_TRUE(small.palette().empty());
+
+  Bitmap red = DecodeJpeg(EncodeJpeg(Solid(16, 8, {255, 0, 0})), {});
+  ExpectNear(red.pixel(5, 5), Rgb{255, 0, 0});
+  EXPECT_LT(red.row(0)[0], 4);  // blue comes first
+}
+
+TEST(JpegDecoder, GrayFileGives236LevelsBlackToWhite) {
+  for (bool eightBitMode : {false, true}) {
+    Bitmap gray = DecodeJpeg(EncodeJpeg(Pattern(40, 30, 1)), {.eightBitMode = eightBitMode});
+    EXPECT_EQ(gray.bitsPerPixel(), 8);
+    const auto& palette = gray.palette();
+    ASSERT_EQ(palette.size(), 236u);
+    EXPECT_EQ(palette.front(), (Rgb{0, 0, 0}));
+    EXPECT_EQ(palette.back(), (Rgb{255, 255, 255}));
+    for (std::size_t i = 1; i < palette.size(); ++i) {
+      int step = palette[i].red - palette[i - 1].red;
+      EXPECT_TRUE(step == 1 || step == 2) << i;
+      EXPECT_EQ(palette[i].green, palette[i].red);
+      EXPECT_EQ(palette[i].blue, palette[i].red);
+    }
+  }
+}
+
+TEST(JpegDecoder, EightBitModeQuantizesColourTo236AtMost) {
+  Samples samples = Pattern(64, 48, 3);
+  Bitmap quantized = DecodeJpeg(EncodeJpeg(samples), {.eightBitMode = true});
+  EXPECT_EQ(quantized.bitsPerPixel(), 8);
+  EXPECT_GT(quantized.palette().size(), 16u);
+  EXPECT_LE(quantized.palette().size(), 236u);
+  for (std::int32_t y = 0; y < quantized.height(); ++y)
+    for (std::int32_t x = 0; x < quantized.width(); ++x)
+      ASSERT_LT(quantized.row(y)[x], quantized.palette().size());
+
+  Bitmap solid = DecodeJpeg(EncodeJpeg(Solid(16, 16, {20, 200, 90})), {.eightBitMode = true});
+  ExpectNear(solid.pixel(7, 7), Rgb{20, 200, 90});
+}
+
+TEST(JpegDecoder, ProgressiveFileDecodesWhole) {
+  Samples samples = Pattern(50, 37, 3);
+  Bitmap baseline = DecodeJpeg(EncodeJpeg(samples), {});
+  Bitmap progressive = DecodeJpeg(EncodeJpeg(samples, {.progressive = true}), {});
+  // The same coefficients, entropy-coded differently: only the final pass gives these rows.
+  EXPECT_EQ(progressive, baseline);
+}
+
+TEST(JpegDecoder, FourChannelFilesBecomeRgb) {
+  // Pure red: C=0 M=255 Y=255 K=0, stored inverted behind an Adobe marker, plainly without.
+  std::vector<std::uint8_t> inverted = EncodeJpeg(Solid(16, 16, {255, 0, 0, 255}));
+  std::vector<std::uint8_t> plain =
+      EncodeJpeg(Solid(16, 16, {0, 255, 255, 0}), {.adobeMarker = false});
+  for (bool eightBitMode : {false, true})
+    for (const auto& jpeg : {inverted, plain}) {
+      Bitmap red = DecodeJpeg(jpeg, {.eightBitMode = eightBitMode});
+      EXPECT_EQ(red.bitsPerPixel(), 24);
+      ExpectNear(red.pixel(3, 3), Rgb{255, 0, 0});
+    }
+}
+
+TEST(JpegDecoder, DataThatIsNoJpegFails) {
+  std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+  EXPECT_EQ(ErrorCode({}), JERR_INPUT_EMPTY);
+  EXPECT_EQ(ErrorCode(text), JERR_NO_SOI);
+  std::vector<std::uint8_t> tablesOnly{0xFF, 0xD8, 0xFF, 0xD9};
+  ErrorCode(tablesOnly);
+}
+
+TEST(JpegDecoder, TruncatedFileStillGivesThePicture) {
+  Samples samples = Pattern(64, 64, 3);
+  std::vector<std::uint8_t> whole = EncodeJpeg(samples);
+  std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + whole.size() * 2 / 3);
+  Bitmap picture = DecodeJpeg(cut, {});
+  EXPECT_EQ(picture.width(), 64);
+  EXPECT_EQ(picture.height(), 64);
+  // The top rows came from the data that is there.
+  Bitmap full = DecodeJpeg(whole, {});
+  EXPECT_TRUE(std::ranges::equal(picture.row(0), full.row(0)));
+}
+
+// Rewrites the frame header's size fields (SOF0: FF C0, length, precision, height, width).
+void DeclareSize(std::vector<std::uint8_t>& jpeg, std::uint16_t width, std::uint16_t height) {
+  for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = height >> 8, jpeg[i + 6] = height & 0xFF;
+      jpeg[i + 7] = width >> 8, jpeg[i + 8] = width & 0xFF;
+      return;
+    }
+  FAIL() << "no frame header";
+}
+
+TEST(JpegDecoder, HugeDeclaredSizeIsRefusedBeforeAllocating) {
+  std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(16, 16, 3));
+  DeclareSize(jpeg, 65500, 65500);
+  EXPECT_EQ(ErrorCode(jpeg), JERR_IMAGE_TOO_BIG);
+  DeclareSize(jpeg, 16, 16);
+  EXPECT_EQ(ErrorCode(jpeg, {.maxPixels = 255}), JERR_IMAGE_TOO_BIG);
+  EXPECT_EQ(DecodeJpeg(jpeg, {.maxPixels = 256}).width(), 16);
+}
+
+TEST(JpegDecoder, ReadsTheWholeFileThroughTheFileSystem) {
+  testing::TempFolder folder;
+  folder.write("a.jpg", EncodeJpeg(Pattern(9, 7, 3)));
+  HostFileSystem files(folder.str());
+  EXPECT_EQ(DecodeJpegFile(files, "a.jpg", {}).height(), 7);
+  try {
+    DecodeJpegFile(files, "missing.jpg", {});
+    ADD_FAILURE();
+  } catch (const FileOpenError& e) {
+    EXPECT_STREQ(e.what(), "Cannot open file missing.jpg");
+  }
+}
+
+// The reference decoder of the same library must give the same 24-bit rows. Needs djpeg
+// (libjpeg-turbo-progs, installed by scripts/install-deps).
+TEST(JpegDecoder, RowsEqualTheReferenceDecoderByteForByte) {
+  ASSERT_EQ(std::system("command -v djpeg >/dev/null"), 0)
+      << "djpeg is missing: run scripts/install-deps (package libjpeg-turbo-progs)";
+  testing::TempFolder folder;
+  for (bool progressive : {false, true}) {
+    std::vector<std::uint8_t> jpeg =
+        EncodeJpeg(Pattern(45, 29, 3), {.progressive = progressive, .quality = 75});
+    folder.write("in.jpg", jpeg);
+    std::string command = "djpeg -bmp -outfile '" + (folder / "ref.bmp").string() + "' '" +
+                          (folder / "in.jpg").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::uint8_t> reference = testing::ReadFileBytes((folder / "ref.bmp").string());
+    ASSERT_GT(reference.size(), 54u);
+    std::size_t offset = reference[10] | reference[11] << 8 | reference[12] << 16;
+    Bitmap decoded = DecodeJpeg(jpeg, {});
+    ASSERT_EQ(reference.size() - offset, decoded.bits().size());
+    EXPECT_TRUE(
+        std::equal(decoded.bits().begin(), decoded.bits().end(), reference.begin() + offset))
+        << "progressive " << progressive;
+  }
+}
+
+}  // namespace
+}  // namespace murivane

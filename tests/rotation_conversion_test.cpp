@@ -1,0 +1,123 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "imaging/bmp_writer.h"
+#include "imaging/gif_image.h"
+#include "imaging/jpeg_decoder.h"
+#include "support/jpeg_samples.h"
+#include "support/main_window_fixture.h"
+
+namespace murivane {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::EncodeJpeg;
+using ::testing::IsEmpty;
+using testing::Pattern;
+
+constexpr std::uint64_t kInterval = 5000;
+
+// The BMP file of a bitmap, as the wallpaper call must see it.
+std::vector<std::uint8_t> FileOf(const Bitmap& bitmap) {
+  std::vector<std::uint8_t> file = BitmapFileHeader(bitmap);
+  file.insert(file.end(), bitmap.bits().begin(), bitmap.bits().end());
+  return file;
+}
+
+std::vector<std::uint8_t> GifFixture(const std::string& name) {
+  return testing::ReadFileBytes(std::string(MURIVANE_FIXTURES) + "/gif/" + name);
+}
+
+// Ticks of the rotation over JPEG and GIF entries: the conversion's file goes to the wallpaper
+// call and is gone afterwards.
+struct ConversionTickTest : testing::MainWindowTest {
+  ConversionTickTest() { writeSettings("[General]\r\nInterval=5\r\n"); }
+
+  // Starts the rotation and lets it run the given number of ticks.
+  void tick(int ticks) {
+    if (!form) create();
+    fake.setUserSession([&] {
+      button("SpeedButton1").click();
+      fake.advance(10 + (ticks - 1) * kInterval);
+    });
+    fake.run(form->window());
+  }
+  bool inTemporaryFolder(const std::string& file) const {
+    return file.starts_with(temporary.str() + "/murivane-") && file.ends_with(".bmp");
+  }
+};
+
+TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNoFile) {
+  std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(3, 2, 3));
+  pictures.write("Beach.jpg", jpeg);
+  pictures.write("anim.GIF", GifFixture("rose_anim.gif"));
+  pictures.write("c.bmp", "c");
+  writeListFile({{"anim.GIF", true}, {"Beach.jpg", true}, {"c.bmp", true}});
+  tick(3);  // Beach.jpg, c.bmp, anim.GIF
+
+  const auto& calls = fake.wallpapers();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_TRUE(inTemporaryFolder(calls[0].file)) << calls[0].file;
+  EXPECT_EQ(calls[1].file, "c.bmp");
+  EXPECT_TRUE(inTemporaryFolder(calls[2].file)) << calls[2].file;
+
+  TGIFImage gif;
+  gif.LoadFromStream(GifFixture("rose_anim.gif"));
+  Bitmap frame0;
+  gif.AssignTo(frame0);
+  EXPECT_EQ(calls[0].content, FileOf(DecodeJpeg(jpeg, {})));
+  EXPECT_EQ(calls[0].content->size(), 78u);
+  EXPECT_EQ(calls[2].content, FileOf(frame0));  // frame 0 alone, 4 bits
+
+  EXPECT_THAT(temporary.names(), IsEmpty());
+  EXPECT_THAT(boxTexts(), IsEmpty());
+}
+
+TEST_F(ConversionTickTest, DisplayOfEightBitsGivesEightBitJpegWallpapers) {
+  for (int bits : {8, 16}) {
+    SCOPED_TRACE(bits);
+    fake.setDisplayBitsPerPixel(bits);
+    form.reset();
+    pictures.write("a.jpg", EncodeJpeg(Pattern(20, 10, 3)));
+    writeListFile({{"a.jpg", true}});
+    tick(1);
+    ASSERT_FALSE(fake.wallpapers().empty());
+    EXPECT_EQ(fake.wallpapers().back().content->at(28), bits == 8 ? 8 : 24);
+  }
+}
+
+TEST_F(ConversionTickTest, TemporaryFolderWithoutRoomFailsConversionsButNotBitmaps) {
+  pictures.write("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  pictures.write("b.gif", GifFixture("checker_bw.gif"));
+  pictures.write("c.bmp", "c");
+  writeListFile({{"a.jpg", true}, {"b.gif", true}, {"c.bmp", true}});
+  std::filesystem::remove_all(temporary.path());
+  tick(3);  // b.gif, c.bmp, a.jpg
+
+  EXPECT_THAT(wallpaperFiles(), ElementsAre("c.bmp"));
+  std::vector<std::string> texts = boxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(text.starts_with("Cannot create file " + temporary.str() + "/murivane-")) << text;
+    EXPECT_TRUE(text.ends_with(".bmp.")) << text;
+  }
+}
+
+TEST_F(ConversionTickTest, PictureNamedTempBmpIsNeverTouched) {
+  pictures.write("temp.bmp", "mine");
+  pictures.write("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  pictures.write("b.gif", GifFixture("checker_bw.gif"));
+  writeListFile({{"a.jpg", true}, {"b.gif", true}, {"temp.bmp", true}});
+  tick(6);
+
+  EXPECT_THAT(wallpaperFiles(), ::testing::Contains("temp.bmp").Times(2));
+  for (const WallpaperCall& call : fake.wallpapers())
+    EXPECT_TRUE(call.file == "temp.bmp" || inTemporaryFolder(call.file)) << call.file;
+  EXPECT_EQ(pictures.read("temp.bmp"), "mine");
+  EXPECT_THAT(temporary.names(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace murivane

@@ -1,0 +1,249 @@
+#include "viewer/tform3.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/bmp_writer.h"
+#include "support/jpeg_samples.h"
+#include "support/main_window_fixture.h"
+#include "support/small_gif.h"
+
+namespace murivane {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::SmallGif;
+
+// What the user sees of one showing of the viewer.
+struct Showing {
+  bool shown = false;  // the viewer was on the screen
+  Rect outer;
+  std::string caption;
+  std::string hint, gifHint;
+  bool image1Visible = false, gifVisible = false;
+  std::optional<Size> image1Picture;  // size of the bitmap Image1 shows
+  bool mainWindowVisible = true;
+};
+
+struct ViewerTest : testing::MainWindowTest {
+  std::vector<Showing> showings;
+
+  void SetUp() override {
+    fake.onModal("Form3", [this](FakeWindow& viewer) {
+      Showing s{.shown = viewer.visible(),
+                .outer = viewer.outerBounds(),
+                .caption = viewer.caption(),
+                .hint = picture(viewer, "Image1").hint(),
+                .gifHint = picture(viewer, "Gif").hint(),
+                .image1Visible = picture(viewer, "Image1").visible(),
+                .gifVisible = picture(viewer, "Gif").visible(),
+                .mainWindowVisible = window().visible()};
+      if (const auto& b = picture(viewer, "Image1").bitmap())
+        s.image1Picture = Size{b->width(), b->height()};
+      showings.push_back(s);
+    });
+  }
+  static FakePicture& picture(FakeWindow& viewer, const char* name) {
+    return viewer.control<FakePicture>(name);
+  }
+
+  void writeBmp(const std::string& name, int width, int height) {
+    Bitmap b(width, height, 24);
+    std::vector<std::uint8_t> bytes = BitmapFileHeader(b);
+    bytes.insert(bytes.end(), b.bits().begin(), b.bits().end());
+    pictures.write(name, bytes);
+  }
+  void writeGif(const std::string& name, const SmallGif& gif) { pictures.write(name, gif.bytes()); }
+  void writeJpeg(const std::string& name, int width, int height) {
+    pictures.write(name, testing::EncodeJpeg(testing::Pattern(width, height, 3)));
+  }
+  // The catalogue holds `names` in this order; the user double-clicks each entry in `order`.
+  void view(const std::vector<std::string>& names, const std::vector<int>& order) {
+    std::vector<CheckListLine> lines;
+    for (const auto& n : names) lines.push_back({n, true});
+    writeListFile(lines);
+    // The folder check may offer to rebuild a catalogue that does not match the folder: no.
+    fake.answerMessageBoxes({MessageResult::Cancel});
+    runWholeProgram([&] {
+      for (int index : order) {
+        const std::size_t before = showings.size();
+        checkList().doubleClick(index);
+        if (showings.size() == before) showings.push_back({});  // closed unseen
+        EXPECT_TRUE(window().visible()) << "the main window is back";
+      }
+    });
+  }
+
+  // The viewer's own message boxes, without the folder check's question.
+  std::vector<MessageBoxRequest> viewerBoxes() const {
+    std::vector<MessageBoxRequest> boxes;
+    for (const MessageBoxRequest& box : fake.messageBoxes())
+      if (box.icon != MessageIcon::Question) boxes.push_back(box);
+    return boxes;
+  }
+
+  SmallGif twoFrames() const {
+    SmallGif gif{.width = 5, .height = 4};  // the first frame is smaller than the screen
+    gif.frames = {{.rows = {"RG", "GR", "RR"}, .delayCs = 10},
+                  {.left = 3, .top = 1, .rows = {"BB"}, .delayCs = 10}};
+    return gif;
+  }
+};
+
+TEST_F(ViewerTest, ShowsABitmapAtItsSizeCentredWithItsHint) {
+  writeBmp("Sunset.bmp", 640, 480);
+  view({"Sunset.bmp"}, {0});
+  ASSERT_EQ(showings.size(), 1u);
+  const Showing& s = showings[0];
+  EXPECT_TRUE(s.shown);
+  EXPECT_FALSE(s.mainWindowVisible);
+  EXPECT_EQ(s.outer, (Rect{(1024 - 648) / 2, (768 - 507) / 2, 648, 507}));
+  EXPECT_EQ(s.hint, "Image Viewer - Sunset.bmp   640 X 480");
+  EXPECT_EQ(s.gifHint, s.hint);
+  EXPECT_EQ(s.caption, "");
+  EXPECT_TRUE(s.image1Visible);
+  EXPECT_FALSE(s.gifVisible);
+  EXPECT_EQ(s.image1Picture, (Size{640, 480}));
+  EXPECT_TRUE(viewerBoxes().empty());
+}
+
+TEST_F(ViewerTest, PicturesItCannotShowGiveOneMessageAndCloseUnseen) {
+  pictures.write("photo.jpeg", testing::EncodeJpeg(testing::Pattern(4, 4, 3)));
+  pictures.write("broken.bmp", "BMnot really");
+  pictures.write("broken.gif", "GIF88a");
+  pictures.write("broken.jpg", "no JPEG");
+  pictures.write("README", "text");
+  // The last is a good bitmap whose only dot lies in a folder's name: it has no extension.
+  writeBmp("old.bmp\\Sunset", 2, 2);
+  const std::vector<std::string> names{"photo.jpeg",  "missing.jpg", "missing.gif",
+                                       "missing.bmp", "broken.bmp",  "broken.gif",
+                                       "broken.jpg",  "README",      "old.bmp\\Sunset"};
+  view(names, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_EQ(showings.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_FALSE(showings[i].shown) << names[i];
+  ASSERT_EQ(viewerBoxes().size(), names.size());
+  for (const MessageBoxRequest& box : viewerBoxes())
+    EXPECT_EQ(box, (MessageBoxRequest{"Murivane V1", "Image format not recognised."}));
+}
+
+TEST_F(ViewerTest, NoSelectionReachesTheErrorReport) {
+  runWholeProgram([&] {
+    checkList().doubleClick(-1);  // on an empty catalogue
+    EXPECT_TRUE(window().visible());
+    EXPECT_FALSE(fake.window("Form3").visible());
+  });
+  EXPECT_TRUE(showings.empty());
+  EXPECT_THAT(fake.messageBoxes(),
+              ElementsAre(MessageBoxRequest{"Murivane V1", "List index out of bounds (-1)",
+                                            MessageIcon::Error}));
+}
+
+TEST_F(ViewerTest, EachKindShowsInItsOwnControl) {
+  writeBmp("a.bmp", 30, 20);
+  writeGif("b.Gif", twoFrames());
+  writeJpeg("c.jpg", 3, 2);
+  // BMP, then GIF after BMP, JPEG after GIF, GIF after JPEG, BMP after GIF.
+  view({"a.bmp", "b.Gif", "c.jpg"}, {0, 1, 2, 1, 0});
+  ASSERT_EQ(showings.size(), 5u);
+  struct Want {
+    bool image1, gif;
+    Size picture;
+  };
+  // A GIF's window takes the size of its first frame, not of its logical screen.
+  const std::vector<Want> wants{{true, false, {30, 20}},
+                                {false, true, {2, 3}},
+                                {true, false, {3, 2}},
+                                {false, true, {2, 3}},
+                                {true, false, {30, 20}}};
+  for (std::size_t i = 0; i < wants.size(); ++i) {
+    EXPECT_EQ(showings[i].image1Visible, wants[i].image1) << i;
+    EXPECT_EQ(showings[i].gifVisible, wants[i].gif) << i;
+    EXPECT_EQ(showings[i].outer.width, wants[i].picture.width + 8) << i;
+    EXPECT_EQ(showings[i].outer.height, wants[i].picture.height + 27) << i;
+  }
+  EXPECT_EQ(showings[1].hint, "Image Viewer - b.Gif   2 X 3");
+  EXPECT_TRUE(viewerBoxes().empty());
+}
+
+TEST_F(ViewerTest, AZeroLengthGifKeepsThePreviousSizeAndHint) {
+  pictures.write("empty.gif", "");
+  writeBmp("big.bmp", 640, 480);
+  view({"empty.gif", "big.bmp"}, {0, 1, 0});
+  ASSERT_EQ(showings.size(), 3u);
+  EXPECT_TRUE(showings[0].shown);
+  EXPECT_EQ(showings[0].outer, (Rect{(1024 - 104) / 2, (768 - 107) / 2, 104, 107}));
+  EXPECT_EQ(showings[0].hint, "Image Viewer - empty.gif   96 X 80");
+  EXPECT_TRUE(showings[0].gifVisible);
+  EXPECT_FALSE(showings[0].image1Visible);
+  EXPECT_EQ(showings[2].outer.width, 648);
+  EXPECT_EQ(showings[2].hint, "Image Viewer - empty.gif   640 X 480");
+  EXPECT_TRUE(viewerBoxes().empty());
+}
+
+TEST_F(ViewerTest, APictureLargerThanTheScreenExtendsPastBothEdges) {
+  writeBmp("wide.bmp", 1100, 900);
+  view({"wide.bmp"}, {0});
+  ASSERT_EQ(showings.size(), 1u);
+  // (1024 - 1108) / 2 = -42 and (768 - 927) / 2 = -79, truncated toward zero.
+  EXPECT_EQ(showings[0].outer, (Rect{-42, -79, 1108, 927}));
+}
+
+TEST_F(ViewerTest, AnEntryWithAFolderShowsOnlyItsFileNameInTheHint) {
+  writeBmp("sub\\pic.bmp", 2, 2);
+  view({"sub\\pic.bmp"}, {0});
+  ASSERT_EQ(showings.size(), 1u);
+  EXPECT_EQ(showings[0].hint, "Image Viewer - pic.bmp   2 X 2");
+}
+
+TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
+  writeGif("anim.gif", twoFrames());
+  writeListFile({{"anim.gif", true}});
+  std::vector<Bitmap> drawn;
+  fake.onModal("Form3", [&](FakeWindow& viewer) {
+    for (int i = 0; i < 4; ++i) {
+      drawn.push_back(*picture(viewer, "Gif").bitmap());
+      fake.advance(100);
+    }
+    // The animator takes the logical screen's size; the window clips it to the first frame.
+    EXPECT_EQ(picture(viewer, "Gif").bounds(), (Rect{1, 1, 5, 4}));
+    picture(viewer, "Gif").doubleClick();
+    EXPECT_FALSE(viewer.visible());
+  });
+  runWholeProgram([&] {
+    checkList().doubleClick(0);
+    // Closed, the viewer holds its frame.
+    const FakePicture& gif = fake.window("Form3").control<FakePicture>("Gif");
+    const Bitmap held = *gif.bitmap();
+    fake.advance(100);
+    EXPECT_EQ(*gif.bitmap(), held);
+  });
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_NE(drawn[0], drawn[1]);
+  EXPECT_EQ(drawn[0], drawn[2]);
+  EXPECT_EQ(drawn[1], drawn[3]);
+}
+
+TEST_F(ViewerTest, DoubleClicksOnPictureOrMarginClose) {
+  writeBmp("a.bmp", 4, 4);
+  writeListFile({{"a.bmp", true}});
+  int closed = 0;
+  fake.onModal("Form3", [&](FakeWindow& viewer) {
+    if (closed == 0)
+      picture(viewer, "Image1").doubleClick();
+    else
+      viewer.doubleClick();
+    closed += !viewer.visible();
+  });
+  runWholeProgram([&] {
+    checkList().doubleClick(0);
+    checkList().doubleClick(0);
+  });
+  EXPECT_EQ(closed, 2);
+}
+
+}  // namespace
+}  // namespace murivane

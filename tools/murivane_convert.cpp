@@ -1,0 +1,50 @@
+// murivane-convert IN OUT.bmp [--8bit]: the program's conversion of one picture, for
+// benchmarks, fuzz reproduction and checks from outside. On failure it prints the failure's
+// message, leaves no OUT and exits 1.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "imaging/bmp_writer.h"
+#include "imaging/conversion.h"
+#include "platform/error.h"
+#include "platform/posix/host_file_system.h"
+
+namespace {
+
+int convert(std::string_view in, std::string_view out, bool eightBitMode) {
+  using namespace murivane;
+  auto kind = KindToConvert(in);
+  if (!kind) {
+    std::fprintf(stderr, "murivane-convert: %.*s is not a .jpg or .gif file\n",
+                 static_cast<int>(in.size()), in.data());
+    return 1;
+  }
+  HostFileSystem files;
+  ConversionState state;
+  state.jpeg.eightBitMode = eightBitMode;
+  try {
+    DecodePicture(files, in, *kind, state);
+    try {
+      WriteBitmapFile(files, state.bitmap, out);
+    } catch (const WriteError&) {
+      files.deleteFile(out);
+      throw;
+    }
+  } catch (const Error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string_view flag = argc == 4 ? argv[3] : "";
+  if ((argc != 3 && argc != 4) || (argc == 4 && flag != "--8bit")) {
+    std::fprintf(stderr, "usage: murivane-convert IN OUT.bmp [--8bit]\n");
+    return 1;
+  }
+  return convert(argv[1], argv[2], argc == 4);
+}

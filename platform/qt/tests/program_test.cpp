@@ -173,10 +173,6 @@ TEST_F(ProgramTest, TrayIconClickShowsTheWindowAndStopsTheRotation) {
 }
 
 TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
-#ifndef MURIVANE_CONVERTS
-  GTEST_SKIP() << "PENDING: needs the conversion of JPEG and GIF entries (imaging/conversion.h "
-                  "and its hand-off in the rotation), not on main yet";
-#endif
   bmp("a-first.bmp", kWhite);
   jpeg("b-red.jpg", kRed);
   gif("c-blue.gif", kBlue);

@@ -128,8 +128,12 @@ TEST_F(WidgetTest, FlatButtonReportsClicks) {
 TEST_F(WidgetTest, FocusedPushButtonIsPressedByEnterAndSpace) {
   WindowDesign design;
   design.clientSize = {233, 114};
-  design.controls = {{.kind = ControlKind::PushButton, .name = "OK", .bounds = {84, 80, 75, 25},
-                      .caption = "OK", .font = {"Arial", 13, true}, .tabOrder = 0}};
+  design.controls = {{.kind = ControlKind::PushButton,
+                      .name = "OK",
+                      .bounds = {84, 80, 75, 25},
+                      .caption = "OK",
+                      .font = {"Arial", 13, true},
+                      .tabOrder = 0}};
   auto about = platform.createWindow(design);
   int clicks = 0;
   about->button("OK").onClick = [&] { ++clicks; };

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -137,6 +139,23 @@ TEST_P(FirstRunTest, BuildsTheCatalogueAndWritesBothFilesOnClose) {
 
 INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, FirstRunTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Exit" : "CloseBox"; });
+
+// The end of the session (log-off, shutdown, a service manager's SIGTERM) runs the close.
+class ProgramSessionEndTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramSessionEndTest, SignalWritesBothFilesAndEndsTheProgram) {
+  bmp("Zebra.bmp", kWhite);
+  jpeg("apple.JPG", kRed);
+  gif("Mango.gif", kBlue);
+  start();
+  ASSERT_NE(mainWindow(), 0u);
+  kill(program->pid(), GetParam());
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
+  EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSessionEndTest, ::testing::Values(SIGTERM, SIGHUP));
 
 TEST_F(ProgramTest, AutoStartSetsTheSecondPictureAtOnceAndHidesTheWindow) {
   bmp("a-red.bmp", kRed);

@@ -5,13 +5,17 @@
 
 namespace murivane {
 
-// The extension is compared with the one case folding of names, which leaves every byte but
-// A to Z alone, whatever the host's locale.
+std::string extensionKey(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || name.find_first_of("\\:", dot) != std::string_view::npos)
+    return {};
+  std::string key(name.substr(dot));
+  for (char& c : key) c = foldCase(c);
+  return key;
+}
+
 std::optional<PictureKind> KindToConvert(std::string_view name) {
-  auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(name.substr(dot));
-  for (char& c : extension) c = foldCase(c);
+  const std::string extension = extensionKey(name);
   if (extension == ".jpg") return PictureKind::kJpeg;
   if (extension == ".gif") return PictureKind::kGif;
   return std::nullopt;

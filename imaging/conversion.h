@@ -14,9 +14,14 @@ namespace murivane {
 // The pictures the wallpaper call cannot take as they are.
 enum class PictureKind { kJpeg, kGif };
 
-// The kind of an entry that must be converted, from its extension (the last "." on) in upper
-// case, A to Z only: ".JPG" is JPEG, ".GIF" is GIF. Every other name, BMP files among them,
-// goes to the wallpaper call unconverted and gives none.
+// The key that picks a picture's reader: the entry's extension from its last "." on, with
+// A to Z folded as names are (whatever the host's locale); empty when there is no dot or a
+// "\" or ":" follows it, which then belongs to a folder.
+std::string extensionKey(std::string_view name);
+
+// The kind of an entry that must be converted, by its extension key: ".JPG" is JPEG, ".GIF"
+// is GIF. Every other name, BMP files among them, goes to the wallpaper call unconverted and
+// gives none.
 std::optional<PictureKind> KindToConvert(std::string_view name);
 
 // What the conversion keeps from start-up to exit.

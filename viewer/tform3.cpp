@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "catalogue/collation.h"
 #include "imaging/bmp_reader.h"
+#include "imaging/conversion.h"
 #include "viewer/viewer_window_design.h"
 
 namespace murivane {
@@ -12,18 +12,6 @@ namespace {
 // Frame and caption bar of the tool window around the picture.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
-
-// The key that picks the reader: the entry's extension from its last "." on, case-folded as
-// names are (comparing folded to lower case is comparing upper-cased to upper case); empty
-// when a "\" or ":" follows that dot, which then belongs to a folder.
-std::string extensionKey(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || name.find_first_of("\\:", dot) != std::string_view::npos)
-    return {};
-  std::string key(name.substr(dot));
-  for (char& c : key) c = foldCase(c);
-  return key;
-}
 
 // The file name part of an entry: everything after its last "\" or ":".
 std::string_view fileNamePart(std::string_view name) {

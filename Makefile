@@ -11,11 +11,11 @@ deps:
 	@scripts/install-deps
 
 native: deps
-	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DMURIVANE_TESTS=OFF
+	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=ON
 	cmake --build build/native -j$(JOBS)
 
 test-build: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURIVANE_SANITIZE=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURIVANE_SANITIZE=ON -DMURIVANE_DESKTOP=ON
 	cmake --build build/test -j$(JOBS)
 
 test: native test-build

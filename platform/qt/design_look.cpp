@@ -32,6 +32,17 @@ QColor colorFor(Color color, const QPalette& palette) {
   }
 }
 
+std::string_view withoutCutCharacter(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0 && text.size() - start < 3 &&
+         (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+    --start;
+  if (start == 0) return text;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return start - 1 + length > text.size() ? text.substr(0, start - 1) : text;
+}
+
 QString plainToolTip(std::string_view text) {
   if (text.empty()) return {};
   return Qt::convertFromPlainText(fromBytes(text), Qt::WhiteSpaceNoWrap);

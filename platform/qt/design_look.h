@@ -22,6 +22,10 @@ inline QString fromBytes(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The logic cuts tooltips to a number of bytes, which may end inside a UTF-8 character; that
+// cut character is left out rather than shown as a replacement mark.
+std::string_view withoutCutCharacter(std::string_view text);
+
 // Tooltips guess rich text from their content; a file name like "<img src=...>" must show as
 // the characters it is, so hints are always converted from plain text.
 QString plainToolTip(std::string_view text);

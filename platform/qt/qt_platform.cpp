@@ -5,9 +5,9 @@
 #include <QTime>
 #include <QTimer>
 
+#include "artwork/artwork.h"
 #include "platform/qt/design_look.h"
 #include "platform/qt/message_box.h"
-#include "platform/qt/murivane.xpm"
 #include "platform/qt/qt_timer_driver.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_window.h"
@@ -31,7 +31,14 @@ QtPlatform::QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper)
 QtPlatform::~QtPlatform() = default;
 
 QIcon QtPlatform::programIcon() {
-  return QIcon(QPixmap(murivane_xpm));
+  QIcon icon;
+  for (int size : artwork::kIconSizes) {
+    std::span<const std::uint8_t> png = artwork::iconPng(size);
+    QPixmap pixmap;
+    pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 void QtPlatform::setApplicationTitle(std::string_view title) {

@@ -28,6 +28,7 @@ void QtTrayIcon::setVisible(bool visible) {
 }
 
 void QtTrayIcon::setTooltip(std::string_view text) {
+  text = withoutCutCharacter(text);
   icon_.setToolTip(plainToolTip(text));
   fallback_.setTooltip(fromBytes(text));
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/qt/design_look.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_window.h"
@@ -166,6 +167,16 @@ TEST_F(WindowTest, TrayIconCarriesItsTooltipAsPlainText) {
   tray->setTooltip("<img src=x>.jpg");
   const QString tip = dynamic_cast<QtTrayIcon&>(*tray).icon().toolTip();
   EXPECT_TRUE(tip.contains("&lt;img src=x&gt;.jpg"));
+}
+
+TEST(DesignLookTest, ACharacterCutByTheTooltipLimitIsLeftOut) {
+  struct Case {
+    std::string_view text, shown;
+  };
+  for (Case c :
+       {Case{"abc\xC3", "abc"}, Case{"abc\xC3\xA9", "abc\xC3\xA9"}, Case{"ab\xE2\x82", "ab"},
+        Case{"a\xF0\x9F\x98", "a"}, Case{"", ""}, Case{"\xA9", "\xA9"}})
+    EXPECT_EQ(withoutCutCharacter(c.text), c.shown) << c.text;
 }
 
 TEST(QtPlatformTest, TimersTickThroughTheEventLoop) {

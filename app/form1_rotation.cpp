@@ -20,7 +20,9 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::Timer1Timer() {
-  if (listbox1.count() > 0 && AnyChecked) {
+  // The choice repeats until it reaches an enabled entry; a mark set without a report would
+  // leave AnyChecked true over a catalogue without one, and the tick would never end.
+  if (listbox1.count() > 0 && AnyChecked && hasEnabledEntry()) {
     try {
       changeWallpaper();
     } catch (const std::exception& failure) {
@@ -42,6 +44,10 @@ bool TForm1::reportTickFailure(const std::exception& failure) {
   if (stops_ != stopsBefore) return false;
   Timer1->setEnabled(true);
   return true;
+}
+
+bool TForm1::hasEnabledEntry() const {
+  return std::ranges::any_of(listbox1.lines(), &CheckListLine::checked);
 }
 
 // Random order draws uniformly among all entries; a disabled one is drawn again.

@@ -67,6 +67,7 @@ class TForm1 {
 
   // Parts of a rotation tick.
   void changeWallpaper();
+  bool hasEnabledEntry() const;
   int chooseNextEntry();
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);

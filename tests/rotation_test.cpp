@@ -126,6 +126,20 @@ TEST_F(RotationTest, NothingToShowStillHidesAfterTheFirstTickAndSetsNoWallpaper)
   }
 }
 
+TEST_F(RotationTest, MarksClearedWithoutAReportLeaveTheTickNothingToChoose) {
+  pictures_({"A.bmp", "B.bmp"});
+  writeListFile({{"A.bmp", true}, {"B.bmp", true}});
+  run([&] {
+    start();
+    // Setting a mark reports no change, so AnyChecked still says an entry is enabled.
+    form->catalogue().setChecked(0, false);
+    form->catalogue().setChecked(1, false);
+    fake.advance(10 + kInterval);
+    EXPECT_FALSE(window().visible());
+  });
+  EXPECT_THAT(fake.wallpapers(), IsEmpty());
+}
+
 TEST_F(RotationTest, TooltipShowsTheFirst63CharactersOfTheName) {
   const std::string name = std::string(66, 'n') + ".bmp";  // 70 characters
   pictures.write(name, "x");

@@ -122,6 +122,38 @@ TEST(StableCopyTest, TwoFilesAreUsedInTurnAndOutliveTheSource) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
+  const auto temp = std::filesystem::temp_directory_path();
+  const auto blocker = temp / "murivane-stable-copy-blocker";
+  std::ofstream(blocker) << "a file where the folder should be";
+  ReportOnceSetter setter(std::make_unique<GSettingsSetter>(
+      std::vector<GSettingsSetter::Key>{}, StableCopy((blocker / "murivane").string())));
+  std::vector<std::string> failures;
+  for (const char* name : {"murivane-tick-1.bmp", "murivane-tick-2.bmp"}) {
+    const auto source = temp / name;
+    std::ofstream(source) << "BM";
+    try {
+      setter.set(source.string());
+    } catch (const Error& e) {
+      failures.push_back(e.what());
+    }
+    std::filesystem::remove(source);
+  }
+  // One report for a lasting failure, naming the folder rather than the picture.
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find(blocker.string()), std::string::npos) << failures[0];
+  EXPECT_EQ(failures[0].find("murivane-tick-1"), std::string::npos) << failures[0];
+  std::filesystem::remove(blocker);
+
+  // A picture that is not there is named.
+  try {
+    StableCopy((temp / "murivane-stable-copy-unused").string()).copy("/nonexistent/x.bmp");
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Cannot set the wallpaper: cannot read /nonexistent/x.bmp");
+  }
+}
+
 TEST(DesktopSettersTest, PlasmaScriptCarriesTheUriAsAStringLiteral) {
   const std::string uri = "file:///tmp/a'b\"c\\d.bmp";
   const std::string script = PlasmaSetter::script(uri);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 
 #include "platform/error.h"
 #include "platform/qt/qt_platform.h"
@@ -44,6 +45,14 @@ TEST_F(RootWindowTest, PictureBecomesTheRootBackgroundBeforeTheCallReturns) {
   const unsigned long pixmap = desktop().rootPixmap("_XROOTPMAP_ID");
   EXPECT_NE(pixmap, 0u);
   EXPECT_EQ(desktop().rootPixmap("ESETROOT_PMAP_ID"), pixmap);
+}
+
+TEST_F(RootWindowTest, ANameThatIsNoUtf8IsSetByItsBytes) {
+  const std::string made = picture("made.bmp", 4, 3, [](int) { return kGreen; });
+  const std::string latin1 = folder.path().toStdString() + "/caf\xE9.bmp";
+  ASSERT_EQ(std::rename(made.c_str(), latin1.c_str()), 0);
+  setter.set(latin1);
+  EXPECT_TRUE(near(desktop().rootPixel(400, 300), kGreen));
 }
 
 TEST_F(RootWindowTest, WidePictureFillsTheScreenAndItsSidesAreCropped) {

@@ -1,7 +1,9 @@
 #include "platform/qt/wallpaper/x_root_setter.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <bit>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -23,8 +25,17 @@ namespace {
 // more than the largest bitmap the program makes (Bitmap::kMaxPixels at 4 bytes a pixel).
 constexpr int kMaxPictureMegabytes = 1024;
 
+// The file is read by its bytes: a name that is no valid UTF-8 (a Latin-1 name, say) would not
+// survive the way through a QString.
 QImage loadPicture(const std::string& file) {
-  QImageReader reader(QString::fromStdString(file), "BMP");
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0 || size > std::streamoff{kMaxPictureMegabytes} << 20) fail("cannot read " + file);
+  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) fail("cannot read " + file);
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "BMP");
   reader.setAllocationLimit(kMaxPictureMegabytes);
   QImage picture = reader.read();
   if (picture.isNull()) fail("cannot read " + file);

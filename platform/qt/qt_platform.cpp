@@ -55,6 +55,9 @@ std::unique_ptr<Window> QtPlatform::createWindow(const WindowDesign& design) {
 }
 
 void QtPlatform::run(Window& mainWindow) {
+  // A session that ended during start-up (inside the folder check's question, whose loop the
+  // end left) has had its close; the loop would only keep the program from ending.
+  if (sessionEnd_.ended()) return;
   auto& window = dynamic_cast<QtWindow&>(mainWindow);
   window.show();
   QTimer::singleShot(0, &window.widget(), [&window] { window.activate(); });

@@ -51,6 +51,7 @@ SessionEndWatcher::~SessionEndWatcher() {
 bool SessionEndWatcher::run() {
   if (done_) return false;
   done_ = true;
+  ended_ = true;
   if (onEnd_) onEnd_();
   return true;
 }

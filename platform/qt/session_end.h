@@ -19,12 +19,15 @@ class SessionEndWatcher : public QObject {
   void disarm() { done_ = true; }
   // Runs the end if it has not run, then leaves the event loop.
   void end();
+  // The end has run (not merely been disarmed).
+  bool ended() const { return ended_; }
 
  private:
   bool run();
 
   std::function<void()> onEnd_;
   bool done_ = false;
+  bool ended_ = false;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

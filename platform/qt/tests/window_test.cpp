@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "platform/qt/design_look.h"
 #include "platform/qt/qt_platform.h"
@@ -177,6 +178,33 @@ TEST(DesignLookTest, ACharacterCutByTheTooltipLimitIsLeftOut) {
        {Case{"abc\xC3", "abc"}, Case{"abc\xC3\xA9", "abc\xC3\xA9"}, Case{"ab\xE2\x82", "ab"},
         Case{"a\xF0\x9F\x98", "a"}, Case{"", ""}, Case{"\xA9", "\xA9"}})
     EXPECT_EQ(withoutCutCharacter(c.text), c.shown) << c.text;
+}
+
+TEST(QtPlatformTest, ASessionEndDuringAStartUpQuestionEndsTheProgram) {
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+  int ends = 0;
+  platform.onSessionEnd = [&] { ++ends; };
+  auto main = platform.createWindow(designOf("Main", WindowStyle::Main));
+  QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+  const MessageResult answer = platform.showMessageBox(
+      {"Confirm", "Update?", MessageIcon::Question, MessageButtons::OkCancel});
+  EXPECT_EQ(answer, MessageResult::Cancel);
+  EXPECT_EQ(ends, 1);
+  bool stranded = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    stranded = true;
+    QCoreApplication::exit(1);
+  });
+  guard.start(3000);
+  platform.run(*main);
+  EXPECT_FALSE(stranded);
+  EXPECT_EQ(ends, 1);
+  // Leaving a loop outside the application's own marks every later loop as ending; the
+  // application's loop, run once, clears that for the next tests.
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QApplication::exec();
 }
 
 TEST(QtPlatformTest, TimersTickThroughTheEventLoop) {

@@ -21,14 +21,15 @@ std::string fileUri(const std::string& path) {
       .toStdString();
 }
 
-// GSettings takes values in GVariant text form: a string in single quotes.
-std::string gvariantString(const std::string& text) {
-  std::string quoted = "'";
+// The text in `quote` marks, the mark and the backslash escaped by a backslash: the string form
+// of both GVariant text (GSettings values, single quotes) and sway's commands (double quotes).
+std::string quoted(const std::string& text, char quote) {
+  std::string result(1, quote);
   for (char c : text) {
-    if (c == '\'' || c == '\\') quoted += '\\';
-    quoted += c;
+    if (c == quote || c == '\\') result += '\\';
+    result += c;
   }
-  return quoted + "'";
+  return result + quote;
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ std::string gvariantString(const std::string& text) {
 void GSettingsSetter::set(const std::string& file) {
   const std::string copy = copy_.copy(file);
   for (const auto& key : keys_) {
-    const std::string value = gvariantString(key.asUri ? fileUri(copy) : copy);
+    const std::string value = quoted(key.asUri ? fileUri(copy) : copy, '\'');
     try {
       runTool("gsettings", {"set", key.schema, key.key, value});
     } catch (const Error&) {
@@ -57,7 +58,7 @@ void XfceSetter::set(const std::string& file) {
     runTool("xfconf-query", {"-c", "xfce4-desktop", "-p", property, "-s", copy});
     ++changed;
   }
-  if (changed == 0) throw Error("Cannot set the wallpaper: the XFCE desktop has no backdrop");
+  if (changed == 0) failWallpaper("the XFCE desktop has no backdrop");
 }
 
 std::string PlasmaSetter::script(const std::string& uri) {
@@ -80,17 +81,11 @@ void PlasmaSetter::set(const std::string& file) {
                        QDBusConnection::sessionBus());
   const QDBusReply<void> reply =
       shell.call("evaluateScript", QString::fromStdString(script(fileUri(copy))));
-  if (!reply.isValid())
-    throw Error("Cannot set the wallpaper: plasmashell: " + reply.error().message().toStdString());
+  if (!reply.isValid()) failWallpaper("plasmashell: " + reply.error().message().toStdString());
 }
 
 std::vector<std::string> SwaySetter::arguments(const std::string& file) {
-  std::string quoted = "\"";
-  for (char c : file) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return {"output", "*", "bg", quoted + "\"", "fill"};
+  return {"output", "*", "bg", quoted(file, '"'), "fill"};
 }
 
 void SwaySetter::set(const std::string& file) {
@@ -98,7 +93,7 @@ void SwaySetter::set(const std::string& file) {
 }
 
 void UnsupportedDesktopSetter::set(const std::string&) {
-  throw Error("Cannot set the wallpaper: this desktop is not supported");
+  failWallpaper("this desktop is not supported");
 }
 
 }  // namespace murivane::qt

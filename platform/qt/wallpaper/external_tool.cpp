@@ -2,17 +2,13 @@
 
 #include <QProcess>
 
-#include "platform/error.h"
+#include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {
 namespace {
 
 constexpr int kStartTimeoutMs = 5000;
 constexpr int kFinishTimeoutMs = 15000;
-
-[[noreturn]] void fail(const std::string& what) {
-  throw Error("Cannot set the wallpaper: " + what);
-}
 
 }  // namespace
 
@@ -24,18 +20,18 @@ std::string runTool(const std::string& program, const std::vector<std::string>& 
   process.setArguments(list);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start();
-  if (!process.waitForStarted(kStartTimeoutMs)) fail(program + " could not be started");
+  if (!process.waitForStarted(kStartTimeoutMs)) failWallpaper(program + " could not be started");
   if (!process.waitForFinished(kFinishTimeoutMs)) {
     process.kill();
     process.waitForFinished();
-    fail(program + " did not finish");
+    failWallpaper(program + " did not finish");
   }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     std::string message =
         program + " failed (exit status " + std::to_string(process.exitCode()) + ")";
     if (!detail.isEmpty()) message += ": " + detail.section('\n', 0, 0).toStdString();
-    fail(message);
+    failWallpaper(message);
   }
   return process.readAllStandardOutput().toStdString();
 }

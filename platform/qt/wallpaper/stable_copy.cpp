@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/error.h"
+#include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {
 
@@ -14,13 +14,12 @@ std::string StableCopy::copy(const std::string& file) {
   // A picture that cannot be read is that picture's failure. Any other is the copy folder's
   // and lasts: its message leaves out the picture, whose temporary name changes at every
   // tick, so that it reads the same each time and is reported once.
-  if (!std::ifstream(file, std::ios::binary))
-    throw Error("Cannot set the wallpaper: cannot read " + file);
+  if (!std::ifstream(file, std::ios::binary)) failWallpaper("cannot read " + file);
   const std::string target = folder_ + "/wallpaper-" + std::to_string(next_) + ".bmp";
   std::error_code error;
   fs::create_directories(folder_, error);
   if (!error) fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
-  if (error) throw Error("Cannot set the wallpaper: cannot write a copy in " + folder_);
+  if (error) failWallpaper("cannot write a copy in " + folder_);
   next_ = 1 - next_;
   return target;
 }

@@ -4,6 +4,10 @@
 
 namespace murivane::qt {
 
+void failWallpaper(const std::string& what) {
+  throw Error("Cannot set the wallpaper: " + what);
+}
+
 void ReportOnceSetter::set(const std::string& file) {
   try {
     inner_->set(file);

@@ -14,6 +14,9 @@ class WallpaperSetter {
   virtual void set(const std::string& file) = 0;
 };
 
+// Fails with Error "Cannot set the wallpaper: <what>", the one form of every setter's failure.
+[[noreturn]] void failWallpaper(const std::string& what);
+
 // Reports a lasting failure once: the same failure again is passed over silently until a call
 // succeeds or fails differently, so a rotation does not open the same report at every tick.
 class ReportOnceSetter : public WallpaperSetter {

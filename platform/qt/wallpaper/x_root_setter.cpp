@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/error.h"
-
 // Xlib's macros (Bool, Status, None) clash with Qt's headers, so it comes last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,10 +14,6 @@
 
 namespace murivane::qt {
 namespace {
-
-[[noreturn]] void fail(const std::string& what) {
-  throw Error("Cannot set the wallpaper: " + what);
-}
 
 // Pictures larger than this are not loaded; the limit keeps a hostile header from asking for
 // more than the largest bitmap the program makes (Bitmap::kMaxPixels at 4 bytes a pixel).
@@ -30,15 +24,16 @@ constexpr int kMaxPictureMegabytes = 1024;
 QImage loadPicture(const std::string& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0 || size > std::streamoff{kMaxPictureMegabytes} << 20) fail("cannot read " + file);
+  if (size < 0 || size > std::streamoff{kMaxPictureMegabytes} << 20)
+    failWallpaper("cannot read " + file);
   QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
   in.seekg(0);
-  if (!in.read(bytes.data(), size)) fail("cannot read " + file);
+  if (!in.read(bytes.data(), size)) failWallpaper("cannot read " + file);
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "BMP");
   reader.setAllocationLimit(kMaxPictureMegabytes);
   QImage picture = reader.read();
-  if (picture.isNull()) fail("cannot read " + file);
+  if (picture.isNull()) failWallpaper("cannot read " + file);
   return picture;
 }
 
@@ -90,10 +85,10 @@ Pixmap makePixmap(Display* display, int screen, Window root, const QImage& image
   Visual* visual = DefaultVisual(display, screen);
   const int depth = DefaultDepth(display, screen);
   if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-    fail("the X display has no true-colour visual");
+    failWallpaper("the X display has no true-colour visual");
   const int width = image.width(), height = image.height();
   XImage* ximage = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, width, height, 32, 0);
-  if (!ximage) fail("cannot create an X image");
+  if (!ximage) failWallpaper("cannot create an X image");
   std::vector<char> pixels(static_cast<std::size_t>(ximage->bytes_per_line) * height);
   ximage->data = pixels.data();
   for (int y = 0; y < height; ++y) {
@@ -127,7 +122,7 @@ QImage coverScreen(const QImage& picture, QSize screen) {
 void XRootSetter::set(const std::string& file) {
   const QImage picture = loadPicture(file);
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) fail("cannot open the X display");
+  if (!display) failWallpaper("cannot open the X display");
   const ErrorHandlerScope errors;
   Display* d = display.get();
   const int screen = DefaultScreen(d);

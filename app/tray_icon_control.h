@@ -15,11 +15,7 @@ class TrayIconControl {
 
   explicit TrayIconControl(std::unique_ptr<TrayIcon> icon) : icon_(std::move(icon)) {}
 
-  bool active() const { return active_; }
-  void setActive(bool on) {
-    active_ = on;
-    icon_->setVisible(on);
-  }
+  void setActive(bool on) { icon_->setVisible(on); }
   const std::string& hint() const { return hint_; }
   void setHint(std::string hint) {
     hint_ = std::move(hint);
@@ -30,7 +26,6 @@ class TrayIconControl {
 
  private:
   std::unique_ptr<TrayIcon> icon_;
-  bool active_ = false;
   std::string hint_;
 };
 

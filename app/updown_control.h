@@ -32,7 +32,6 @@ class UpDownControl {
     showHint_ = on;
     updateHint();
   }
-  bool showHint() const { return showHint_; }
 
   // Called by the backend's arrows.
   void arrow(ArrowDirection direction) {

@@ -19,7 +19,6 @@ inline constexpr std::uint32_t kSystem = 4;
 inline constexpr std::uint32_t kVolumeLabel = 8;
 inline constexpr std::uint32_t kFolder = 16;
 inline constexpr std::uint32_t kArchive = 32;
-inline constexpr std::uint32_t kAll = 63;
 }  // namespace attr
 
 // One entry of a folder search: the bare name as stored (bytes as the file system gives

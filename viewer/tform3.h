@@ -23,7 +23,6 @@ class TForm3 {
 
   Window& window() { return *window_; }
   GifAnimator& Gif() { return *Gif_; }
-  const std::string& ViewFileName() const { return ViewFileName_; }
 
   // Event handlers.
   void FormActivate();

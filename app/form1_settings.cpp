@@ -23,9 +23,11 @@ void TForm1::readSettings() {
   CheckBox1().setChecked(ini.readBool(kSection, "Random", false));
   CheckBox2().setChecked(ini.readBool(kSection, "Auto", false));
   settingsUnreadable_ = ini.unreadable();
+  settingsRead_ = true;
 }
 
 void TForm1::writeSettings() {
+  if (!settingsRead_) return;
   const std::string name = settingsFileName(StartFolder, platform_.fileSystem().separator());
   // Replacing a file that could not be read at start-up would lose whatever it holds.
   if (settingsUnreadable_) throw IniWriteError(name);

@@ -101,6 +101,9 @@ class TForm1 {
   // A file that existed but could not be read at start-up is not overwritten at close.
   bool listFileUnreadable_ = false;
   bool settingsUnreadable_ = false;
+  // A session can end while a start-up report is open, before the settings were read; what
+  // the window holds then is not the user's, and the file is left as it is.
+  bool settingsRead_ = false;
   // The close sequence runs once, whether the window closes or the session ends first.
   bool closed_ = false;
   // Counts the stops, so that a tick can tell that the rotation was stopped while its error

@@ -88,6 +88,23 @@ TEST_F(MainWindowBehaviourTest, ExitCloseBoxAndSessionEndEachWriteBothFilesOnce)
   }
 }
 
+TEST_F(MainWindowBehaviourTest, ASessionEndDuringAStartUpReportLeavesUnreadSettingsAlone) {
+  const std::string stored = "[General]\r\nInterval=300\r\nAuto=1\r\n";
+  writeSettings(stored);
+  pictures.write("Murivane.Dat", "a.bmp\r\nTrue\r\n");
+  fake.files().failReading("Murivane.Dat");
+  // The list file's report is open for a second; the session ends meanwhile, before the
+  // settings are read.
+  fake.setMessageBoxReadingTime(1000);
+  FakeClock::Job& sessionEnd = fake.clock().add([&] { fake.endSession(); });
+  fake.clock().start(sessionEnd, 500, 1'000'000'000);
+  create();
+  fake.clock().remove(sessionEnd);
+  EXPECT_TRUE(fake.ended());
+  EXPECT_EQ(pictures.read("Murivane.ini"), stored);
+  EXPECT_EQ(interval(), "300");  // read after the report, as the creation goes on
+}
+
 TEST_F(MainWindowBehaviourTest, CloseWritesTheListFileThenTheSettingsAndReportsEachFailure) {
   const std::string stored = "old.bmp\r\nTrue\r\n";
   pictures.write("Murivane.Dat", stored);

@@ -80,7 +80,7 @@ void TForm1::FormCreate() {
   StartFolder = platform_.fileSystem().currentFolder();
   guarded (&TForm1::setUpIntervalControl)();
   // The 8-bit JPEG mode follows the display as it is at start-up, for the whole run.
-  ConvertImage.jpeg.eightBitMode = platform_.displayBitsPerPixel() <= 8;
+  ConvertImage.jpeg = jpegSettingsForDisplay(platform_.displayBitsPerPixel());
   guarded (&TForm1::readCatalogue)();
   guarded (&TForm1::readSettings)();
   guarded (&TForm1::checklistcurrent)();

@@ -29,6 +29,12 @@ struct JpegSettings {
   std::int64_t maxPixels = Bitmap::kMaxPixels;
 };
 
+// The settings for a display of that many bits per pixel; the rotation and the viewer decode
+// alike.
+inline JpegSettings jpegSettingsForDisplay(int bitsPerPixel) {
+  return {.eightBitMode = bitsPerPixel <= 8};
+}
+
 // Decodes one JPEG held in memory at full size, accurate integer IDCT, block smoothing on,
 // in one final pass (progressive files included):
 // - three-channel files give a 24-bit bitmap, or in the 8-bit mode an 8-bit one with at most

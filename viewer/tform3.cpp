@@ -29,7 +29,7 @@ TForm3::TForm3(Application& application, const Catalogue& catalogue)
       Gif_(std::make_unique<GifAnimator>(window_->picture("Gif"),
                                          application.platform().createTimer(),
                                          [this] { return window_->visible(); })) {
-  jpeg_.eightBitMode = application.platform().displayBitsPerPixel() <= 8;
+  jpeg_ = jpegSettingsForDisplay(application.platform().displayBitsPerPixel());
   window_->onActivate = application.guard([this] { FormActivate(); });
   const auto close = application.guard([this] { FormDblClick(); });
   window_->onDoubleClick = close;

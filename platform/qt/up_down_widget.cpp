@@ -51,7 +51,19 @@ void UpDownWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void UpDownWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !held_) return;
+  if (event->button() != Qt::LeftButton) return;
+  endPress();
+}
+
+// A widget hidden while its button is held gets no release: the press ends here, or its
+// repeats and the growing step would run on unseen, and the next press would be ignored.
+void UpDownWidget::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  endPress();
+}
+
+void UpDownWidget::endPress() {
+  if (!held_) return;
   held_.reset();
   repeat_.stop();
   update();

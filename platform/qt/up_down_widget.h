@@ -23,9 +23,11 @@ class UpDownWidget : public QWidget, public UpDownArrows {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void arrow(ArrowDirection direction);
+  void endPress();
 
   bool showsHint_;
   std::optional<ArrowDirection> held_;

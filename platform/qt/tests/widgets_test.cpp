@@ -266,6 +266,18 @@ TEST_F(UpDownTest, HoldingRepeatsUntilTheRelease) {
   EXPECT_EQ(events, held);  // nothing after the release
 }
 
+TEST_F(UpDownTest, AWindowHiddenDuringAPressEndsIt) {
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
+  qtWindow.hide();
+  processUntil([] { return false; },
+               UpDownWidget::kRepeatDelayMs + 2 * UpDownWidget::kRepeatIntervalMs);
+  EXPECT_EQ(events, "UR");
+  qtWindow.show();
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 20));
+  QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 20));
+  EXPECT_EQ(events, "URDR");
+}
+
 TEST_F(UpDownTest, HintShowsAsPlainText) {
   arrows.setHint("1 Min's 30 Sec's");
   EXPECT_TRUE(target->toolTip().contains("1 Min&#x27;s 30 Sec&#x27;s") ||

@@ -35,8 +35,9 @@ class TGIFImage {
   // bitmap object: with many tiny frames, those hold the memory.
   static constexpr std::int64_t kMaxDecodedPixels = 4 * Bitmap::kMaxPixels;
 
+  TGIFImage() : TGIFImage(kMaxDecodedPixels) {}
   // `maxDecodedPixels` replaces the bound above, for tests.
-  explicit TGIFImage(std::int64_t maxDecodedPixels = kMaxDecodedPixels);
+  explicit TGIFImage(std::int64_t maxDecodedPixels);
   ~TGIFImage();
   TGIFImage(const TGIFImage&) = delete;
   TGIFImage& operator=(const TGIFImage&) = delete;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/gif_animator.h"
+#include "imaging/gif_image.h"
 #include "platform/error.h"
 
 namespace {
@@ -32,12 +33,32 @@ class IdleDriver : public TimerDriver {
   void stop() override {}
 };
 
+// The pixels of the screen the animator composes on, from the headers alone, without decoding.
+// A logical screen without width or height takes frame 0's extent there instead, so the
+// screen size alone says too little.
+std::int64_t screenPixels(const std::uint8_t* data, std::size_t size) {
+  TGIFImage probe;
+  try {
+    probe.ParseGifData({data, size}, false);
+  } catch (const Error&) {
+  }
+  if (probe.FrameCount() == 0) return 0;
+  const TGIFFrame& first = probe.Frame(0);
+  const std::int64_t width = probe.LogicalWidth() > 0
+                                 ? probe.LogicalWidth()
+                                 : first.ImageLeft() + first.FrameData().ImageWidth;
+  const std::int64_t height = probe.LogicalHeight() > 0
+                                  ? probe.LogicalHeight()
+                                  : first.ImageTop() + first.FrameData().ImageHeight;
+  return width * height;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A small screen bound keeps each run fast; the bound itself is tested elsewhere.
-  if (size >= 10 && std::int64_t{data[6] | data[7] << 8} * (data[8] | data[9] << 8) > (1 << 20))
-    return 0;
+  // Every step composes the whole screen: a small bound on it keeps each run fast (the bound
+  // itself is tested elsewhere).
+  if (screenPixels(data, size) > (1 << 20)) return 0;
   StillPicture picture;
   auto owned = std::make_unique<Timer>();
   Timer& timer = *owned;

@@ -29,8 +29,10 @@ class Bitmap {
   // Error for a bit count other than 1, 4, 8 or 24.
   Bitmap(std::int32_t width, std::int32_t height, int bitsPerPixel);
 
+  // Worked out in 64 bits: at the pixel cap, a width times 32 bits does not fit 32-bit sizes.
   static std::size_t strideFor(std::int32_t width, int bitsPerPixel) {
-    return ((static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32) * 4;
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(width) * bitsPerPixel + 31) / 32 *
+                                    4);
   }
 
   std::int32_t width() const { return width_; }

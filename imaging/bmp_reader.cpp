@@ -119,7 +119,6 @@ Header readHeader(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
     const std::size_t full = std::size_t{1} << h.bits;
     if (h.paletteEntries == 0 || h.paletteEntries > full) h.paletteEntries = full;
     h.paletteAt = at + headerSize;
-    if (headerSize == kInfoHeaderSize && h.compression == kBitFields) h.paletteAt += 12;
     f.need(h.paletteAt, h.paletteEntries * h.paletteEntrySize);
   } else {
     h.paletteEntries = 0;

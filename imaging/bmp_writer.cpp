@@ -3,21 +3,13 @@
 #include <array>
 #include <span>
 
+#include "imaging/little_endian.h"
+
 namespace murivane {
 namespace {
 
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
-}
 
 }  // namespace
 
@@ -31,20 +23,20 @@ std::vector<std::uint8_t> BitmapFileHeader(const Bitmap& bitmap) {
   out.reserve(offset);
   out.push_back('B');
   out.push_back('M');
-  put32(out, offset + imageSize);
-  put32(out, 0);  // two reserved words
-  put32(out, offset);
-  put32(out, kInfoHeaderSize);
-  put32(out, static_cast<std::uint32_t>(bitmap.width()));
-  put32(out, static_cast<std::uint32_t>(bitmap.height()));  // positive: rows bottom-up
-  put16(out, 1);                                            // planes
-  put16(out, static_cast<std::uint32_t>(bits));
-  put32(out, 0);  // no compression
-  put32(out, imageSize);
-  put32(out, 0);  // horizontal resolution
-  put32(out, 0);  // vertical resolution
-  put32(out, tableEntries);
-  put32(out, 0);  // important colours
+  appendLe32(out, offset + imageSize);
+  appendLe32(out, 0);  // two reserved words
+  appendLe32(out, offset);
+  appendLe32(out, kInfoHeaderSize);
+  appendLe32(out, static_cast<std::uint32_t>(bitmap.width()));
+  appendLe32(out, static_cast<std::uint32_t>(bitmap.height()));  // positive: rows bottom-up
+  appendLe16(out, 1);                                            // planes
+  appendLe16(out, static_cast<std::uint32_t>(bits));
+  appendLe32(out, 0);  // no compression
+  appendLe32(out, imageSize);
+  appendLe32(out, 0);  // horizontal resolution
+  appendLe32(out, 0);  // vertical resolution
+  appendLe32(out, tableEntries);
+  appendLe32(out, 0);  // important colours
   const auto& palette = bitmap.palette();
   for (std::uint32_t i = 0; i < tableEntries; ++i) {
     Rgb colour = i < palette.size() ? palette[i] : Rgb{};

@@ -21,6 +21,13 @@ int bitmapBitsFor(int colorBits) {
   throw InvalidGraphicOperation("Wrong number of colors; must be a power of 2");
 }
 
+// The last comment extension of a frame's list, const or not; rend() for none.
+template <typename Extensions>
+auto lastComment(Extensions& extensions) {
+  return std::find_if(extensions.rbegin(), extensions.rend(),
+                      [](const TExtension& e) { return e.ExtKind == TExtension::kComment; });
+}
+
 }  // namespace
 
 TGIFFrame::TGIFFrame(TGIFImage* owner) : owner_(owner), data_(std::make_shared<TGIFItem>()) {}
@@ -41,13 +48,20 @@ void TGIFFrame::BuildBmpImage(Bitmap& bitmap) {
   // The bitmap refuses a frame beyond its own size cap before allocating; the image then
   // checks what all its frames together would hold.
   bitmap = Bitmap(item.ImageWidth, item.ImageHeight, bits);
-  const std::int64_t pixels = std::int64_t{item.ImageWidth} * item.ImageHeight;
+  // A frame without pixels is rebuilt at every demand: it keeps no palette and counts nothing,
+  // so that its rebuilds cannot add up.
+  const std::int64_t pixels =
+      bitmap.empty() ? 0
+                     : std::int64_t{item.ImageWidth} * item.ImageHeight +
+                           static_cast<std::int64_t>((sizeof(Rgb) << bits) + sizeof(Bitmap));
   if (owner_) owner_->reserveDecodedPixels(pixels);
   try {
-    auto& palette = bitmap.palette();
-    palette.assign(std::size_t{1} << bits, kFillerEntry);
-    std::copy_n(item.ColorTable->entries.begin(),
-                std::min<std::size_t>(item.ColorTable->count, palette.size()), palette.begin());
+    if (!bitmap.empty()) {
+      auto& palette = bitmap.palette();
+      palette.assign(std::size_t{1} << bits, kFillerEntry);
+      std::copy_n(item.ColorTable->entries.begin(),
+                  std::min<std::size_t>(item.ColorTable->count, palette.size()), palette.begin());
+    }
     const LzwRaster raster{item.ImageWidth, item.ImageHeight, bits, interlaced_, item.BitsPerPixel};
     // Damage found while decoding still gives a bitmap of what was decoded.
     if (DecodeLzw(item.EncodedData, raster, bitmap.bits(), owner_ ? &owner_->OnProgress : nullptr))
@@ -148,14 +162,12 @@ void TGIFFrame::Assign(const TGIFFrame* source) {
 }
 
 std::vector<std::string> TGIFFrame::Comment() const {
-  auto last = std::find_if(extensions_.rbegin(), extensions_.rend(),
-                           [](const auto& e) { return e.ExtKind == TExtension::kComment; });
+  auto last = lastComment(extensions_);
   return last == extensions_.rend() ? std::vector<std::string>{} : last->SubBlockTexts;
 }
 
 void TGIFFrame::setComment(const std::vector<std::string>& lines) {
-  auto last = std::find_if(extensions_.rbegin(), extensions_.rend(),
-                           [](const auto& e) { return e.ExtKind == TExtension::kComment; });
+  auto last = lastComment(extensions_);
   if (last != extensions_.rend()) {
     last->SubBlockTexts = lines;
     return;

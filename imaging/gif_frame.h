@@ -22,8 +22,9 @@ class TGIFFrame {
   TGIFFrame& operator=(const TGIFFrame&) = delete;
 
   // The decoded frame at its own size (1, 4 or 8 bits with a palette of 2^bits entries, those
-  // past the GIF's table mid grey), built on first demand and kept. An empty bitmap when the
-  // frame has no raster. Throws the decoding failure, leaving an empty bitmap to retry later.
+  // past the GIF's table mid grey), built on first demand and kept. An empty bitmap, without
+  // palette, when the frame has no raster or no pixels. Throws the decoding failure, leaving
+  // an empty bitmap to retry later.
   std::shared_ptr<const Bitmap> DecodedBitmap();
   // Size of DecodedBitmap(); 0 without decoding when the frame has no bitmap and no raster.
   std::int32_t FrameWidth();

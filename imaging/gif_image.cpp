@@ -7,8 +7,17 @@
 #include "platform/error.h"
 
 namespace murivane {
+namespace {
 
-TGIFImage::TGIFImage() {
+// Widens an extent to hold the frame at its offset; asking the frame's size decodes it.
+void extendOver(TGIFFrame& frame, std::int32_t& width, std::int32_t& height) {
+  width = std::max(width, frame.FrameWidth() + frame.ImageLeft());
+  height = std::max(height, frame.FrameHeight() + frame.ImageTop());
+}
+
+}  // namespace
+
+TGIFImage::TGIFImage(std::int64_t maxDecodedPixels) : maxDecodedPixels_(maxDecodedPixels) {
   ResetImage();
 }
 
@@ -32,9 +41,9 @@ void TGIFImage::Changed() {
 
 void TGIFImage::reserveDecodedPixels(std::int64_t pixels) {
   // The count only grows until the next reset, so it bounds what the frames can hold.
-  if (decodedPixels_ + pixels > kMaxDecodedPixels)
+  if (decodedPixels_ + pixels > maxDecodedPixels_)
     throw InvalidGraphicOperation("Picture too large: the frames of this GIF exceed " +
-                                  std::to_string(kMaxDecodedPixels) + " pixels");
+                                  std::to_string(maxDecodedPixels_) + " pixels");
   decodedPixels_ += pixels;
 }
 
@@ -107,10 +116,7 @@ Color TGIFImage::AssignTo(Bitmap& dest) {
 
 void TGIFImage::RecomputeExtent() {
   std::int32_t width = 0, height = 0;
-  for (const auto& f : frames_) {
-    width = std::max(width, f->FrameWidth() + f->ImageLeft());
-    height = std::max(height, f->FrameHeight() + f->ImageTop());
-  }
+  for (const auto& f : frames_) extendOver(*f, width, height);
   logicalWidth_ = static_cast<std::uint16_t>(width);
   logicalHeight_ = static_cast<std::uint16_t>(height);
 }
@@ -138,11 +144,7 @@ void TGIFImage::Assign(const TGIFImage* source) {
     auto f = std::make_unique<TGIFFrame>(this);
     f->copyFrom(*sourceFrame);
     f->hasLocalTable_ = sourceFrame->hasLocalTable_;
-    if (!frames_.empty()) {
-      TGIFFrame& previous = *frames_.back();
-      width = std::max(width, previous.FrameWidth() + previous.ImageLeft());
-      height = std::max(height, previous.FrameHeight() + previous.ImageTop());
-    }
+    if (!frames_.empty()) extendOver(*frames_.back(), width, height);
     logicalWidth_ = static_cast<std::uint16_t>(width);
     logicalHeight_ = static_cast<std::uint16_t>(height);
     frames_.push_back(std::move(f));

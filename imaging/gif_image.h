@@ -30,11 +30,14 @@ class TGIFImage {
   // The loop block's repetition count is kept at most this.
   static constexpr std::uint16_t kMaxLoopCount = 30000;
   // All frames of one image together decode to at most this many pixels, so that a small
-  // hostile file with many large frames cannot exhaust memory (each frame alone is bounded by
-  // Bitmap::kMaxPixels).
+  // hostile file with many frames cannot exhaust memory (each frame alone is bounded by
+  // Bitmap::kMaxPixels). A frame also counts a pixel for each byte of its palette and of its
+  // bitmap object: with many tiny frames, those hold the memory.
   static constexpr std::int64_t kMaxDecodedPixels = 4 * Bitmap::kMaxPixels;
 
-  TGIFImage();
+  TGIFImage() : TGIFImage(kMaxDecodedPixels) {}
+  // `maxDecodedPixels` replaces the bound above, for tests.
+  explicit TGIFImage(std::int64_t maxDecodedPixels);
   ~TGIFImage();
   TGIFImage(const TGIFImage&) = delete;
   TGIFImage& operator=(const TGIFImage&) = delete;
@@ -98,8 +101,8 @@ class TGIFImage {
   void parse(std::shared_ptr<const std::vector<std::uint8_t>> file, bool decodeFirst);
   std::shared_ptr<const Bitmap> CurrentBitmap();
   void RecomputeExtent();
-  // Called by a frame before it allocates its bitmap: refuses a decoding that would take the
-  // image's decoded pixels past kMaxDecodedPixels.
+  // Called by a frame before it decodes into its bitmap: refuses a decoding that would take
+  // the image's decoded pixels past its bound.
   void reserveDecodedPixels(std::int64_t pixels);
 
   std::shared_ptr<const TGIFData> shared_;
@@ -112,6 +115,7 @@ class TGIFImage {
   bool hasLoopBlock_ = false;
   std::uint16_t loopCount_ = 1;
   std::int64_t decodedPixels_ = 0;
+  std::int64_t maxDecodedPixels_;
 };
 
 }  // namespace murivane

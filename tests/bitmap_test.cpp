@@ -12,7 +12,9 @@ TEST(Bitmap, StrideIsPaddedToFourBytes) {
     int width, bits;
     std::size_t stride;
   };
-  for (auto c : {Case{3, 24, 12}, Case{1, 1, 4}, Case{33, 1, 8}, Case{5, 4, 4}, Case{9, 8, 12}})
+  // The widest row a BMP file may declare at 32 bits overflows 32-bit sizes if worked out in them.
+  for (auto c : {Case{3, 24, 12}, Case{1, 1, 4}, Case{33, 1, 8}, Case{5, 4, 4}, Case{9, 8, 12},
+                 Case{1 << 27, 32, std::size_t{1} << 29}})
     EXPECT_EQ(Bitmap::strideFor(c.width, c.bits), c.stride) << c.width << "x" << c.bits;
 }
 

@@ -215,6 +215,9 @@ TEST(BmpReader, RefusesBadFilesWithTheirReason) {
        "Bitmap image is not valid: picture of 1 x 2147483648 pixels is too large"},
       {"many rows, few bytes", changed(good, [](BmpFile& f) { f.height = 100000; }),
        "Bitmap image is not valid: the file is truncated"},
+      {"widest 32-bit row, few bytes",
+       changed(good, [](BmpFile& f) { f.width = 1 << 27, f.height = 1, f.bits = 32; }),
+       "Bitmap image is not valid: the file is truncated"},
   };
   for (const Case& c : cases) {
     try {

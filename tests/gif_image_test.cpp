@@ -490,6 +490,27 @@ TEST(GifImage, HugeFrameIsRefusedBeforeAllocating) {
   EXPECT_EQ(gif.FrameCount(), 1);
 }
 
+TEST(GifImage, ManyTinyFramesCountWhatTheirBitmapsHoldAgainstTheImagesBound) {
+  // A 1 x 1 frame over a 256-colour table holds one pixel, 256 palette entries and the bitmap.
+  const auto perFrame = static_cast<std::int64_t>(1 + 256 * sizeof(Rgb) + sizeof(Bitmap));
+  Bytes file = cat({header(1, 1, 0x87), table(256)});
+  for (int i = 0; i < 5; ++i) file = cat({file, image(1, 1), raster(1, 1, 8)});
+  file = cat({file, image(0, 1), raster(0, 1, 8), kTrailer});
+  TGIFImage gif(4 * perFrame);
+  gif.LoadFromStream(file);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(gif.Frame(i).DecodedBitmap()->palette().size(), 256u);
+  try {
+    gif.Frame(4).DecodedBitmap();
+    FAIL() << "the fifth frame passed the bound";
+  } catch (const InvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), ("Picture too large: the frames of this GIF exceed " +
+                            std::to_string(4 * perFrame) + " pixels")
+                               .c_str());
+  }
+  // A frame without pixels holds nothing, however often it is rebuilt.
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(gif.Frame(5).DecodedBitmap()->palette().empty());
+}
+
 // Decoded pixels equal what giflib reads from the same file.
 void expectSameAsGiflib(const Bytes& file, const std::string& what) {
   const auto reference = testing::decodeWithGiflib(file);

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace murivane;
   TGIFImage gif;
   tolerateFailure([&] { gif.LoadFromStream({data, size}); });
-  for (int i = 0; i < gif.FrameCount(); ++i)
-    tolerateFailure([&] { gif.Frame(i).DecodedBitmap(); });
+  for (int i = 0; i < gif.FrameCount(); ++i) tolerateFailure([&] { gif.Frame(i).DecodedBitmap(); });
   tolerateFailure([&] {
     Bitmap bitmap;
     gif.AssignTo(bitmap);

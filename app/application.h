@@ -26,9 +26,9 @@ class Application {
   void reportError(const std::exception& failure);
 
   // Wraps an event handler so that a failure escaping it goes to the error report. Every
-  // handler the logic gives a backend goes through here.
-  template <class... Args>
-  std::function<void(Args...)> guard(std::function<void(Args...)> handler) {
+  // handler the logic gives a backend goes through here; Args are the event's arguments.
+  template <class... Args, class Handler>
+  std::function<void(Args...)> guard(Handler handler) {
     return [this, handler = std::move(handler)](Args... args) {
       try {
         handler(args...);
@@ -37,7 +37,6 @@ class Application {
       }
     };
   }
-  std::function<void()> guard(std::function<void()> handler) { return guard<>(std::move(handler)); }
 
   Platform& platform() { return platform_; }
 

@@ -37,15 +37,13 @@ TForm1::TForm1(Application& application)
 
   CheckListView& list = window_->checkList("listbox1");
   list.onDoubleClick = guarded(&TForm1::listbox1DblClick);
-  list.onToggleMark =
-      application_.guard(std::function<void(int)>([this](int i) { listbox1.toggleMark(i); }));
-  list.onSetAllMarks =
-      application_.guard(std::function<void(bool)>([this](bool on) { listbox1.setAllMarks(on); }));
+  list.onToggleMark = application_.guard<int>([this](int i) { listbox1.toggleMark(i); });
+  list.onSetAllMarks = application_.guard<bool>([this](bool on) { listbox1.setAllMarks(on); });
   listbox1.onClickCheck = [this] { ListBox1ClickCheck(); };
 
   UpDownArrows& arrows = window_->upDown("UpDown1");
-  arrows.onArrow = application_.guard(
-      std::function<void(ArrowDirection)>([this](ArrowDirection d) { UpDown1.arrow(d); }));
+  arrows.onArrow =
+      application_.guard<ArrowDirection>([this](ArrowDirection d) { UpDown1.arrow(d); });
   arrows.onRelease = application_.guard([this] { UpDown1.release(); });
   UpDown1.onClick = [this](ArrowDirection d) { UpDown1Click(d); };
   UpDown1.onMouseUp = [this] { UpDown1MouseUp(); };

@@ -1,9 +1,9 @@
 #include "app/program.h"
 
-#include "about/tform2.h"
+#include "about/about_window.h"
 #include "app/application.h"
-#include "app/tform1.h"
-#include "viewer/tform3.h"
+#include "app/main_window.h"
+#include "viewer/viewer_window.h"
 
 namespace murivane {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/temp_folder.h"
 

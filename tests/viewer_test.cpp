@@ -1,4 +1,4 @@
-#include "viewer/tform3.h"
+#include "viewer/viewer_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

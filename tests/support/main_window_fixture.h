@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/main_window.h"
 #include "app/program.h"
-#include "app/tform1.h"
 #include "platform/fake/fake_platform.h"
 #include "temp_folder.h"
 

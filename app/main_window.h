@@ -17,8 +17,24 @@
 namespace murivane {
 
 // The main window, the controller of the whole program. Its handlers are defined beside the
-// logic they belong to: tform1.cpp (creation, activation, close, buttons, catalogue),
-// form1_rotation.cpp, form1_interval.cpp, form1_settings.cpp, form1_folder_check.cpp.
+// logic they belong to: main_window.cpp (creation, activation, close, buttons, catalogue),
+// main_window_rotation.cpp, main_window_interval.cpp, main_window_settings.cpp,
+// main_window_folder_check.cpp.
+//
+// Which handler serves what (the controls' names are those of main_window_design.cpp):
+//   FormCreate, FormActivate, FormClose  the window's creation, first showing and closing
+//   BitBtn1Click        SpeedButton1, the green "Start" button
+//   BitBtn3Click        SpeedButton2, the maroon "Exit" button
+//   SpeedButton3Click   SpeedButton3, the navy "About" button
+//   listbox1DblClick    double click on the picture list listbox1: opens the viewer
+//   ListBox1ClickCheck  the user changed marks in listbox1
+//   Timer1Timer         Timer1, the rotation's tick: the next wallpaper
+//   TrayIcon1Click      a click on the tray icon: stops the rotation, shows the window
+//   UpDown1Click        a press (or repeat) on the interval arrows UpDown1
+//   UpDown1MouseUp      the arrows released
+//   Timer2Timer         Timer2, while an arrow is held: the step grows
+//   CheckBox1, CheckBox2  Random Order and Auto Start (no handler; read when needed)
+//   Label1              shows the interval in seconds
 class TForm1 {
  public:
   // Builds the window from its design, wires its events and runs the creation sequence.

@@ -1,4 +1,4 @@
-#include "about/tform2.h"
+#include "about/about_window.h"
 
 #include <string>
 

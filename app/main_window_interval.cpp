@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/interval.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "platform/error.h"
 
 namespace murivane {

@@ -1,6 +1,6 @@
 #include "app/ini_file.h"
 #include "app/interval.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 namespace murivane {
 namespace {

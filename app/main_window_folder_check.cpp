@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "catalogue/collation.h"
 #include "catalogue/dirscan.h"
 #include "catalogue/list_file.h"

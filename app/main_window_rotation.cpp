@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "app/interval.h"
+#include "app/main_window.h"
 #include "app/rotation.h"
-#include "app/tform1.h"
 #include "platform/error.h"
 
 namespace murivane {

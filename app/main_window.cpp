@@ -1,4 +1,4 @@
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 #include "app/interval.h"
 #include "app/main_window_design.h"

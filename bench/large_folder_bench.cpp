@@ -142,12 +142,14 @@ void report(const char* what, std::vector<Round> rounds, double goalMs, long goa
     windowPeak = std::max(windowPeak, r.windowPeakKb);
     runPeak = std::max(runPeak, r.runPeakKb);
   }
-  std::printf("%-34s to the window: median %7.1f ms, best %7.1f ms", what,
-              rounds[rounds.size() / 2].toWindowMs, rounds.front().toWindowMs);
-  if (goalMs > 0) std::printf(" (goal %.0f ms)", goalMs);
+  const double median = rounds[rounds.size() / 2].toWindowMs;
+  std::printf("%-34s to the window: median %7.1f ms, best %7.1f ms", what, median,
+              rounds.front().toWindowMs);
+  if (goalMs > 0) std::printf(" (goal %.0f ms: %s)", goalMs, median <= goalMs ? "met" : "missed");
   std::printf("\n%-34s peak at the window %6.1f MiB, over the run %6.1f MiB", "",
               windowPeak / 1024.0, runPeak / 1024.0);
-  if (goalKb > 0) std::printf(" (goal %.0f MiB)", goalKb / 1024.0);
+  if (goalKb > 0)
+    std::printf(" (goal %.0f MiB: %s)", goalKb / 1024.0, runPeak <= goalKb ? "met" : "missed");
   std::printf("\n");
   std::fflush(stdout);
 }

@@ -38,9 +38,8 @@ class LineCursor {
 }  // namespace
 
 NameStore parseListFile(std::vector<std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  NameStore entries(std::move(bytes));  // the buffer moves; the view of it stays valid
-  LineCursor lines(text);
+  NameStore entries(std::move(bytes));
+  LineCursor lines(entries.heldText());
   LineCursor::Line name{}, mark{};
   while (lines.next(name)) {
     // The mark is read before the name moves down over bytes already passed.

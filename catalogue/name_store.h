@@ -37,6 +37,10 @@ class NameStore {
   // begins at or after the end of the one before and moves down behind the names kept so far.
   explicit NameStore(std::vector<std::uint8_t> text) : bytes_(std::move(text)) {}
   void keep(std::size_t from, std::size_t size, bool mark);
+  // The text taken over as it stands: the names kept so far at its start, the rest unchanged.
+  std::string_view heldText() const {
+    return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
+  }
   // The rest of the text is not needed; its room stays for names to come.
   void dropText() { bytes_.resize(kept_); }
 

@@ -41,9 +41,11 @@ class FolderSearch {
   virtual std::optional<SearchRecord> next() = 0;
 };
 
-// The temporary that replaceFile writes beside its target has a name that starts with this on
-// every host, so that the leftovers of an interrupted save can be told apart.
+// replaceFile writes the new content to a file named by this prefix and six letters or digits,
+// in the folder of the file it replaces, and renames it over that file. A save killed between
+// the two leaves such a file behind; it is the program's own.
 inline constexpr std::string_view kReplacementPrefix = ".murivane-";
+inline constexpr std::size_t kReplacementUniqueLength = 6;
 
 // The host's files. Relative names resolve against currentFolder(), which never changes.
 // Failures throw the system's messages (platform/error.h) naming the file as it was given.

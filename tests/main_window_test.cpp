@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 struct MainWindowBehaviourTest : testing::MainWindowTest {
-  std::string settingsName() const { return pictures.str() + "/Murivane.ini"; }
+  std::string settingsName() const { return pictures.file("Murivane.ini"); }
 };
 
 TEST_F(MainWindowBehaviourTest, StartsNamedSeededAndShowsTheStoredCatalogue) {

@@ -200,7 +200,7 @@ std::vector<HWND> Win32Window::tabStops() const {
 
 void Win32Window::focusFirst() {
   const std::vector<HWND> stops = tabStops();
-  if (!stops.empty()) SetFocus(stops.front());
+  SetFocus(stops.empty() ? hwnd() : stops.front());
 }
 
 bool Win32Window::handleDialogKey(const MSG& message) {

@@ -71,6 +71,8 @@ void CheckListControl::takeAppendedLines() {
 }
 
 void CheckListControl::lineChanged(int index) {
+  // Appended lines not taken yet are all drawn when they are.
+  if (appendPending_) return;
   RECT line;
   if (SendMessageA(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&line)) != LB_ERR)

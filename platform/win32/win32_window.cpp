@@ -11,6 +11,12 @@
 #include "platform/win32/up_down_arrows.h"
 
 namespace murivane::win32 {
+namespace {
+
+// The largest side a window may have: the system's coordinates are 16-bit in places.
+constexpr LONG kMaxOuterSize = 32767;
+
+}  // namespace
 
 Win32Window::Win32Window(const WindowDesign& design, WindowContext context)
     : design_(design),
@@ -255,6 +261,13 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDBLCLK:
       if (onDoubleClick) onDoubleClick();
       return 0;
+    case WM_GETMINMAXINFO: {
+      // The system would keep a window within the screen's size; the viewer's may be larger,
+      // so that a picture is never cut down.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMaxTrackSize = {kMaxOuterSize, kMaxOuterSize};
+      return 0;
+    }
     case WM_ACTIVATE:
       // The focus comes back to the control that had it when the window was left.
       if (LOWORD(wParam) == WA_INACTIVE) {

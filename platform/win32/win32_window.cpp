@@ -262,9 +262,10 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (onDoubleClick) onDoubleClick();
       return 0;
     case WM_GETMINMAXINFO: {
-      // The system would keep a window within the screen's size; the viewer's may be larger,
-      // so that a picture is never cut down.
+      // The system would keep a window within the screen's size and above the width of its
+      // caption boxes; the viewer's takes its picture's size whatever it is.
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {1, 1};
       limits->ptMaxTrackSize = {kMaxOuterSize, kMaxOuterSize};
       return 0;
     }

@@ -19,11 +19,12 @@ HICON loadIcon(int size) {
 }  // namespace
 
 Win32Platform::Win32Platform()
-    : host_([this] {
+    : icon_(loadIcon(GetSystemMetrics(SM_CXICON))),
+      smallIcon_(loadIcon(GetSystemMetrics(SM_CXSMICON))),
+      windows_(icon_, smallIcon_),
+      host_([this] {
         if (onSessionEnd) onSessionEnd();
-      }),
-      icon_(loadIcon(GetSystemMetrics(SM_CXICON))),
-      smallIcon_(loadIcon(GetSystemMetrics(SM_CXSMICON))) {
+      }) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 }
@@ -34,11 +35,13 @@ Win32Platform::~Win32Platform() {
 }
 
 void Win32Platform::setApplicationTitle(std::string_view title) {
+  windows_.application().setTitle(title);
   setUncaughtCaption(std::string(title));
 }
 
 std::unique_ptr<Window> Win32Platform::createWindow(const WindowDesign& design) {
-  WindowContext context{&windows_, nullptr, icon_, smallIcon_};
+  // The main window belongs to the taskbar button, the later ones to the main window.
+  WindowContext context{&windows_, windows_.application().hwnd(), icon_, smallIcon_};
   if (Win32Window* main = windows_.main()) context.owner = main->hwnd();
   return std::make_unique<Win32Window>(design, context);
 }

@@ -36,10 +36,10 @@ class Win32Platform : public Platform {
 
  private:
   HostFileSystem files_;
-  WindowRegistry windows_;
-  HostWindow host_;
   HICON icon_;
   HICON smallIcon_;
+  WindowRegistry windows_;
+  HostWindow host_;
   std::mt19937 generator_;
   // A failing wallpaper call is reported once, until a call succeeds again.
   bool wallpaperFailing_ = false;

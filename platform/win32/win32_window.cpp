@@ -122,12 +122,14 @@ void Win32Window::show() {
     centreOnScreen();
   }
   ShowWindow(hwnd(), SW_SHOW);
+  context_.registry->visibilityChanged();
   SetForegroundWindow(hwnd());
 }
 
 void Win32Window::hide() {
   for (auto& control : controls_) control->windowHidden();
   ShowWindow(hwnd(), SW_HIDE);
+  context_.registry->visibilityChanged();
 }
 
 bool Win32Window::visible() const {

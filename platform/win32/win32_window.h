@@ -20,7 +20,9 @@ namespace murivane::win32 {
 // What a window needs from the platform that made it.
 struct WindowContext {
   WindowRegistry* registry = nullptr;
-  HWND owner = nullptr;  // the main window, for the windows made after it
+  // The window it belongs to: the taskbar button's for the main window, the main window for
+  // those made after it.
+  HWND owner = nullptr;
   HICON icon = nullptr;
   HICON smallIcon = nullptr;
 };

@@ -6,6 +6,14 @@
 
 namespace murivane::win32 {
 
+WindowRegistry::WindowRegistry(HICON icon, HICON smallIcon) : application_(icon, smallIcon) {
+  application_.activationTarget = [this] { return takingInput(); };
+  application_.onClose = [this] {
+    // Not while a modal window is open: that one is to be answered first.
+    if (Win32Window* first = main(); first && IsWindowEnabled(first->hwnd())) first->close();
+  };
+}
+
 void WindowRegistry::remove(Win32Window& window) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), &window), windows_.end());
 }
@@ -18,6 +26,18 @@ std::vector<HWND> WindowRegistry::disableAllBut(const Win32Window& modal) const 
     disabled.push_back(window->hwnd());
   }
   return disabled;
+}
+
+void WindowRegistry::visibilityChanged() {
+  bool anyShown = false;
+  for (const Win32Window* window : windows_) anyShown = anyShown || window->visible();
+  application_.setShown(anyShown);
+}
+
+HWND WindowRegistry::takingInput() const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if ((*it)->visible() && IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
+  return nullptr;
 }
 
 bool WindowRegistry::runUntil(const std::function<bool()>& done) const {

@@ -1,0 +1,66 @@
+#include "platform/win32/window_registry.h"
+
+#include <algorithm>
+
+#include "platform/win32/win32_window.h"
+
+namespace murivane::win32 {
+
+WindowRegistry::WindowRegistry(HICON icon, HICON smallIcon) : application_(icon, smallIcon) {
+  application_.activationTarget = [this] { return takingInput(); };
+  application_.onClose = [this] {
+    // Not while a modal window is open: that one is to be answered first.
+    if (Win32Window* first = main(); first && IsWindowEnabled(first->hwnd())) first->close();
+  };
+}
+
+void WindowRegistry::remove(Win32Window& window) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), &window), windows_.end());
+}
+
+std::vector<HWND> WindowRegistry::disableAllBut(const Win32Window& modal) const {
+  std::vector<HWND> disabled;
+  for (const Win32Window* window : windows_) {
+    if (window == &modal || !IsWindowEnabled(window->hwnd())) continue;
+    EnableWindow(window->hwnd(), FALSE);
+    disabled.push_back(window->hwnd());
+  }
+  return disabled;
+}
+
+void WindowRegistry::visibilityChanged() {
+  bool anyShown = false;
+  for (const Win32Window* window : windows_) anyShown = anyShown || window->visible();
+  application_.setShown(anyShown);
+}
+
+HWND WindowRegistry::takingInput() const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if ((*it)->visible() && IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
+  return nullptr;
+}
+
+bool WindowRegistry::runUntil(const std::function<bool()>& done) const {
+  MSG message;
+  while (!done()) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      PostQuitMessage(got == 0 ? static_cast<int>(message.wParam) : 0);
+      return false;
+    }
+    dispatch(message);
+  }
+  return true;
+}
+
+void WindowRegistry::dispatch(MSG& message) const {
+  if (message.message == WM_KEYDOWN) {
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    for (Win32Window* window : windows_)
+      if (window->hwnd() == root && window->handleDialogKey(message)) return;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
+}  // namespace murivane::win32

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/win32/application_window.h"
+
+namespace murivane::win32 {
+
+class Win32Window;
+
+// The program's top-level windows, its taskbar button and the message loop they share: every
+// loop (the main one, and each modal showing's) runs messages through here, so that the keys
+// that move the focus work in every window.
+class WindowRegistry {
+ public:
+  WindowRegistry(HICON icon, HICON smallIcon);
+
+  ApplicationWindow& application() { return application_; }
+  void add(Win32Window& window) { windows_.push_back(&window); }
+  void remove(Win32Window& window);
+  // The first window created: closing it ends the program.
+  Win32Window* main() const { return windows_.empty() ? nullptr : windows_.front(); }
+
+  // Disables every other window of the program that takes input now; returns those, to be
+  // enabled again when the modal showing ends.
+  std::vector<HWND> disableAllBut(const Win32Window& modal) const;
+  // A window was shown or hidden: the taskbar button is there while any window is.
+  void visibilityChanged();
+
+  // Runs messages until `done` says so (true) or the program is asked to quit (false; the quit
+  // stays posted for the loops further out).
+  bool runUntil(const std::function<bool()>& done) const;
+
+ private:
+  void dispatch(MSG& message) const;
+  // The window that takes input: the last shown one that is enabled (a modal one over the
+  // windows it disabled).
+  HWND takingInput() const;
+
+  ApplicationWindow application_;
+  std::vector<Win32Window*> windows_;
+};
+
+}  // namespace murivane::win32

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PICTURES ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps native test-build test run clean format fuzz bench
+.PHONY: all deps native test-build win32 test run clean format fuzz bench
 
 all: native
 
@@ -18,8 +18,21 @@ test-build: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURIVANE_SANITIZE=ON -DMURIVANE_DESKTOP=ON
 	cmake --build build/test -j$(JOBS)
 
-test: native test-build
-	cd build/test && ctest --output-on-failure -j$(JOBS)
+# The Windows program and its tests, cross-built with mingw-w64; the libraries it needs are
+# cross-built once into build/win32-deps. Its tests run under wine.
+WIN32_DEPS := $(CURDIR)/build/win32-deps
+win32: deps
+	scripts/build-win32-deps $(WIN32_DEPS) $(JOBS)
+	cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+	  -DMURIVANE_WIN32_DEPS=$(WIN32_DEPS)/install -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/win32 -j$(JOBS)
+
+# Both test trees run to the end, so one failing does not hide the other's results.
+test: native test-build win32
+	status=0; \
+	(cd build/test && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	(cd build/win32 && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	exit $$status
 
 # Each fuzz target runs FUZZ_SECONDS with address and undefined behaviour sanitizers.
 FUZZ_SECONDS ?= 60
@@ -33,6 +46,8 @@ fuzz: deps
 # Every benchmark on the release build: bench/<name>.sh runs <name> where it exists (for peers
 # or memory figures), otherwise the binary runs alone.
 bench: native
+	cmake -S . -B build/native -DMURIVANE_BENCH=ON
+	cmake --build build/native -j$(JOBS)
 	for binary in build/native/bench/*_bench; do \
 	  name=$$(basename $$binary); \
 	  if [ -x bench/$$name.sh ]; then bench/$$name.sh build/native; else $$binary; fi || exit 1; \

@@ -9,11 +9,15 @@ namespace murivane {
 TForm2::TForm2(Application& application)
     : window_(application.platform().createWindow(aboutWindowDesign())) {
   for (int n = 1; n <= 4; ++n) {
+    // Appended rather than joined with "+": GCC 12 at -O3 takes the insertion at the front
+    // of a temporary for an overlapping copy (a false -Werror=restrict).
+    std::string name = "AnimatedImage";
+    name += std::to_string(n);
     // The ring starts at AnimatedImage1, which rests on the hand-over frame so that its
     // first run shows the whole sparkle.
-    images_[n - 1] = std::make_unique<AnimatedImage>(
-        window_->picture("AnimatedImage" + std::to_string(n)), application.platform().createTimer(),
-        sparkleStrip(), n == 1 ? kHandOverGlyph : 0);
+    images_[n - 1] = std::make_unique<AnimatedImage>(window_->picture(name),
+                                                     application.platform().createTimer(),
+                                                     sparkleStrip(), n == 1 ? kHandOverGlyph : 0);
   }
   image(1).OnFrameChanged = application.guard([this] { AnimatedImage1FrameChanged(); });
   image(2).OnFrameChanged = application.guard([this] { AnimatedImage2FrameChanged(); });

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "imaging/gif_image.h"
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 #include "tests/support/giflib_reference.h"
 
 namespace {

@@ -14,6 +14,10 @@ namespace murivane {
 // The controls a backend builds from a window design. They hold what the user sees and
 // report what the user does; what the program makes of it is the logic's.
 
+// A label is as large as its text in its font: when it is created and whenever its caption is
+// set (a design's width and height of 0 ask for exactly that). A right-aligned label keeps the
+// right edge its design gives it, so a longer text grows to the left; any other keeps its left
+// edge. The logic never sizes a label itself.
 class Label {
  public:
   virtual ~Label() = default;
@@ -38,7 +42,9 @@ class CheckBox {
 enum class ArrowDirection { Up, Down };
 
 // A pair of arrows. It keeps no position of its own: the logic's up/down model does, so that
-// the rule "a press at a bound reports no click" exists once for every backend.
+// the rule "a press at a bound reports no click" exists once for every backend. Every press
+// ends in one release: when its window hides (or closes) while an arrow is held, the pair
+// reports the release itself, so that no repeat runs on unseen and the next press counts.
 class UpDownArrows {
  public:
   virtual ~UpDownArrows() = default;

@@ -38,6 +38,10 @@ class FolderSearch {
   virtual std::optional<SearchRecord> next() = 0;
 };
 
+// The temporary that replaceFile writes beside its target has a name that starts with this on
+// every host, so that the leftovers of an interrupted save can be told apart.
+inline constexpr std::string_view kReplacementPrefix = ".murivane-";
+
 // The host's files. Relative names resolve against currentFolder(), which never changes.
 // Failures throw the system's messages (platform/error.h) naming the file as it was given.
 class FileSystem {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "support/picture_window.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -27,9 +28,7 @@ struct AnimatedImageTest : ::testing::Test {
   testing::TempFolder pictures, temporary;
   FakePlatform fake{pictures.str(), temporary.str()};
   GlyphStrip strip = stripOf(9);
-  std::unique_ptr<Window> window = fake.createWindow(
-      {.name = "W",
-       .controls = {{.kind = ControlKind::Picture, .name = "P", .bounds = {0, 0, 2, 2}}}});
+  std::unique_ptr<Window> window = fake.createWindow(testing::pictureWindow("P", {0, 0, 2, 2}));
   FakePicture& picture = fake.window("W").control<FakePicture>("P");
   AnimatedImage image{picture, fake.createTimer(), strip, 7};
   std::vector<std::pair<std::uint64_t, int>> changes;  // time and GlyphNum of each report

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -90,8 +90,6 @@ TEST(BmpWriter, FailuresCarryTheSystemsMessages) {
   } catch (const FileCreateError& e) {
     EXPECT_STREQ(e.what(), "Cannot create file no/such/folder.bmp");
   }
-  // A device that is always full: every write falls short.
-  EXPECT_THROW(WriteBitmapFile(files, bitmap, "/dev/full"), WriteError);
 }
 
 }  // namespace

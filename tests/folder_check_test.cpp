@@ -98,7 +98,8 @@ TEST_F(FolderCheckTest, VanishedFolderEmptiesTheCatalogueOnOk) {
 
 // Names as the file system gives them: blanks, leading dots, bytes of other scripts, names
 // differing only in letter case, the longest a folder holds. Both lists order them alike, and
-// both leave out a name the list file cannot hold.
+// both leave out a name the list file cannot hold. (Windows keeps one file for two names that
+// differ in case, and none with a line break.)
 TEST_F(FolderCheckTest, UnusualNamesCompareEqualWhenTheFolderIsUnchanged) {
   const std::string longest = std::string(251, 'L') + ".gif";
   for (const std::string& name :
@@ -107,12 +108,14 @@ TEST_F(FolderCheckTest, UnusualNamesCompareEqualWhenTheFolderIsUnchanged) {
         std::string("A.bmp"), std::string("B.GIF"), std::string("b.gif"), longest,
         std::string("line\nbreak.jpg")})
     pictures.write(name, "x");
+  int listable = 0;
+  for (const std::string& name : pictures.names()) listable += name.find('\n') == name.npos;
   create();
-  EXPECT_EQ(form->catalogue().count(), 10);
+  EXPECT_EQ(form->catalogue().count(), listable);
   EXPECT_FALSE(asked());
   form->FormClose();  // writes the list file the next start reads
   create();
-  EXPECT_EQ(form->catalogue().count(), 10);
+  EXPECT_EQ(form->catalogue().count(), listable);
   EXPECT_FALSE(asked());
 }
 

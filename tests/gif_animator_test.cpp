@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/fake/fake_platform.h"
+#include "support/picture_window.h"
 #include "support/small_gif.h"
 #include "support/temp_folder.h"
 
@@ -20,9 +21,7 @@ using Rows = std::vector<std::string>;
 struct GifAnimatorTest : ::testing::Test {
   testing::TempFolder pictures, temporary;
   FakePlatform fake{pictures.str(), temporary.str()};
-  std::unique_ptr<Window> window = fake.createWindow(
-      {.name = "W",
-       .controls = {{.kind = ControlKind::Picture, .name = "Gif", .bounds = {1, 1, 96, 80}}}});
+  std::unique_ptr<Window> window = fake.createWindow(testing::pictureWindow("Gif", {1, 1, 96, 80}));
   FakePicture& picture = fake.window("W").control<FakePicture>("Gif");
   GifAnimator animator{picture, fake.createTimer()};
 

@@ -8,7 +8,7 @@
 
 #include "imaging/graphic_error.h"
 #include "platform/error.h"
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
 #include "support/giflib_reference.h"
 
@@ -35,7 +35,10 @@ Bytes table(int n) {
   Bytes t;
   for (int i = 0; i < n; ++i) {
     auto c = testing::referenceColor(i);
-    t.insert(t.end(), {c.Red, c.Green, c.Blue});
+    // One byte at a time: GCC 12 at -O3 warns falsely on an initializer list inserted here.
+    t.push_back(c.Red);
+    t.push_back(c.Green);
+    t.push_back(c.Blue);
   }
   return t;
 }

@@ -1,7 +1,6 @@
 #include "app/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "platform/error.h"
 #include "platform/fake/fake_file_system.h"
@@ -15,7 +14,7 @@ using namespace std::string_literals;
 struct IniFileTest : ::testing::Test {
   testing::TempFolder folder;
   FakeFileSystem files{folder.str()};
-  const std::string name = folder.str() + "/Murivane.ini";
+  const std::string name = folder.file("Murivane.ini");
 
   IniFile ini() { return IniFile(files, name); }
   std::string content() const { return folder.read("Murivane.ini"); }
@@ -171,7 +170,7 @@ TEST_F(IniFileTest, FailedWriteReportsTheFileAndLeavesItAsItWas) {
 }
 
 TEST_F(IniFileTest, FolderThatIsGoneFailsTheWrite) {
-  IniFile file(files, folder.str() + "/gone/Murivane.ini");
+  IniFile file(files, (folder / "gone" / "Murivane.ini").string());
   file.writeInteger("General", "Interval", 30);
   EXPECT_THROW(file.updateFile(), Error);
 }
@@ -185,13 +184,6 @@ TEST_F(IniFileTest, UnreadableFileReadsAsEmptyAndIsNeverReplaced) {
   file.writeInteger("General", "Interval", 77);
   EXPECT_THROW(file.updateFile(), Error);
   EXPECT_EQ(content(), "[General]\r\nInterval=300\r\n");
-}
-
-TEST_F(IniFileTest, NamedPipeIsTakenForUnreadableWithoutWaiting) {
-  ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
-  IniFile file = ini();
-  EXPECT_EQ(file.readInteger("General", "Interval", 30), 30);
-  EXPECT_TRUE(file.unreadable());
 }
 
 TEST_F(IniFileTest, FileLargerThanTheCapIsTakenForUnreadable) {

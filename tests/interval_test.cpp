@@ -102,6 +102,22 @@ TEST_F(IntervalTest, HeldArrowStepsByOneThenTenThenHundred) {
   EXPECT_EQ(std::stoll(interval()), previous - 1);
 }
 
+// The rotation's first tick hides the window, and a user may still hold an arrow then: the
+// press ends there, with the release's hint, and the next press steps by one again.
+TEST_F(IntervalTest, AWindowHiddenDuringAPressEndsIt) {
+  startAt(60);
+  arrows().press(kUp);
+  form->window().hide();
+  fake.advance(3000);
+  EXPECT_EQ(interval(), "61");
+  EXPECT_EQ(arrows().hint(), "1 Min's 1 Sec's");
+  form->window().show();
+  arrows().press(kUp);
+  fake.advance(FakeUpDownArrows::kRepeatDelayMs + FakeUpDownArrows::kRepeatIntervalMs / 2);
+  arrows().release();
+  EXPECT_EQ(interval(), "63");
+}
+
 TEST_F(IntervalTest, HeldArrowStopsAtTheBounds) {
   startAt(32395);
   hold(kUp, 5000);

@@ -9,7 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 #include "support/jpeg_samples.h"
 #include "support/temp_folder.h"
 
@@ -161,19 +161,18 @@ TEST(JpegDecoder, ReadsTheWholeFileThroughTheFileSystem) {
   }
 }
 
-// The reference decoder of the same library must give the same 24-bit rows. Needs djpeg
-// (libjpeg-turbo-progs, installed by scripts/install-deps).
+// The reference decoder of the same library must give the same 24-bit rows: djpeg of
+// libjpeg-turbo-progs on Linux, the cross-built one for the Windows build.
 TEST(JpegDecoder, RowsEqualTheReferenceDecoderByteForByte) {
-  ASSERT_EQ(std::system("command -v djpeg >/dev/null"), 0)
-      << "djpeg is missing: run scripts/install-deps (package libjpeg-turbo-progs)";
   testing::TempFolder folder;
   for (bool progressive : {false, true}) {
     std::vector<std::uint8_t> jpeg =
         EncodeJpeg(Pattern(45, 29, 3), {.progressive = progressive, .quality = 75});
     folder.write("in.jpg", jpeg);
-    std::string command = "djpeg -bmp -outfile '" + (folder / "ref.bmp").string() + "' '" +
-                          (folder / "in.jpg").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    // Both shells (sh, cmd) keep double quotes around an argument that is not the first.
+    std::string command = MURIVANE_DJPEG " -bmp -outfile \"" + folder.file("ref.bmp") + "\" \"" +
+                          folder.file("in.jpg") + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::uint8_t> reference = testing::ReadFileBytes((folder / "ref.bmp").string());
     ASSERT_GT(reference.size(), 54u);
     std::size_t offset = reference[10] | reference[11] << 8 | reference[12] << 16;

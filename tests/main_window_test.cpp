@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 struct MainWindowBehaviourTest : testing::MainWindowTest {
-  std::string settingsName() const { return pictures.str() + "/Murivane.ini"; }
+  std::string settingsName() const { return pictures.file("Murivane.ini"); }
 };
 
 TEST_F(MainWindowBehaviourTest, StartsNamedSeededAndShowsTheStoredCatalogue) {
@@ -31,6 +31,25 @@ TEST_F(MainWindowBehaviourTest, StartsNamedSeededAndShowsTheStoredCatalogue) {
   });
   EXPECT_EQ(fake.title(), "Murivane V1");
   EXPECT_EQ(fake.randomSeed(), 43'210'987u);
+}
+
+// Labels are as large as their texts: those designed without a size get one, and the interval,
+// right-aligned, keeps its right edge beside the arrows however many digits it has.
+TEST_F(MainWindowBehaviourTest, LabelsSizeToTheirTextsAndTheIntervalKeepsItsRightEdge) {
+  auto label = [&](const char* name) { return window().control<FakeLabel>(name).bounds(); };
+  writeSettings("[General]\r\nInterval=5\r\n");
+  create();
+  const Rect autoLabel = label("Label11");
+  EXPECT_EQ(autoLabel.left, 168);
+  EXPECT_GT(autoLabel.width, 0);
+  EXPECT_GT(autoLabel.height, 0);
+  const Rect one = label("Label1");
+  writeSettings("[General]\r\nInterval=32400\r\n");
+  create();
+  const Rect five = label("Label1");
+  EXPECT_EQ(one.left + one.width, 186);
+  EXPECT_EQ(five.left + five.width, 186);
+  EXPECT_EQ(five.width, 5 * one.width);
 }
 
 TEST_F(MainWindowBehaviourTest, ErrorReportsCarryTheTitleTheErrorIconAndTheFullStopRule) {

@@ -45,7 +45,7 @@ struct ConversionTickTest : testing::MainWindowTest {
     fake.run(form->window());
   }
   bool inTemporaryFolder(const std::string& file) const {
-    return file.starts_with(temporary.str() + "/murivane-") && file.ends_with(".bmp");
+    return file.starts_with(temporary.file("murivane-")) && file.ends_with(".bmp");
   }
 };
 
@@ -100,7 +100,7 @@ TEST_F(ConversionTickTest, TemporaryFolderWithoutRoomFailsConversionsButNotBitma
   std::vector<std::string> texts = boxTexts();
   ASSERT_EQ(texts.size(), 2u);
   for (const std::string& text : texts) {
-    EXPECT_TRUE(text.starts_with("Cannot create file " + temporary.str() + "/murivane-")) << text;
+    EXPECT_TRUE(text.starts_with("Cannot create file " + temporary.file("murivane-"))) << text;
     EXPECT_TRUE(text.ends_with(".bmp.")) << text;
   }
 }

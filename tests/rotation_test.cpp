@@ -9,9 +9,12 @@
 namespace murivane {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 constexpr std::uint64_t kInterval = 5000;  // the 5 seconds the tests store
 
@@ -247,7 +250,7 @@ TEST_F(RotationTest, OnlyJpgAndGifEntriesAreConverted) {
   EXPECT_THAT(wallpaperFiles(), ElementsAre("plain.txt", "x.jpeg"));
   // The files hold no pictures: the converted entries fail with their decoders' messages.
   EXPECT_THAT(boxTexts(),
-              ElementsAre(::testing::_, ::testing::MatchesRegex("JPEG error #[0-9]+\\."),
+              ElementsAre(::testing::_, AllOf(StartsWith("JPEG error #"), EndsWith(".")),
                           "Unknown GIF version."));
   EXPECT_TRUE(pictures.exists("x.jpeg"));
 }

@@ -6,7 +6,7 @@ namespace murivane {
 namespace {
 
 struct SettingsTest : testing::MainWindowTest {
-  std::string settingsName() { return pictures.str() + "/Murivane.ini"; }
+  std::string settingsName() { return pictures.file("Murivane.ini"); }
   std::string settings() { return pictures.read("Murivane.ini"); }
   // The whole program: the user does what is given, then closes the main window.
   void runAndClose(const std::function<void()>& user) {

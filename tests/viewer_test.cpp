@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +194,8 @@ TEST_F(ViewerTest, APictureLargerThanTheScreenExtendsPastBothEdges) {
 }
 
 TEST_F(ViewerTest, AnEntryWithAFolderShowsOnlyItsFileNameInTheHint) {
+  // A file of that name on POSIX, a file in a subfolder on Windows.
+  std::filesystem::create_directory(pictures / "sub");
   writeBmp("sub\\pic.bmp", 2, 2);
   view({"sub\\pic.bmp"}, {0});
   ASSERT_EQ(showings.size(), 1u);

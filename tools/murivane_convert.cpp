@@ -8,7 +8,7 @@
 #include "imaging/bmp_writer.h"
 #include "imaging/conversion.h"
 #include "platform/error.h"
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 
 namespace {
 

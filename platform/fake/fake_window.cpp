@@ -17,6 +17,23 @@ bool FakeControl::acceptsInput() const {
   return window_.acceptsInput();
 }
 
+FakeLabel::FakeLabel(FakeWindow& window, ControlDesign design)
+    : FakeControl(window, std::move(design)), bounds_(design_.bounds) {
+  setCaption(design_.caption);
+}
+
+void FakeLabel::setCaption(std::string_view text) {
+  caption_ = text;
+  // A label without a font of its own takes the window's.
+  const int pixelHeight =
+      design_.font.pixelHeight > 0 ? design_.font.pixelHeight : window_.design().font.pixelHeight;
+  bounds_.width = static_cast<int>(text.size()) * (pixelHeight / 2);
+  bounds_.height = pixelHeight;
+  const Rect& designed = design_.bounds;
+  bounds_.left = design_.align == TextAlign::Right ? designed.left + designed.width - bounds_.width
+                                                   : designed.left;
+}
+
 void FakeButton::click() {
   if (acceptsInput()) deliver(onClick);
 }
@@ -143,16 +160,26 @@ void FakeWindow::show() {
   visible_ = true;
 }
 
+void FakeWindow::hide() {
+  becomeHidden();
+}
+
+void FakeWindow::becomeHidden() {
+  visible_ = false;
+  for (auto& [name, control] : controls_)
+    if (auto* arrows = dynamic_cast<FakeUpDownArrows*>(control.get())) arrows->release();
+}
+
 void FakeWindow::close() {
   if (platform_.isMainWindow(*this)) {
     deliver(onClose);
-    visible_ = false;
+    becomeHidden();
     platform_.mainWindowClosed();
   } else if (modal_) {
-    visible_ = false;
+    becomeHidden();
     modal_ = false;
   } else {
-    visible_ = false;
+    becomeHidden();
   }
 }
 

@@ -32,13 +32,17 @@ class FakeControl {
 
 class FakeLabel : public Label, public FakeControl {
  public:
-  FakeLabel(FakeWindow& window, ControlDesign design)
-      : FakeControl(window, design), caption_(design.caption) {}
-  void setCaption(std::string_view text) override { caption_ = text; }
+  FakeLabel(FakeWindow& window, ControlDesign design);
+  void setCaption(std::string_view text) override;
   std::string caption() const override { return caption_; }
+
+  // Where the label is, sized to its caption by the fake's font metric: every character half
+  // the font's pixel height wide, one line the pixel height high.
+  Rect bounds() const { return bounds_; }
 
  private:
   std::string caption_;
+  Rect bounds_;
 };
 
 class FakeButton : public Button, public FakeControl {
@@ -71,7 +75,7 @@ class FakeUpDownArrows : public UpDownArrows, public FakeControl {
   const std::string& hint() const { return hint_; }
 
   void press(ArrowDirection direction);  // and hold until release()
-  void release();
+  void release();                        // also when the window hides during a press
   void click(ArrowDirection direction) {
     press(direction);
     release();
@@ -155,7 +159,7 @@ class FakeWindow : public Window {
   Picture& picture(std::string_view name) override { return control<FakePicture>(name); }
 
   void show() override;
-  void hide() override { visible_ = false; }
+  void hide() override;
   bool visible() const override { return visible_; }
   void close() override;
   void showModal() override;
@@ -185,6 +189,8 @@ class FakeWindow : public Window {
 
  private:
   void centreOnFirstShow();
+  // Hides the window; a held arrow pair reports its release.
+  void becomeHidden();
 
   FakePlatform& platform_;
   WindowDesign design_;

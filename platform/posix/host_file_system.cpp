@@ -1,4 +1,4 @@
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,8 +94,7 @@ class PosixFolderSearch : public FolderSearch {
   DIR* dir_;
 };
 
-}  // namespace
-
+// The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
 std::string temporaryFolder() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* value = std::getenv(variable);
@@ -103,6 +102,8 @@ std::string temporaryFolder() {
   }
   return "/tmp";
 }
+
+}  // namespace
 
 HostFileSystem::HostFileSystem() : temporaryFiles_(temporaryFolder()) {
   std::vector<char> buffer(4096);
@@ -117,6 +118,10 @@ HostFileSystem::HostFileSystem(std::string currentFolder, std::string temporaryF
     : folder_(std::move(currentFolder)),
       temporaryFiles_(temporaryFiles.empty() ? temporaryFolder() : std::move(temporaryFiles)) {
   while (folder_.size() > 1 && folder_.ends_with('/')) folder_.pop_back();
+}
+
+char HostFileSystem::separator() const {
+  return '/';
 }
 
 std::string HostFileSystem::resolve(std::string_view name) const {
@@ -162,7 +167,7 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
   std::string path = resolve(name);
-  std::string temp = folderPart(path) + "/.murivane-XXXXXX";
+  std::string temp = folderPart(path) + "/" + std::string(kReplacementPrefix) + "XXXXXX";
   Descriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0) throw FileCreateError(std::string(name));
   ::fchmod(fd.get(), creationMode());

@@ -3,8 +3,8 @@
 #include <QIcon>
 #include <random>
 
+#include "platform/host_file_system.h"
 #include "platform/platform.h"
-#include "platform/posix/host_file_system.h"
 #include "platform/qt/no_tray_fallback.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"

@@ -1,28 +1,40 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace murivane::testing {
 
+// The host's path separator, as the host file system joins names with it.
+inline const std::string kSeparator(1,
+                                    static_cast<char>(std::filesystem::path::preferred_separator));
+
 // A fresh folder for one test, removed afterwards.
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "murivane-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    // create_directory is false for a name that exists: try another.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    do {
+      path_ = std::filesystem::temp_directory_path() /
+              ("murivane-test-" + std::to_string(random() % 1'000'000'000));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempFolder() {
-    std::error_code ignored;
+    std::error_code listing, ignored;
+    // Windows deletes no read-only file, so the write permission comes back first.
+    std::filesystem::recursive_directory_iterator entry(path_, listing), end;
+    for (; !listing && entry != end; entry.increment(listing))
+      std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;
@@ -30,6 +42,8 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
+  // The full name of a file in the folder, joined with the host's separator.
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
   void write(std::string_view name, std::string_view content) const {

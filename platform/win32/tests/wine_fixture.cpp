@@ -82,6 +82,8 @@ void WineTest::SetUp() {
   fs::create_directories(pictures_);
   ASSERT_TRUE(fs::exists(fs::path(MURIVANE_WINE_TEMPLATE) / "system.reg"))
       << "no wine prefix at " << MURIVANE_WINE_TEMPLATE << " (made by the wine.prefix test)";
+  for (const char* program : {MURIVANE_WIN32_PROGRAM, MURIVANE_DRIVER})
+    ASSERT_TRUE(fs::exists(program)) << program << " is missing: `make win32` builds it";
   ASSERT_EQ(runTool({"cp", "-a", MURIVANE_WINE_TEMPLATE, prefix_.string()}), 0);
 
   int ready[2];

@@ -6,19 +6,20 @@
 
 namespace murivane {
 
-// The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
-std::string temporaryFolder();
-
-// The files of a POSIX host. Relative names resolve against the folder given at construction
-// (the process's current folder by default); the process's own current folder is never changed.
+// The files of the host the program is built for: platform/posix/ or platform/win32/, chosen by
+// the build. Relative names resolve against the folder given at construction (the process's
+// current folder by default); the process's own current folder is never changed. Only plain
+// files are read: a name that is a folder, a pipe or a device fails as a file that cannot be
+// opened, without waiting.
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem();
-  // Temporary files go to temporaryFolder() unless another folder is given.
+  // Temporary files go to the user's temporary folder (the host's rule) unless another folder
+  // is given.
   explicit HostFileSystem(std::string currentFolder, std::string temporaryFiles = {});
 
   std::string currentFolder() const override { return folder_; }
-  char separator() const override { return '/'; }
+  char separator() const override;
   bool fileExists(std::string_view name) const override;
   std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
   void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
@@ -32,7 +33,8 @@ class HostFileSystem : public FileSystem {
 
   // The name as an absolute path.
   std::string resolve(std::string_view name) const;
-  // The pattern temporary files are made from: "<folder>/murivane-XXXXXX<suffix>".
+  // The pattern temporary files are made from: "<folder><separator>murivane-XXXXXX<suffix>",
+  // the X standing for the unique part.
   std::string temporaryFileTemplate(std::string_view suffix) const;
 
  private:

@@ -141,6 +141,16 @@ TEST_F(EndToEndTest, TrayClickShowsTheWindowAndStopsTheRotation) {
   EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
 }
 
+TEST_F(EndToEndTest, TooltipNamesThePictureInAtMost63Characters) {
+  const std::string longName = std::string(66, 'b') + ".bmp";  // 70 characters
+  bmp("a.bmp", kRed);
+  bmp(longName, kGreen);
+  autoStart({"a.bmp", longName});
+  startProgram();
+  ASSERT_TRUE(wallpaperIs(longName, 10000));
+  EXPECT_EQ(ask({"tooltip"}), longName.substr(0, 63));
+}
+
 TEST_F(EndToEndTest, RightClickOnTheTrayIconShowsTheWindowToo) {
   bmp("a-red.bmp", kRed);
   bmp("b-green.bmp", kGreen);

@@ -213,6 +213,10 @@ std::string run(const Arguments& args) {
     return {};
   }
   if (command == "tray") return taskbar() ? "1" : "0";
+  if (command == "tooltip") {
+    // The tray icon's window carries the tooltip the icon was given as its text.
+    return windowText(topLevel("MurivaneTrayIcon"));
+  }
   if (command == "tray-click") {
     const HWND bar = taskbar();
     if (!bar) throw Failure("no taskbar, so no tray icon");

@@ -14,7 +14,9 @@ bool lineLess(const CheckListLine& a, const CheckListLine& b) {
 
 }  // namespace
 
-Catalogue::Catalogue(CheckListView& view) : view_(view) {}
+Catalogue::Catalogue(CheckListView& view) : view_(view) {
+  view_.setSource(*this);
+}
 
 void Catalogue::checkIndex(int index) const {
   if (index < 0 || index >= count()) throw ListIndexError(index);
@@ -33,32 +35,32 @@ bool Catalogue::checked(int index) const {
 void Catalogue::setChecked(int index, bool checked) {
   checkIndex(index);
   lines_[static_cast<std::size_t>(index)].checked = checked;
-  view_.setChecked(index, checked);
+  view_.lineChanged(index);
 }
 
 int Catalogue::add(std::string name) {
   CheckListLine line{std::move(name), false};
   if (!sorted_ || lines_.empty() || !lineLess(line, lines_.back())) {
-    view_.appendLine(line);
     lines_.push_back(std::move(line));
+    view_.lineAppended();
     return count() - 1;
   }
   const auto place = std::upper_bound(lines_.begin(), lines_.end(), line, lineLess);
   const auto index = static_cast<int>(place - lines_.begin());
   lines_.insert(place, std::move(line));
-  view_.setLines(lines_);
+  view_.linesReset();
   return index;
 }
 
 void Catalogue::clear() {
   lines_.clear();
-  view_.setLines(lines_);
+  view_.linesReset();
 }
 
 void Catalogue::assign(std::vector<CheckListLine> lines) {
   lines_ = std::move(lines);
   if (sorted_) sortLines();
-  view_.setLines(lines_);
+  view_.linesReset();
 }
 
 void Catalogue::sortLines() {
@@ -71,7 +73,7 @@ void Catalogue::setSorted(bool on) {
   sorted_ = on;
   if (!on) return;
   sortLines();
-  view_.setLines(lines_);
+  view_.linesReset();
 }
 
 void Catalogue::toggleMark(int index) {
@@ -80,8 +82,8 @@ void Catalogue::toggleMark(int index) {
 }
 
 void Catalogue::setAllMarks(bool checked) {
-  // Line by line, so the view keeps its selection.
-  for (int i = 0; i < count(); ++i) setChecked(i, checked);
+  for (CheckListLine& line : lines_) line.checked = checked;
+  view_.marksChanged();
   reportClickCheck();
 }
 

@@ -9,17 +9,23 @@
 namespace murivane {
 
 // The image catalogue as the check list `listbox1` holds it: names with their marks, in
-// display order, shown through the backend's view. It does what the check list control does:
-// index checks, the sorted mode that keeps marks with their names, and turning the user's
-// mark requests into marks and a mark-change report. The owner wires the view's requests to
-// toggleMark and setAllMarks.
-class Catalogue {
+// display order, shown through the backend's view, which reads them from here. It does what the
+// check list control does: index checks, the sorted mode that keeps marks with their names, and
+// turning the user's mark requests into marks and a mark-change report. The owner wires the view's
+// requests to toggleMark and setAllMarks.
+class Catalogue : public CheckListSource {
  public:
   explicit Catalogue(CheckListView& view);
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
   int count() const { return static_cast<int>(lines_.size()); }
+
+  // What the view reads as it draws.
+  int lineCount() const override { return count(); }
+  std::string_view lineText(int index) const override { return text(index); }
+  bool lineChecked(int index) const override { return checked(index); }
+
   // ListIndexError for an index outside 0 .. count - 1.
   const std::string& text(int index) const;
   bool checked(int index) const;

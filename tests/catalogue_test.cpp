@@ -15,16 +15,30 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// What a backend's list shows.
+// What a backend's list shows: it reads the source when told of a change.
 struct ShownList : CheckListView {
+  const CheckListSource* source = nullptr;
   std::vector<CheckListLine> lines;
   int selected = -1;
-  void setLines(std::span<const CheckListLine> all) override {
-    lines.assign(all.begin(), all.end());
+  void setSource(const CheckListSource& s) override {
+    source = &s;
+    linesReset();
+  }
+  void linesReset() override {
+    lines.clear();
+    for (int i = 0; i < source->lineCount(); ++i)
+      lines.push_back({std::string(source->lineText(i)), source->lineChecked(i)});
     selected = -1;
   }
-  void appendLine(const CheckListLine& line) override { lines.push_back(line); }
-  void setChecked(int index, bool checked) override { lines.at(index).checked = checked; }
+  void lineAppended() override {
+    const int last = static_cast<int>(lines.size());
+    lines.push_back({std::string(source->lineText(last)), source->lineChecked(last)});
+  }
+  void lineChanged(int index) override { lines.at(index).checked = source->lineChecked(index); }
+  void marksChanged() override {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      lines[i].checked = source->lineChecked(static_cast<int>(i));
+  }
   int selectedIndex() const override { return selected; }
 };
 

@@ -1,0 +1,166 @@
+#include "platform/win32/check_list.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "platform/error.h"
+
+namespace murivane::win32 {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+}  // namespace
+
+CheckListControl::CheckListControl(const ControlDesign& design, int id, HWND parent)
+    : ChildControl(design), font_(design.font) {
+  // Without LBS_NOINTEGRALHEIGHT the list shows whole lines only.
+  window_.reset(
+      createWindow(nullptr, "LISTBOX", "",
+                   childStyle(design) | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY,
+                   WS_EX_CLIENTEDGE, rectOf(design.bounds), parent, id));
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (design.itemHeight > 0) {
+    SendMessageA(hwnd(), LB_SETITEMHEIGHT, 0, design.itemHeight);
+    // The whole-lines height is worked out again for the new line height.
+    SetWindowPos(hwnd(), nullptr, 0, 0, design.bounds.width, design.bounds.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetWindowSubclass(hwnd(), &CheckListControl::subclass, kSubclassId,
+                    reinterpret_cast<DWORD_PTR>(this));
+}
+
+CheckListControl::~CheckListControl() {
+  RemoveWindowSubclass(hwnd(), &CheckListControl::subclass, kSubclassId);
+}
+
+int CheckListControl::count() const {
+  return static_cast<int>(SendMessageA(hwnd(), LB_GETCOUNT, 0, 0));
+}
+
+void CheckListControl::setCount(int count) {
+  if (SendMessageA(hwnd(), LB_SETCOUNT, static_cast<WPARAM>(count), 0) < 0)
+    throw Error("Out of memory");
+}
+
+void CheckListControl::linesReset() {
+  SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
+  setCount(source_ ? source_->lineCount() : 0);
+  SendMessageA(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageA(hwnd(), LB_SETTOPINDEX, 0, 0);
+  SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void CheckListControl::lineAppended() {
+  // Setting the count may move the selection and the scroll position; both are put back.
+  const LRESULT selected = SendMessageA(hwnd(), LB_GETCURSEL, 0, 0);
+  const LRESULT top = SendMessageA(hwnd(), LB_GETTOPINDEX, 0, 0);
+  SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
+  setCount(count() + 1);
+  SendMessageA(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageA(hwnd(), LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+  SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void CheckListControl::lineChanged(int index) {
+  RECT line;
+  if (SendMessageA(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&line)) != LB_ERR)
+    InvalidateRect(hwnd(), &line, FALSE);
+}
+
+void CheckListControl::marksChanged() {
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+int CheckListControl::selectedIndex() const {
+  const LRESULT selected = SendMessageA(hwnd(), LB_GETCURSEL, 0, 0);
+  return selected == LB_ERR ? -1 : static_cast<int>(selected);
+}
+
+void CheckListControl::command(WORD code) {
+  if (code == LBN_DBLCLK && onDoubleClick) onDoubleClick();
+}
+
+void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  RECT line = item.rcItem;
+  const bool isLine = item.itemID != static_cast<UINT>(-1) && source_ &&
+                      static_cast<int>(item.itemID) < source_->lineCount();
+  if (isLine) {
+    const int index = static_cast<int>(item.itemID);
+    const bool selected = item.itemState & ODS_SELECTED;
+    FillRect(dc, &line, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int boxTop = line.top + (line.bottom - line.top - kBoxSize) / 2;
+    RECT box{line.left + kBoxLeft, boxTop, line.left + kBoxLeft + kBoxSize, boxTop + kBoxSize};
+    DrawFrameControl(dc, &box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | (source_->lineChecked(index) ? DFCS_CHECKED : 0));
+    RECT text = line;
+    text.left += kTextLeft;
+    const std::string_view name = source_->lineText(index);
+    Selection selectedFont(dc, font_.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextA(dc, name.data(), static_cast<int>(name.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  } else {
+    FillRect(dc, &line, GetSysColorBrush(COLOR_WINDOW));
+  }
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &line);
+}
+
+int CheckListControl::boxAt(LPARAM lParam) const {
+  const LRESULT found = SendMessageA(hwnd(), LB_ITEMFROMPOINT, 0, lParam);
+  if (HIWORD(found) != 0) return -1;  // outside every line
+  const int index = LOWORD(found);
+  RECT line;
+  if (SendMessageA(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&line)) == LB_ERR)
+    return -1;
+  const int x = GET_X_LPARAM(lParam);
+  return x >= line.left && x < line.left + kTextLeft ? index : -1;
+}
+
+LRESULT CALLBACK CheckListControl::subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR self) {
+  auto* list = reinterpret_cast<CheckListControl*>(self);
+  return handledWithin([&] { return list->handleMessage(hwnd, message, wParam, lParam); });
+}
+
+LRESULT CheckListControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+      const int box = boxAt(lParam);
+      if (box >= 0 && onToggleMark) onToggleMark(box);
+      return result;
+    }
+    case WM_LBUTTONDBLCLK: {
+      // The second press of a quick double click on a box is one more click on it.
+      const int box = boxAt(lParam);
+      if (box < 0) break;
+      const LRESULT result = DefSubclassProc(hwnd, WM_LBUTTONDOWN, wParam, lParam);
+      if (onToggleMark) onToggleMark(box);
+      return result;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) {
+        const int line = selectedIndex();
+        if (line >= 0 && onToggleMark) onToggleMark(line);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == '+' || wParam == '-') {
+        if (onSetAllMarks) onSetAllMarks(wParam == '+');
+        return 0;
+      }
+      if (wParam == ' ') return 0;
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace murivane::win32

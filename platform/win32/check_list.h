@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/win32/child_control.h"
+#include "platform/win32/message_target.h"
+
+namespace murivane::win32 {
+
+// The check list: an owner-drawn list box that holds no lines (LBS_NODATA), only their count;
+// each line is drawn from the source as it comes into view, with its box on the left. A click
+// on a box, or Space, asks for the line's mark to change; "+" and "-" ask for all marks.
+class CheckListControl : public CheckListView, public ChildControl {
+ public:
+  // The box's place within a line: its left edge and its side.
+  static constexpr int kBoxLeft = 2;
+  static constexpr int kBoxSize = 13;
+  static constexpr int kTextLeft = kBoxLeft + kBoxSize + 4;
+
+  CheckListControl(const ControlDesign& design, int id, HWND parent);
+  ~CheckListControl() override;
+
+  HWND hwnd() const override { return window_.get(); }
+  void command(WORD code) override;
+  void drawItem(const DRAWITEMSTRUCT& item) override;
+
+  void setSource(const CheckListSource& source) override { source_ = &source; }
+  void linesReset() override;
+  void lineAppended() override;
+  void lineChanged(int index) override;
+  void marksChanged() override;
+  int selectedIndex() const override;
+
+ private:
+  static LRESULT CALLBACK subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self);
+  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The line whose box lies under the point, or -1.
+  int boxAt(LPARAM lParam) const;
+  void setCount(int count);
+  int count() const;
+
+  FontHandle font_;
+  const CheckListSource* source_ = nullptr;
+  WindowHandle window_;
+};
+
+}  // namespace murivane::win32

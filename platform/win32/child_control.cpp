@@ -1,0 +1,65 @@
+#include "platform/win32/child_control.h"
+
+#include <algorithm>
+
+namespace murivane::win32 {
+
+GraphicControl::GraphicControl(const ControlDesign& design, GraphicLayer& layer)
+    : ChildControl(design), layer_(layer) {
+  layer_.add(*this);
+}
+
+GraphicControl::~GraphicControl() {
+  layer_.remove(*this);
+}
+
+LRESULT GraphicControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+  }
+  return otherMessage(hwnd, message, wParam, lParam);
+}
+
+void GraphicControl::paint(HWND hwnd) {
+  PaintScope scope(hwnd);
+  const RECT at = area();
+  const RECT& own = scope.part();
+  const RECT part{at.left + own.left, at.top + own.top, at.left + own.right, at.top + own.bottom};
+  if (part.right > part.left && part.bottom > part.top)
+    layer_.paint(scope.dc(), part, {own.left, own.top});
+}
+
+void GraphicControl::redraw(const RECT& area) {
+  layer_.invalidate(area);
+}
+
+void GraphicLayer::remove(GraphicControl& control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
+}
+
+void GraphicLayer::paint(HDC dc, const RECT& area, POINT at) const {
+  Surface surface(area.right - area.left, area.bottom - area.top);
+  {
+    BrushHandle brush(background_);
+    const RECT all{0, 0, surface.width(), surface.height()};
+    FillRect(surface.dc(), &all, brush.get());
+  }
+  for (GraphicControl* control : controls_) {
+    RECT overlap;
+    const RECT bounds = control->area();
+    if (control->shown() && IntersectRect(&overlap, &bounds, &area))
+      control->draw(surface, {area.left, area.top});
+  }
+  GdiFlush();
+  BitBlt(dc, at.x, at.y, surface.width(), surface.height(), surface.dc(), 0, 0, SRCCOPY);
+}
+
+void GraphicLayer::invalidate(const RECT& area) const {
+  RedrawWindow(window_, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace murivane::win32

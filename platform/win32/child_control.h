@@ -1,0 +1,98 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/design.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/message_target.h"
+
+namespace murivane::win32 {
+
+// What a window needs of each control it built from its design. Every control is a child
+// window whose ID is 1000 + its index in the design's control list and whose window text is
+// its caption where it has one, so that a driver from outside finds each one.
+class ChildControl {
+ public:
+  static constexpr int kFirstId = 1000;
+
+  explicit ChildControl(const ControlDesign& design) : design_(design) {}
+  ChildControl(const ChildControl&) = delete;
+  ChildControl& operator=(const ChildControl&) = delete;
+  virtual ~ChildControl() = default;
+
+  const ControlDesign& design() const { return design_; }
+  virtual HWND hwnd() const = 0;
+
+  // A notification the control sent its window (WM_COMMAND).
+  virtual void command(WORD /*code*/) {}
+  // An owner-drawn control's drawing request (WM_DRAWITEM).
+  virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
+  // Its window was hidden: a press that is held ends here, since no release will come.
+  virtual void windowHidden() {}
+
+ private:
+  ControlDesign design_;
+};
+
+// The window styles every control of a design has: a child, visible unless the design
+// hides it, a tab stop where the design puts one.
+inline DWORD childStyle(const ControlDesign& design) {
+  return WS_CHILD | WS_CLIPSIBLINGS | (design.visible ? WS_VISIBLE : 0) |
+         (design.tabOrder >= 0 ? WS_TABSTOP : 0);
+}
+
+class GraphicLayer;
+
+// A control without a background of its own (a label, a picture): the window composes it
+// with its background and the other such controls that overlap it, in design order, so that
+// overlapping ones show through each other whatever the windows' stacking.
+class GraphicControl : public ChildControl, protected MessageTarget {
+ public:
+  GraphicControl(const ControlDesign& design, GraphicLayer& layer);
+  ~GraphicControl() override;
+
+  // Its place in the window's client area, and whether it is drawn at all.
+  virtual RECT area() const = 0;
+  virtual bool shown() const = 0;
+  // Draws itself on a surface whose top-left corner lies at `origin` of the client area.
+  virtual void draw(Surface& surface, POINT origin) = 0;
+
+ protected:
+  // Has the part of the window drawn again, this control and all others over it included.
+  void redraw(const RECT& area);
+  // The messages besides painting, which the layer does.
+  virtual LRESULT otherMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+
+ private:
+  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) final;
+  void paint(HWND hwnd);
+
+  GraphicLayer& layer_;
+};
+
+// The window's background and its graphic controls in design order.
+class GraphicLayer {
+ public:
+  explicit GraphicLayer(COLORREF background) : background_(background) {}
+  // The window whose client area it is, once that exists.
+  void attach(HWND window) { window_ = window; }
+
+  COLORREF background() const { return background_; }
+  void add(GraphicControl& control) { controls_.push_back(&control); }
+  void remove(GraphicControl& control);
+  // Paints the part `area` (client coordinates of the window) into `dc` at `at`.
+  void paint(HDC dc, const RECT& area, POINT at) const;
+  // Has the part drawn again, all controls over it included.
+  void invalidate(const RECT& area) const;
+
+ private:
+  HWND window_ = nullptr;
+  COLORREF background_;
+  std::vector<GraphicControl*> controls_;
+};
+
+}  // namespace murivane::win32

@@ -1,0 +1,74 @@
+#include "platform/win32/gdi.h"
+
+#include <string>
+
+#include "platform/error.h"
+
+namespace murivane::win32 {
+
+COLORREF colorRef(Color color) {
+  switch (color) {
+    case kWindowTextColor:
+      return GetSysColor(COLOR_WINDOWTEXT);
+    case kWindowColor:
+      return GetSysColor(COLOR_WINDOW);
+    case kButtonFaceColor:
+      return GetSysColor(COLOR_BTNFACE);
+    default:
+      // The design's layout is the system's: red in the low byte.
+      return RGB(redOf(color), greenOf(color), blueOf(color));
+  }
+}
+
+FontHandle::FontHandle(const Font& font)
+    : font_(CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                        font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, font.family.c_str())) {
+  // The system always finds some font for a name; without one the stock font stands in.
+  if (!font_) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+FontHandle::~FontHandle() {
+  DeleteObject(font_);
+}
+
+SIZE textExtent(HFONT font, std::string_view text) {
+  HDC dc = GetDC(nullptr);
+  RECT rect{0, 0, 0, 0};
+  {
+    Selection selected(dc, font);
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_NOPREFIX);
+  }
+  ReleaseDC(nullptr, dc);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Surface::Surface(int width, int height)
+    : width_(width < 1 ? 1 : width), height_(height < 1 ? 1 : height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = -height_;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  dc_ = CreateCompatibleDC(nullptr);
+  bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dc_ || !bitmap_) {
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+    throw Error("Out of system resources");
+  }
+  pixels_ = static_cast<std::uint32_t*>(bits);
+  previous_ = SelectObject(dc_, bitmap_);
+}
+
+Surface::~Surface() {
+  SelectObject(dc_, previous_);
+  DeleteObject(bitmap_);
+  DeleteDC(dc_);
+}
+
+}  // namespace murivane::win32

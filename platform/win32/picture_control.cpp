@@ -1,0 +1,144 @@
+#include "platform/win32/picture_control.h"
+
+#include <algorithm>
+
+namespace murivane::win32 {
+namespace {
+
+// Indexes past the bitmap's palette show black rather than reading outside the table.
+std::vector<RGBQUAD> colourTable(const Bitmap& bitmap) {
+  if (bitmap.bitsPerPixel() > 8) return {};
+  std::vector<RGBQUAD> table(std::size_t{1} << bitmap.bitsPerPixel(), RGBQUAD{0, 0, 0, 0});
+  const auto& palette = bitmap.palette();
+  for (std::size_t i = 0; i < palette.size() && i < table.size(); ++i)
+    table[i] = RGBQUAD{palette[i].blue, palette[i].green, palette[i].red, 0};
+  return table;
+}
+
+std::uint32_t surfacePixel(const RGBQUAD& colour) {
+  return std::uint32_t{colour.rgbRed} << 16 | std::uint32_t{colour.rgbGreen} << 8 | colour.rgbBlue;
+}
+
+}  // namespace
+
+DeviceBitmap::DeviceBitmap(const Bitmap& bitmap, std::optional<Rgb> key)
+    : bitmap_(bitmap), key_(key) {
+  const std::vector<RGBQUAD> table = colourTable(bitmap_);
+  header_.resize(sizeof(BITMAPINFOHEADER) + table.size() * sizeof(RGBQUAD));
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = bitmap_.width();
+  info.biHeight = bitmap_.height();  // the Bitmap keeps its rows bottom-up, as the system does
+  info.biPlanes = 1;
+  info.biBitCount = static_cast<WORD>(bitmap_.bitsPerPixel());
+  info.biCompression = BI_RGB;
+  info.biClrUsed = static_cast<DWORD>(table.size());
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(&info), sizeof info, header_.begin());
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(table.data()), table.size() * sizeof(RGBQUAD),
+              header_.begin() + sizeof info);
+}
+
+void DeviceBitmap::draw(Surface& surface, POINT at, const RECT& clip) const {
+  if (key_) {
+    drawKeyed(surface, at, clip);
+    return;
+  }
+  const int saved = SaveDC(surface.dc());
+  IntersectClipRect(surface.dc(), clip.left, clip.top, clip.right, clip.bottom);
+  SetDIBitsToDevice(surface.dc(), at.x, at.y, static_cast<DWORD>(width()),
+                    static_cast<DWORD>(height()), 0, 0, 0, static_cast<UINT>(height()),
+                    bitmap_.bits().data(), reinterpret_cast<const BITMAPINFO*>(header_.data()),
+                    DIB_RGB_COLORS);
+  RestoreDC(surface.dc(), saved);
+}
+
+void DeviceBitmap::drawKeyed(Surface& surface, POINT at, const RECT& clip) const {
+  const int left = std::max({0, static_cast<int>(clip.left - at.x), static_cast<int>(-at.x)});
+  const int right = std::min(
+      {width(), static_cast<int>(clip.right - at.x), static_cast<int>(surface.width() - at.x)});
+  const int top = std::max({0, static_cast<int>(clip.top - at.y), static_cast<int>(-at.y)});
+  const int bottom = std::min(
+      {height(), static_cast<int>(clip.bottom - at.y), static_cast<int>(surface.height() - at.y)});
+  const auto* table = reinterpret_cast<const RGBQUAD*>(header_.data() + sizeof(BITMAPINFOHEADER));
+  const RGBQUAD key{key_->blue, key_->green, key_->red, 0};
+  const int bits = bitmap_.bitsPerPixel();
+  GdiFlush();
+  for (int y = top; y < bottom; ++y) {
+    const auto source = bitmap_.row(y);
+    std::uint32_t* target = surface.row(at.y + y) + at.x;
+    for (int x = left; x < right; ++x) {
+      RGBQUAD colour;
+      if (bits == 24) {
+        colour = RGBQUAD{source[3 * x], source[3 * x + 1], source[3 * x + 2], 0};
+      } else {
+        const int perByte = 8 / bits;
+        const int shift = 8 - bits * (x % perByte + 1);
+        colour = table[(source[x / perByte] >> shift) & ((1 << bits) - 1)];
+      }
+      if (colour.rgbRed == key.rgbRed && colour.rgbGreen == key.rgbGreen &&
+          colour.rgbBlue == key.rgbBlue)
+        continue;
+      target[x] = surfacePixel(colour);
+    }
+  }
+}
+
+PictureControl::PictureControl(const ControlDesign& design, int id, HWND parent,
+                               GraphicLayer& layer, bool showsHint)
+    : GraphicControl(design, layer), rect_(rectOf(design.bounds)), visible_(design.visible) {
+  registerClass(kClassName, CS_DBLCLKS);
+  window_.reset(createWindow(this, kClassName, design.caption.c_str(), childStyle(design), 0, rect_,
+                             parent, id));
+  if (showsHint) hint_ = std::make_unique<Tooltip>(hwnd());
+}
+
+void PictureControl::setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) {
+  picture_ = bitmap.empty() ? nullptr : std::make_unique<DeviceBitmap>(bitmap, transparentKey);
+  redraw(rect_);
+}
+
+void PictureControl::clear() {
+  picture_.reset();
+  redraw(rect_);
+}
+
+void PictureControl::setBounds(Rect bounds) {
+  const RECT before = rect_;
+  rect_ = rectOf(bounds);
+  MoveWindow(hwnd(), bounds.left, bounds.top, bounds.width, bounds.height, FALSE);
+  RECT changed;
+  UnionRect(&changed, &before, &rect_);
+  redraw(changed);
+}
+
+Rect PictureControl::bounds() const {
+  return {rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top};
+}
+
+void PictureControl::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+  redraw(rect_);
+}
+
+void PictureControl::setHint(std::string_view text) {
+  if (hint_) hint_->setText(text);
+}
+
+void PictureControl::draw(Surface& surface, POINT origin) {
+  if (!picture_) return;
+  const RECT clip{rect_.left - origin.x, rect_.top - origin.y, rect_.right - origin.x,
+                  rect_.bottom - origin.y};
+  picture_->draw(surface, {clip.left, clip.top}, clip);
+}
+
+LRESULT PictureControl::otherMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDBLCLK) {
+    if (onDoubleClick) onDoubleClick();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace murivane::win32

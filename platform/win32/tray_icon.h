@@ -1,0 +1,41 @@
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "platform/tray_icon.h"
+#include "platform/win32/message_target.h"
+
+namespace murivane::win32 {
+
+// The program's icon in the taskbar's notification area. It belongs to a hidden window of
+// class "MurivaneTrayIcon" whose window text is the tooltip as shown; the shell reports the
+// mouse on the icon to that window with kCallbackMessage (lParam the mouse message), and a
+// left or right button released there is the click. When the taskbar starts again (after a
+// crash of the shell, say) the icon is put back.
+class Win32TrayIcon : public TrayIcon, private MessageTarget {
+ public:
+  static constexpr const char* kClassName = "MurivaneTrayIcon";
+  static constexpr UINT kCallbackMessage = WM_APP + 2;
+  static constexpr UINT kIconId = 1;
+  // The tooltip's room in the notification area's first layout: 63 bytes and the terminator.
+  static constexpr std::size_t kMaxTooltipBytes = 63;
+
+  explicit Win32TrayIcon(HICON icon);
+  ~Win32TrayIcon() override;
+
+  void setVisible(bool visible) override;
+  void setTooltip(std::string_view text) override;
+
+ private:
+  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void add();
+
+  UINT taskbarCreated_;
+  NOTIFYICONDATAA data_{};
+  bool shown_ = false;
+  WindowHandle window_;
+};
+
+}  // namespace murivane::win32

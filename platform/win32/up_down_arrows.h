@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/controls.h"
+#include "platform/win32/child_control.h"
+#include "platform/win32/message_target.h"
+#include "platform/win32/tooltip.h"
+
+namespace murivane::win32 {
+
+// A vertical pair of arrows: a press on the upper or lower half reports that arrow, the held
+// arrow repeats, and the release is reported once per press, also when the press ends
+// because the window hid or another window took the mouse. It keeps no position.
+class UpDownArrowsControl : public UpDownArrows, public ChildControl, private MessageTarget {
+ public:
+  static constexpr const char* kClassName = "MurivaneArrows";
+  // Held as long as this, a press starts repeating, then repeats at the second interval.
+  static constexpr UINT kRepeatDelayMs = 400;
+  static constexpr UINT kRepeatIntervalMs = 100;
+
+  UpDownArrowsControl(const ControlDesign& design, int id, HWND parent, bool showsHint);
+  HWND hwnd() const override { return window_.get(); }
+  void setHint(std::string_view text) override;
+  void windowHidden() override { endPress(); }
+
+ private:
+  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void paint();
+  void press(LPARAM lParam);
+  void endPress();
+
+  std::optional<ArrowDirection> held_;
+  WindowHandle window_;
+  std::unique_ptr<Tooltip> hint_;
+};
+
+}  // namespace murivane::win32

@@ -1,0 +1,104 @@
+#include "platform/win32/win32_platform.h"
+
+#include <commctrl.h>
+
+#include "platform/error.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/tray_icon.h"
+#include "platform/win32/win32_window.h"
+
+namespace murivane::win32 {
+namespace {
+
+HICON loadIcon(int size) {
+  return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                       MAKEINTRESOURCEA(Win32Platform::kIconResource), IMAGE_ICON,
+                                       size, size, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform()
+    : host_([this] {
+        if (onSessionEnd) onSessionEnd();
+      }),
+      icon_(loadIcon(GetSystemMetrics(SM_CXICON))),
+      smallIcon_(loadIcon(GetSystemMetrics(SM_CXSMICON))) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+Win32Platform::~Win32Platform() {
+  if (icon_) DestroyIcon(icon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
+}
+
+void Win32Platform::setApplicationTitle(std::string_view title) {
+  setUncaughtCaption(std::string(title));
+}
+
+std::unique_ptr<Window> Win32Platform::createWindow(const WindowDesign& design) {
+  WindowContext context{&windows_, nullptr, icon_, smallIcon_};
+  if (Win32Window* main = windows_.main()) context.owner = main->hwnd();
+  return std::make_unique<Win32Window>(design, context);
+}
+
+void Win32Platform::run(Window& mainWindow) {
+  // A session that ended during start-up (inside the folder check's question) has had its
+  // close; the loop would only keep the program from ending.
+  if (host_.sessionEnded()) return;
+  auto& window = dynamic_cast<Win32Window&>(mainWindow);
+  window.show();
+  PostMessageA(window.hwnd(), Win32Window::kActivateMessage, 0, 0);
+  windows_.runUntil([] { return false; });
+}
+
+std::unique_ptr<TimerDriver> Win32Platform::createTimerDriver(std::function<void()> onTick) {
+  return host_.createTimerDriver(std::move(onTick));
+}
+
+std::unique_ptr<TrayIcon> Win32Platform::createTrayIcon() {
+  return std::make_unique<Win32TrayIcon>(smallIcon_);
+}
+
+MessageResult Win32Platform::showMessageBox(const MessageBoxRequest& request) {
+  return win32::showMessageBox(request);
+}
+
+Size Win32Platform::screenSize() const {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+int Win32Platform::displayBitsPerPixel() const {
+  HDC screen = GetDC(nullptr);
+  const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+  ReleaseDC(nullptr, screen);
+  return bits;
+}
+
+std::uint32_t Win32Platform::millisecondsSinceMidnight() const {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
+}
+
+std::int32_t Win32Platform::random(std::int32_t n) {
+  if (n <= 1) return 0;
+  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
+}
+
+void Win32Platform::setWallpaper(const std::string& bitmapFile) {
+  // The call resolves a relative name against nothing the program controls (the shell's own
+  // folder): it gets the full path.
+  std::string path = files_.resolve(bitmapFile);
+  if (SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE)) {
+    wallpaperFailing_ = false;
+    return;
+  }
+  const DWORD code = GetLastError();
+  if (wallpaperFailing_) return;
+  wallpaperFailing_ = true;
+  throw Error(code ? systemMessage(code) : "Cannot set the wallpaper to " + path);
+}
+
+}  // namespace murivane::win32

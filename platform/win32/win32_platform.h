@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <random>
+
+#include "platform/host_file_system.h"
+#include "platform/platform.h"
+#include "platform/win32/host_window.h"
+#include "platform/win32/window_registry.h"
+
+namespace murivane::win32 {
+
+// The Windows platform on plain Win32: user32, gdi32, comctl32 and shell32.
+class Win32Platform : public Platform {
+ public:
+  // The program's icon resource.
+  static constexpr int kIconResource = 1;
+
+  Win32Platform();
+  ~Win32Platform() override;
+
+  void setApplicationTitle(std::string_view title) override;
+  std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
+  void run(Window& mainWindow) override;
+  std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
+  std::unique_ptr<TrayIcon> createTrayIcon() override;
+  MessageResult showMessageBox(const MessageBoxRequest& request) override;
+  Size screenSize() const override;
+  int displayBitsPerPixel() const override;
+  std::uint32_t millisecondsSinceMidnight() const override;
+  void seedRandom(std::uint32_t seed) override { generator_.seed(seed); }
+  std::int32_t random(std::int32_t n) override;
+  FileSystem& fileSystem() override { return files_; }
+  void setWallpaper(const std::string& bitmapFile) override;
+
+ private:
+  HostFileSystem files_;
+  WindowRegistry windows_;
+  HostWindow host_;
+  HICON icon_;
+  HICON smallIcon_;
+  std::mt19937 generator_;
+  // A failing wallpaper call is reported once, until a call succeeds again.
+  bool wallpaperFailing_ = false;
+};
+
+}  // namespace murivane::win32

@@ -22,8 +22,13 @@ class BackendTest : public WineTest {
     return ask({command, kMain, std::to_string(mainControl(name))});
   }
   std::string interval() { return control("text", "Label1"); }
-  void key(int virtualKey) {
-    ask({"key", kMain, std::to_string(mainControl("listbox1")), std::to_string(virtualKey)});
+  // Space as a key press; "+" and "-" as the characters they type.
+  void type(char key) {
+    const std::string list = std::to_string(mainControl("listbox1"));
+    if (key == ' ')
+      ask({"key", kMain, list, "32"});
+    else
+      ask({"char", kMain, list, std::string(1, key)});
   }
   void select(int line) {
     ask({"select", kMain, std::to_string(mainControl("listbox1")), std::to_string(line)});
@@ -86,24 +91,28 @@ TEST_F(BackendTest, CheckBoxClicksTickTheOptions) {
 // Keys on the check list: Space toggles the selected line, "-" unticks all, "+" ticks all.
 struct KeysCase {
   const char* name;
-  std::vector<int> keys;  // virtual-key codes, after line 1 is selected
+  std::string keys;  // typed after line 1 is selected
   const char* marks;
 };
+
+void PrintTo(const KeysCase& keys, std::ostream* out) {
+  *out << keys.name;
+}
 
 class CheckListKeysTest : public BackendTest, public ::testing::WithParamInterface<KeysCase> {};
 
 TEST_P(CheckListKeysTest, ChangeTheMarksTheListFileGets) {
   select(1);
-  for (int k : GetParam().keys) key(k);
+  for (char key : GetParam().keys) type(key);
   EXPECT_EQ(marksAfterExit(), GetParam().marks);
 }
 
-constexpr int kSpace = 0x20, kPlus = 0x6B, kMinus = 0x6D;
 INSTANTIATE_TEST_SUITE_P(Keys, CheckListKeysTest,
-                         ::testing::Values(KeysCase{"Space", {kSpace}, "TFT"},
-                                           KeysCase{"SpaceTwice", {kSpace, kSpace}, "TTT"},
-                                           KeysCase{"Minus", {kMinus}, "FFF"},
-                                           KeysCase{"MinusThenPlus", {kMinus, kPlus}, "TTT"}),
+                         ::testing::Values(KeysCase{"Space", " ", "TFT"},
+                                           KeysCase{"SpaceTwice", "  ", "TTT"},
+                                           KeysCase{"Minus", "-", "FFF"},
+                                           KeysCase{"MinusThenPlus", "-+", "TTT"},
+                                           KeysCase{"MinusThenSpace", "- ", "FTF"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {

@@ -111,13 +111,14 @@ TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
   ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 10000)) << "no error report";
   ASSERT_EQ(open.size(), 1u);
   EXPECT_EQ(open[0].rfind("JPEG error #", 0), 0u) << open[0];
-  EXPECT_TRUE(mainWindowIs("hidden")) << "the failing first tick still hides the window";
+  EXPECT_EQ(ask({"wallpaper"}), "");
   // No tick runs while the report is open: a whole interval later it is still the only one.
-  EXPECT_FALSE(
-      waitFor([&] { return reports().size() != 1 || near(pixel(kCentreX, kCentreY), kBlue); },
-              kIntervalMs + 1000));
+  EXPECT_FALSE(waitFor([&] { return reports().size() != 1 || !ask({"wallpaper"}).empty(); },
+                       kIntervalMs + 1000));
   ask({"answer", kReportCaption, "1"});
-  EXPECT_TRUE(screenShows(kBlue, kIntervalMs + 5000)) << "the rotation did not go on";
+  EXPECT_TRUE(mainWindowIs("hidden")) << "the failing first tick still hides the window";
+  EXPECT_TRUE(wallpaperIs("c-blue.bmp", kIntervalMs + 5000)) << "the rotation did not go on";
+  EXPECT_TRUE(screenShows(kBlue, 5000));
   EXPECT_TRUE(reports().empty());
 }
 

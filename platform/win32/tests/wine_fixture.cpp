@@ -221,13 +221,12 @@ void WineTest::runLinuxProgram() {
   const fs::path home = case_ / "home";
   fs::create_directories(home / "run");
   fs::permissions(home / "run", fs::perms::owner_all);
-  const std::string display = getenv("DISPLAY");
   HostProcess program(
-      {"env", "QT_QPA_PLATFORM=xcb", "HOME=" + home.string(),
-       "XDG_RUNTIME_DIR=" + (home / "run").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-       "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/murivane-test-bus", "-u",
-       "XDG_CURRENT_DESKTOP", "-u", "DESKTOP_SESSION", "ASAN_OPTIONS=detect_leaks=0",
-       MURIVANE_LINUX_PROGRAM},
+      {"env", "-u", "XDG_CURRENT_DESKTOP", "-u", "DESKTOP_SESSION", "QT_QPA_PLATFORM=xcb",
+       "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
+       "XDG_CACHE_HOME=" + (home / "cache").string(),
+       "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/murivane-test-bus",
+       "ASAN_OPTIONS=detect_leaks=0", MURIVANE_LINUX_PROGRAM},
       pictures_);
   ASSERT_EQ(
       runTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Murivane$"}, 30000), 0)

@@ -122,6 +122,43 @@ HWND taskbar() {
   return bar && IsWindowVisible(bar) ? bar : nullptr;
 }
 
+std::string wallpaper() {
+  char path[MAX_PATH] = {};
+  SystemParametersInfoA(SPI_GETDESKWALLPAPER, sizeof path, path, 0);
+  return path;
+}
+
+// A process keeps the system parameters it has read once, so the wallpaper another process set
+// later is asked for by a fresh copy of the driver.
+std::string wallpaperSeenAfresh() {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw Failure("no pipe");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string commandLine = std::string(1, '"').append(self).append("\" --wallpaper");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  PROCESS_INFORMATION child{};
+  const BOOL started = CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &child);
+  CloseHandle(writeEnd);
+  std::string answer;
+  char buffer[512];
+  DWORD got = 0;
+  while (started && ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    answer.append(buffer, got);
+  CloseHandle(readEnd);
+  if (!started) throw Failure("cannot start the driver again");
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hProcess);
+  CloseHandle(child.hThread);
+  return answer;
+}
+
 std::string start(const Arguments& args) {
   if (program.hProcess) throw Failure("the program was started already");
   std::string commandLine = "\"" + argument(args, 1) + "\"";
@@ -196,8 +233,14 @@ std::string run(const Arguments& args) {
     return {};
   }
   if (command == "key") {
-    // Virtual-key codes: 0x20 Space, 0x6B "+" and 0x6D "-" of the number pad.
+    // A key pressed and released, by its virtual-key code (0x20 is Space).
     postKey(control(args), number(argument(args, 3)));
+    return {};
+  }
+  if (command == "char") {
+    // A typed character as the message loop makes it of a key press, posted in order with the
+    // driver's other messages (a translated key's character would come after them).
+    PostMessageA(control(args), WM_CHAR, static_cast<unsigned char>(argument(args, 3).at(0)), 1);
     return {};
   }
   if (command == "press" || command == "release") {
@@ -229,11 +272,7 @@ std::string run(const Arguments& args) {
     PostMessageA(bar, button ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
     return {};
   }
-  if (command == "wallpaper") {
-    char path[MAX_PATH] = {};
-    SystemParametersInfoA(SPI_GETDESKWALLPAPER, sizeof path, path, 0);
-    return path;
-  }
+  if (command == "wallpaper") return wallpaperSeenAfresh();
   if (command == "pixel") {
     const HDC screen = GetDC(nullptr);
     const COLORREF colour = GetPixel(screen, number(argument(args, 1)), number(argument(args, 2)));
@@ -277,7 +316,11 @@ Arguments split(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--wallpaper") {
+    std::fputs(wallpaper().c_str(), stdout);
+    return 0;
+  }
   char buffer[4096];
   while (std::fgets(buffer, sizeof buffer, stdin)) {
     std::string line = buffer;

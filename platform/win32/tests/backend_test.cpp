@@ -62,6 +62,19 @@ TEST_F(BackendTest, MainWindowIsBuiltFromItsDesign) {
   EXPECT_EQ(ask({"screen"}), "1024 768");
 }
 
+// The flat buttons draw their captions in their own colours: green, maroon and navy.
+TEST_F(BackendTest, FlatButtonsShowTheirCaptionsInTheirColours) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> buttons = {
+      {"SpeedButton1", {"0", "128", "0"}},
+      {"SpeedButton2", {"128", "0", "0"}},
+      {"SpeedButton3", {"0", "0", "128"}}};
+  for (const auto& [name, colour] : buttons) {
+    std::vector<std::string> command = {"pixels-of", kMain, std::to_string(mainControl(name))};
+    command.insert(command.end(), colour.begin(), colour.end());
+    EXPECT_TRUE(waitFor([&] { return std::stoi(ask(command)) > 10; }, 5000)) << name;
+  }
+}
+
 TEST_F(BackendTest, ArrowPressAndReleaseStepTheInterval) {
   const std::string arrows = std::to_string(mainControl("UpDown1"));
   ask({"press", kMain, arrows, "up"});

@@ -68,6 +68,17 @@ TEST_P(FirstRunTest, WritesBothFilesAsTheLinuxProgramDoesOnClose) {
 INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, FirstRunTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Exit" : "CloseBox"; });
 
+TEST_F(EndToEndTest, SessionEndWritesBothFilesOnceAndEndsTheProgram) {
+  threePictures();
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  ask({"end-session"});
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
+  EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(EndToEndTest, AutoStartSetsTheSecondPictureAndHidesTheWindow) {
   bmp("a-red.bmp", kRed);
   bmp("b-green.bmp", kGreen);

@@ -57,11 +57,12 @@ struct WindowSearch {
 
 BOOL CALLBACK collect(HWND window, LPARAM data) {
   auto& search = *reinterpret_cast<WindowSearch*>(data);
-  if (ownedByProgram(window) && className(window) == search.wanted) search.found.push_back(window);
+  if (ownedByProgram(window) && (search.wanted.empty() || className(window) == search.wanted))
+    search.found.push_back(window);
   return TRUE;
 }
 
-// The program's top-level windows of one class, in the window system's order.
+// The program's top-level windows of one class (of any for ""), in the window system's order.
 std::vector<HWND> topLevelWindows(const std::string& wanted) {
   WindowSearch search{wanted, {}};
   EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
@@ -120,6 +121,30 @@ void postKey(HWND target, UINT key) {
 HWND taskbar() {
   const HWND bar = FindWindowA("Shell_TrayWnd", nullptr);
   return bar && IsWindowVisible(bar) ? bar : nullptr;
+}
+
+// How many of the screen's pixels inside a window have one colour: what the user sees of it.
+int pixelsOfColour(HWND window, COLORREF colour) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  std::vector<RGBQUAD> pixels(static_cast<std::size_t>(width) * height);
+  GetDIBits(memory, copy, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  int count = 0;
+  for (const RGBQUAD& p : pixels)
+    if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == colour) ++count;
+  return count;
 }
 
 std::string wallpaper() {
@@ -255,6 +280,18 @@ std::string run(const Arguments& args) {
       PostMessageA(arrows, WM_LBUTTONUP, 0, point(r.right / 2, y));
     return {};
   }
+  if (command == "end-session") {
+    // As the system does at log-off: every top-level window is asked, then told.
+    const std::vector<HWND> windows = topLevelWindows("");
+    DWORD_PTR result = 0;
+    for (HWND window : windows)
+      SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                          &result);
+    for (HWND window : windows)
+      SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                          &result);
+    return std::to_string(windows.size());
+  }
   if (command == "tray") return taskbar() ? "1" : "0";
   if (command == "tooltip") {
     // The tray icon's window carries the tooltip the icon was given as its text.
@@ -279,6 +316,11 @@ std::string run(const Arguments& args) {
     ReleaseDC(nullptr, screen);
     return std::to_string(GetRValue(colour)) + " " + std::to_string(GetGValue(colour)) + " " +
            std::to_string(GetBValue(colour));
+  }
+  if (command == "pixels-of") {
+    const COLORREF colour =
+        RGB(number(argument(args, 3)), number(argument(args, 4)), number(argument(args, 5)));
+    return std::to_string(pixelsOfColour(control(args), colour));
   }
   if (command == "screen")
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +

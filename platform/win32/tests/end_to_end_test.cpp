@@ -28,6 +28,14 @@ class EndToEndTest : public WineTest {
     save("Murivane.Dat", list);
     save("Murivane.ini", "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
   }
+  // Auto Start over a-red.bmp, b-green.bmp and c-blue.bmp: the first tick sets the green one.
+  void startRedGreenBlue() {
+    bmp("a-red.bmp", kRed);
+    bmp("b-green.bmp", kGreen);
+    bmp("c-blue.bmp", kBlue);
+    autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
+    startProgram();
+  }
   void threePictures() {
     bmp("Zebra.bmp", kWhite);
     jpeg("apple.JPG", kRed);
@@ -80,11 +88,7 @@ TEST_F(EndToEndTest, SessionEndWritesBothFilesOnceAndEndsTheProgram) {
 }
 
 TEST_F(EndToEndTest, AutoStartSetsTheSecondPictureAndHidesTheWindow) {
-  bmp("a-red.bmp", kRed);
-  bmp("b-green.bmp", kGreen);
-  bmp("c-blue.bmp", kBlue);
-  autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
-  startProgram();
+  startRedGreenBlue();
   EXPECT_TRUE(wallpaperIs("b-green.bmp", 10000)) << ask({"wallpaper"});
   EXPECT_TRUE(screenShows(kGreen, 5000));
   EXPECT_TRUE(mainWindowIs("hidden"));
@@ -134,11 +138,7 @@ TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
 }
 
 TEST_F(EndToEndTest, TrayClickShowsTheWindowAndStopsTheRotation) {
-  bmp("a-red.bmp", kRed);
-  bmp("b-green.bmp", kGreen);
-  bmp("c-blue.bmp", kBlue);
-  autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
-  startProgram();
+  startRedGreenBlue();
   ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
   ASSERT_TRUE(mainWindowIs("hidden"));
   ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));

@@ -44,14 +44,16 @@ fuzz: deps
 	scripts/run-fuzzers build/fuzz $(FUZZ_SECONDS)
 
 # Every benchmark on the release build: bench/<name>.sh runs <name> where it exists (for peers
-# or memory figures), otherwise the binary runs alone.
-bench: native
+# or memory figures), otherwise the binary runs alone; then the Windows build's conversion under
+# wine beside the Linux one.
+bench: native win32
 	cmake -S . -B build/native -DMURIVANE_BENCH=ON
 	cmake --build build/native -j$(JOBS)
 	for binary in build/native/bench/*_bench; do \
 	  name=$$(basename $$binary); \
 	  if [ -x bench/$$name.sh ]; then bench/$$name.sh build/native; else $$binary; fi || exit 1; \
 	done
+	bench/win32_convert_bench.sh build/native build/win32
 
 run: native
 	@scripts/run-demo "$(PICTURES)"

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "platform/error.h"
+
 namespace murivane {
 
 std::string errorReportText(std::string_view message) {
@@ -15,7 +17,7 @@ void Application::setTitle(std::string title) {
 }
 
 void Application::reportError(const std::exception& failure) {
-  platform_.showMessageBox(MessageBoxRequest{title_, errorReportText(failure.what()),
+  platform_.showMessageBox(MessageBoxRequest{title_, errorReportText(messageOf(failure)),
                                              MessageIcon::Error, MessageButtons::Ok});
 }
 

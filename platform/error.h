@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -42,5 +43,12 @@ class ListIndexError : public Error {
   explicit ListIndexError(int index)
       : Error("List index out of bounds (" + std::to_string(index) + ")") {}
 };
+
+// The message a failure gives the user: its own, except for a failed allocation, whose what()
+// ("std::bad_alloc") names nothing a user can act on.
+inline std::string messageOf(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Out of memory";
+  return failure.what();
+}
 
 }  // namespace murivane

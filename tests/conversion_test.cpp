@@ -6,6 +6,7 @@
 
 #include "platform/error.h"
 #include "platform/host_file_system.h"
+#include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/temp_folder.h"
 
@@ -102,7 +103,7 @@ TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
         Case{"rose_anim.gif", 4, 118, 70, 46, true},  // frame 0 of two, 4 colours
         Case{"rose_interlaced.gif", 8, 1078, 70, 46, false}}) {
     SCOPED_TRACE(c.file);
-    addPicture(c.file, testing::ReadFileBytes(std::string(MURIVANE_FIXTURES) + "/gif/" + c.file));
+    addPicture(c.file, testing::ReadFileBytes(testing::gifFixture(c.file)));
     std::vector<std::uint8_t> file =
         testing::ReadFileBytes(ConvertToTempBitmap(files_, c.file, PictureKind::kGif, state_));
     auto field = [&](std::size_t at) {

@@ -9,6 +9,7 @@
 #include "imaging/graphic_error.h"
 #include "platform/error.h"
 #include "platform/host_file_system.h"
+#include "support/fixtures.h"
 #include "support/gif_bytes.h"
 #include "support/giflib_reference.h"
 
@@ -308,7 +309,7 @@ TEST(GifReader, ReadDataTakesAByteCountFirst) {
 }
 
 TEST(GifReader, LoadFromFileReadsTheWholeFile) {
-  HostFileSystem files(MURIVANE_FIXTURES "/gif");
+  HostFileSystem files(testing::gifFixtures());
   TGIFImage gif;
   gif.LoadFromFile(files, "rose_anim.gif");
   EXPECT_EQ(gif.FrameCount(), 2);
@@ -557,7 +558,7 @@ TEST(GifReference, EncodedByGiflib) {
 }
 
 TEST(GifReference, MadeByAnotherEncoder) {
-  HostFileSystem host(MURIVANE_FIXTURES "/gif");
+  HostFileSystem host(testing::gifFixtures());
   const FileSystem& files = host;
   for (const char* name : {"rose16.gif", "rose_interlaced.gif", "rose_anim.gif", "checker_bw.gif"})
     expectSameAsGiflib(files.readFile(name), name);

@@ -63,6 +63,9 @@ TEST_F(MainWindowBehaviourTest, ErrorReportsCarryTheTitleTheErrorIconAndTheFullS
   EXPECT_EQ(errorReportText("Done (3)"), "Done (3)");
   EXPECT_EQ(errorReportText("file 9"), "file 9.");
   EXPECT_EQ(errorReportText(""), "");
+  // A failed allocation's own text names nothing a user can act on.
+  application.guard([] { throw std::bad_alloc(); })();
+  EXPECT_EQ(fake.messageBoxes().back().text, "Out of memory.");
 }
 
 TEST_F(MainWindowBehaviourTest, AListFileThatCannotBeReadIsNotOverwrittenAtClose) {

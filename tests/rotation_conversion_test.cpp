@@ -6,6 +6,7 @@
 #include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
+#include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/main_window_fixture.h"
 
@@ -27,7 +28,7 @@ std::vector<std::uint8_t> FileOf(const Bitmap& bitmap) {
 }
 
 std::vector<std::uint8_t> GifFixture(const std::string& name) {
-  return testing::ReadFileBytes(std::string(MURIVANE_FIXTURES) + "/gif/" + name);
+  return testing::ReadFileBytes(testing::gifFixture(name));
 }
 
 // Ticks of the rotation over JPEG and GIF entries: the conversion's file goes to the wallpaper

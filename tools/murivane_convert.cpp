@@ -31,8 +31,8 @@ int convert(std::string_view in, std::string_view out, bool eightBitMode) {
       files.deleteFile(out);
       throw;
     }
-  } catch (const Error& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+  } catch (const std::exception& e) {  // the program's failures, and memory running out
+    std::fprintf(stderr, "%s\n", messageOf(e).c_str());
     return 1;
   }
   return 0;

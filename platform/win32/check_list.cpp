@@ -9,6 +9,7 @@ namespace murivane::win32 {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
+constexpr UINT kTakeAppendedLines = WM_APP + 1;
 
 }  // namespace
 
@@ -34,16 +35,13 @@ CheckListControl::~CheckListControl() {
   RemoveWindowSubclass(hwnd(), &CheckListControl::subclass, kSubclassId);
 }
 
-int CheckListControl::count() const {
-  return static_cast<int>(SendMessageA(hwnd(), LB_GETCOUNT, 0, 0));
-}
-
 void CheckListControl::setCount(int count) {
   if (SendMessageA(hwnd(), LB_SETCOUNT, static_cast<WPARAM>(count), 0) < 0)
     throw Error("Out of memory");
 }
 
 void CheckListControl::linesReset() {
+  appendPending_ = false;
   SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
   setCount(source_ ? source_->lineCount() : 0);
   SendMessageA(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -53,11 +51,19 @@ void CheckListControl::linesReset() {
 }
 
 void CheckListControl::lineAppended() {
+  if (appendPending_) return;
+  appendPending_ = true;
+  PostMessageA(hwnd(), kTakeAppendedLines, 0, 0);
+}
+
+void CheckListControl::takeAppendedLines() {
+  if (!appendPending_) return;
+  appendPending_ = false;
   // Setting the count may move the selection and the scroll position; both are put back.
   const LRESULT selected = SendMessageA(hwnd(), LB_GETCURSEL, 0, 0);
   const LRESULT top = SendMessageA(hwnd(), LB_GETTOPINDEX, 0, 0);
   SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
-  setCount(count() + 1);
+  setCount(source_ ? source_->lineCount() : 0);
   SendMessageA(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   SendMessageA(hwnd(), LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
   SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
@@ -65,6 +71,8 @@ void CheckListControl::lineAppended() {
 }
 
 void CheckListControl::lineChanged(int index) {
+  // Appended lines not taken yet are all drawn when they are.
+  if (appendPending_) return;
   RECT line;
   if (SendMessageA(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&line)) != LB_ERR)
@@ -131,6 +139,9 @@ LRESULT CALLBACK CheckListControl::subclass(HWND hwnd, UINT message, WPARAM wPar
 
 LRESULT CheckListControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case kTakeAppendedLines:
+      takeAppendedLines();
+      return 0;
     case WM_LBUTTONDOWN: {
       const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
       const int box = boxAt(lParam);

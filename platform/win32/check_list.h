@@ -37,10 +37,14 @@ class CheckListControl : public CheckListView, public ChildControl {
   // The line whose box lies under the point, or -1.
   int boxAt(LPARAM lParam) const;
   void setCount(int count);
-  int count() const;
+  // Takes the source's count, keeping the selection and the scroll position.
+  void takeAppendedLines();
 
   FontHandle font_;
   const CheckListSource* source_ = nullptr;
+  // Lines appended one by one (a folder of many pictures) are taken in one step, once the
+  // message loop runs again.
+  bool appendPending_ = false;
   WindowHandle window_;
 };
 

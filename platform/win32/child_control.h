@@ -81,7 +81,6 @@ class GraphicLayer {
   // The window whose client area it is, once that exists.
   void attach(HWND window) { window_ = window; }
 
-  COLORREF background() const { return background_; }
   void add(GraphicControl& control) { controls_.push_back(&control); }
   void remove(GraphicControl& control);
   // Paints the part `area` (client coordinates of the window) into `dc` at `at`.

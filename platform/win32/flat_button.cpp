@@ -36,10 +36,7 @@ void FlatButton::paint() {
   HDC dc = scope.dc();
   RECT client = scope.client();
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  if (pressed_)
-    DrawEdge(dc, &client, BDR_SUNKENOUTER, BF_RECT);
-  else if (hot_)
-    DrawEdge(dc, &client, BDR_RAISEDINNER, BF_RECT);
+  DrawEdge(dc, &client, pressed_ ? BDR_SUNKENOUTER : hot_ ? EDGE_RAISED : BDR_RAISEDINNER, BF_RECT);
   RECT text = client;
   if (pressed_) OffsetRect(&text, 1, 1);
   Selection selected(dc, font_.get());

@@ -6,9 +6,9 @@
 
 namespace murivane::win32 {
 
-// A flat push button with a coloured bold caption: no frame at rest, a raised one under the
-// pointer, a sunken one while pressed. It never takes the keyboard focus, so a click leaves
-// the focus where it was. BM_CLICK clicks it, as it does a system button.
+// A flat push button with a coloured bold caption: a thin raised frame at rest, a fuller one
+// under the pointer, a sunken one while pressed. It never takes the keyboard focus, so a click
+// leaves the focus where it was. BM_CLICK clicks it, as it does a system button.
 class FlatButton : public Button, public ChildControl, private MessageTarget {
  public:
   static constexpr const char* kClassName = "MurivaneFlatButton";

@@ -57,7 +57,7 @@ bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
 // whether the name is free.
 std::string uniquePart() {
   static std::uint32_t counter = 0;
-  std::uint64_t x = (std::uint64_t{::GetCurrentProcessId()} << 32) ^ ::GetTickCount64() ^
+  std::uint64_t x = (std::uint64_t{::GetCurrentProcessId()} << 32) ^ ::GetTickCount() ^
                     (std::uint64_t{++counter} * 0x9E3779B97F4A7C15ull);
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;

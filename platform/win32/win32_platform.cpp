@@ -98,7 +98,8 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile) {
   const DWORD code = GetLastError();
   if (wallpaperFailing_) return;
   wallpaperFailing_ = true;
-  throw Error(code ? systemMessage(code) : "Cannot set the wallpaper to " + path);
+  const std::string failure = "Cannot set the wallpaper to " + path;
+  throw Error(code ? failure + ": " + systemMessage(code) : failure);
 }
 
 }  // namespace murivane::win32

@@ -11,6 +11,12 @@
 #include "platform/win32/up_down_arrows.h"
 
 namespace murivane::win32 {
+namespace {
+
+// The largest side a window may have: the system's coordinates are 16-bit in places.
+constexpr LONG kMaxOuterSize = 32767;
+
+}  // namespace
 
 Win32Window::Win32Window(const WindowDesign& design, WindowContext context)
     : design_(design),
@@ -200,7 +206,7 @@ std::vector<HWND> Win32Window::tabStops() const {
 
 void Win32Window::focusFirst() {
   const std::vector<HWND> stops = tabStops();
-  if (!stops.empty()) SetFocus(stops.front());
+  SetFocus(stops.empty() ? hwnd() : stops.front());
 }
 
 bool Win32Window::handleDialogKey(const MSG& message) {
@@ -255,6 +261,14 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDBLCLK:
       if (onDoubleClick) onDoubleClick();
       return 0;
+    case WM_GETMINMAXINFO: {
+      // The system would keep a window within the screen's size and above the width of its
+      // caption boxes; the viewer's takes its picture's size whatever it is.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {1, 1};
+      limits->ptMaxTrackSize = {kMaxOuterSize, kMaxOuterSize};
+      return 0;
+    }
     case WM_ACTIVATE:
       // The focus comes back to the control that had it when the window was left.
       if (LOWORD(wParam) == WA_INACTIVE) {

@@ -1,0 +1,206 @@
+// A 32-bit process has about 2 GiB of address space: the largest picture the bounds allow
+// (Bitmap::kMaxPixels, 2^27 pixels) must still convert there, and running out of memory must
+// reach the user as a message, not end the program.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+// psapi.h needs the types of windows.h first.
+#include <psapi.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/application.h"
+#include "imaging/conversion.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/host_file_system.h"
+#include "support/gif_bytes.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using testing::Bytes;
+using ::testing::ElementsAre;
+
+constexpr int kWidth = 16384;
+constexpr int kHeight = 8192;
+static_assert(std::int64_t{kWidth} * kHeight == Bitmap::kMaxPixels);
+
+// A colour JPEG of a smooth gradient, encoded a row at a time so that the test itself holds no
+// picture of that size.
+Bytes LargestJpeg() {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = kWidth;
+  cinfo.image_height = kHeight;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 50, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(std::size_t{kWidth} * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < kWidth; ++x) {
+      row[3 * x] = static_cast<JSAMPLE>(x >> 6);
+      row[3 * x + 1] = static_cast<JSAMPLE>(cinfo.next_scanline >> 5);
+      row[3 * x + 2] = 128;
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+// A raster of `count` pixels of one colour as an LZW encoder codes a run: strings one pixel
+// longer each time (each one the code the decoder is about to define), cleared before the
+// table fills. A few hundred kilobytes for 2^27 pixels.
+Bytes lzwRun(int codeSize, int colour, std::uint64_t count) {
+  const int clear = 1 << codeSize;
+  Bytes payload;
+  std::uint32_t buffer = 0;
+  int bits = 0, width = 0, next = 0;
+  bool first = true;
+  auto put = [&](int code) {
+    buffer |= static_cast<std::uint32_t>(code) << bits;
+    for (bits += width; bits >= 8; bits -= 8, buffer >>= 8)
+      payload.push_back(static_cast<std::uint8_t>(buffer));
+  };
+  std::uint64_t length = 1;
+  auto reset = [&] {
+    width = codeSize + 1;
+    put(clear);
+    next = clear + 2;
+    first = true;
+    length = 1;
+  };
+  reset();
+  while (count > 0) {
+    if (next >= 4095) reset();
+    const std::uint64_t run = std::min(length++, count);
+    put(run == 1 ? colour : clear + static_cast<int>(run));
+    if (!first && ++next >= (1 << width) && width < 12) ++width;
+    first = false;
+    count -= run;
+  }
+  put(clear + 1);
+  if (bits > 0) payload.push_back(static_cast<std::uint8_t>(buffer));
+  return testing::cat({{static_cast<std::uint8_t>(codeSize)}, testing::subBlocks(payload)});
+}
+
+// A GIF of one 8-bit frame as large as the bounds allow, with a 256-colour table, all of colour
+// kGifColour.
+constexpr int kGifColour = 7;
+
+Bytes LargestGif() {
+  Bytes table(768);
+  for (int i = 0; i < 256; ++i) table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = i;
+  const auto w0 = static_cast<std::uint8_t>(kWidth), w1 = static_cast<std::uint8_t>(kWidth >> 8);
+  const auto h0 = static_cast<std::uint8_t>(kHeight), h1 = static_cast<std::uint8_t>(kHeight >> 8);
+  return testing::cat({testing::text("GIF89a"),
+                       {w0, w1, h0, h1, 0xF7, 0, 0},
+                       table,
+                       {',', 0, 0, 0, 0, w0, w1, h0, h1, 0},
+                       lzwRun(8, kGifColour, Bitmap::kMaxPixels),
+                       {';'}});
+}
+
+std::uint64_t FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+std::size_t PeakMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PeakPagefileUsage >> 20;
+}
+
+struct AddressSpaceTest : ::testing::Test {
+  testing::TempFolder pictures, temporary;
+  HostFileSystem files{pictures.str(), temporary.str()};
+  ConversionState state;
+
+  // Converts, checks the bitmap file's size and deletes it, as a tick does.
+  void convert(const char* name, PictureKind kind, std::uint64_t expectedSize) {
+    const std::string bitmap = ConvertToTempBitmap(files, name, kind, state);
+    EXPECT_EQ(FileSize(bitmap), expectedSize) << name;
+    EXPECT_TRUE(files.deleteFile(bitmap));
+  }
+};
+
+TEST_F(AddressSpaceTest, TheLargestJpegAndGifConvertOneAfterTheOther) {
+  pictures.write("large.jpg", LargestJpeg());
+  pictures.write("large.gif", LargestGif());
+  const std::uint64_t jpegBitmap = 54 + std::uint64_t{kWidth} * 3 * kHeight;
+  const std::uint64_t gifBitmap = 54 + 1024 + std::uint64_t{kWidth} * kHeight;
+  // The order of a rotation that keeps the last picture of each kind while it decodes the next.
+  convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
+  convert("large.gif", PictureKind::kGif, gifBitmap);
+  convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
+  convert("large.gif", PictureKind::kGif, gifBitmap);
+  // Decoded to the last pixel.
+  EXPECT_EQ(state.bitmap.row(0)[0], kGifColour);
+  EXPECT_EQ(state.bitmap.row(kHeight - 1)[kWidth - 1], kGifColour);
+  std::printf("peak committed memory: %zu MiB\n", PeakMegabytes());
+}
+
+// Fills the address space with blocks until an allocation fails, then gives back `spare`
+// bytes; the destructor gives back the rest.
+class Ballast {
+ public:
+  explicit Ballast(std::size_t spare) {
+    constexpr std::size_t kBlock = std::size_t{8} << 20;
+    while (void* block = std::malloc(kBlock)) blocks_.push_back(block);
+    for (std::size_t freed = 0; freed < spare && !blocks_.empty(); freed += kBlock) {
+      std::free(blocks_.back());
+      blocks_.pop_back();
+    }
+  }
+  ~Ballast() {
+    for (void* block : blocks_) std::free(block);
+  }
+  Ballast(const Ballast&) = delete;
+  Ballast& operator=(const Ballast&) = delete;
+
+ private:
+  std::vector<void*> blocks_;
+};
+
+TEST_F(AddressSpaceTest, RunningOutOfMemoryIsReportedAndTheNextTickWorks) {
+  pictures.write("large.jpg", LargestJpeg());
+  FakePlatform fake(pictures.str(), temporary.str());
+  Application application(fake);
+  application.setTitle("Murivane V1");
+  auto tick = application.guard([&] {
+    files.deleteFile(ConvertToTempBitmap(files, "large.jpg", PictureKind::kJpeg, state));
+  });
+  {
+    Ballast ballast(std::size_t{64} << 20);
+    tick();
+  }
+  ASSERT_EQ(fake.messageBoxes().size(), 1u);
+  EXPECT_EQ(fake.messageBoxes()[0].text, "Out of memory.");
+  EXPECT_EQ(fake.messageBoxes()[0].caption, "Murivane V1");
+  EXPECT_TRUE(temporary.names().empty());
+  convert("large.jpg", PictureKind::kJpeg, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+}
+
+}  // namespace
+}  // namespace murivane

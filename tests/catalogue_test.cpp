@@ -8,12 +8,14 @@
 #include "catalogue/collation.h"
 #include "platform/error.h"
 #include "support/main_window_fixture.h"
+#include "support/name_store_lines.h"
 
 namespace murivane {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::linesOf;
 
 // What a backend's list shows: it reads the source when told of a change.
 struct ShownList : CheckListView {
@@ -82,13 +84,13 @@ TEST_F(CatalogueTest, SortedModeReordersByNameAndKeepsEveryMarkWithItsName) {
   catalogue.setSorted(true);
   const std::vector<CheckListLine> sorted{
       {"apple.JPG", true}, {"beta.bmp", true}, {"Mango.gif", false}, {"Zebra.bmp", false}};
-  EXPECT_EQ(catalogue.lines(), sorted);
+  EXPECT_EQ(linesOf(catalogue.entries()), sorted);
   EXPECT_EQ(shown.lines, sorted);
   // A line added in sorted mode goes to its place; switching off keeps the order.
   EXPECT_EQ(catalogue.add("Cherry.gif"), 2);
   catalogue.setSorted(false);
   EXPECT_EQ(catalogue.add("aaa.bmp"), 5);
-  EXPECT_EQ(shown.lines, catalogue.lines());
+  EXPECT_EQ(shown.lines, linesOf(catalogue.entries()));
   EXPECT_EQ(catalogue.text(2), "Cherry.gif");
   EXPECT_FALSE(catalogue.checked(2));
   EXPECT_EQ(reports, 0);  // the program's own changes report nothing

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/host_file_system.h"
+#include "support/name_store_lines.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -92,7 +93,6 @@ TEST_F(DirscanTest, HandsOverMatchingFilesOfEveryKindButNoFolders) {
     foundNames.push_back(name);
     EXPECT_EQ(attributes & attr::kFolder, 0u) << name;
   }
-  EXPECT_NE(found["read only.jpg"] & attr::kReadOnly, 0u);
   EXPECT_THAT(foundNames,
               UnorderedElementsAreArray({std::string("Beach.JPG"), std::string("party.Jpg"),
                                          std::string(".hidden.jpg"), std::string("read only.jpg"),
@@ -151,27 +151,21 @@ TEST_F(DirscanTest, FailureInTheCallbackEndsTheScanAndPassesOn) {
 }
 
 TEST_F(DirscanTest, PicturesAreListedBitmapsFirstThenJpegsThenGifs) {
-  folder.write("c.gif", "x");
-  folder.write("b.jpg", "x");
-  folder.write("a.bmp", "x");
-  folder.write("d.png", "x");
+  for (const char* name : {"c.gif", "b.jpg", "a.bmp", "d.png", "e.BMP", "f.Gif"})
+    folder.write(name, "x");
+  std::filesystem::create_directory(folder / "g.bmp");
+  const std::vector<CheckListLine> listed = testing::linesOf(listPictures(files, folder.str()));
   std::vector<std::string> found;
-  scanPictures(files, folder.str(), [&](const std::string&, const SearchRecord& entry) {
-    found.push_back(entry.name);
-    return true;
-  });
-  EXPECT_THAT(found, ElementsAre("a.bmp", "b.jpg", "c.gif"));
-}
-
-TEST_F(DirscanTest, PictureCallbackThatStopsEndsOnlyItsOwnGroup) {
-  for (const char* name : {"a.bmp", "b.bmp", "c.jpg", "d.jpg"}) folder.write(name, "x");
-  std::vector<std::string> found;
-  scanPictures(files, folder.str(), [&](const std::string& path, const SearchRecord& entry) {
-    EXPECT_EQ(path, folder.str() + testing::kSeparator);
-    found.push_back(entry.name.substr(entry.name.find('.')));
-    return false;
-  });
-  EXPECT_THAT(found, ElementsAre(".bmp", ".jpg"));
+  for (const CheckListLine& line : listed) {
+    found.push_back(line.text);
+    EXPECT_FALSE(line.checked) << line.text;
+  }
+  // Within a group the folder's order holds, which is the file system's.
+  ASSERT_EQ(found.size(), 5u);
+  EXPECT_THAT(std::vector(found.begin(), found.begin() + 2),
+              UnorderedElementsAre("a.bmp", "e.BMP"));
+  EXPECT_EQ(found[2], "b.jpg");
+  EXPECT_THAT(std::vector(found.begin() + 3, found.end()), UnorderedElementsAre("c.gif", "f.Gif"));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
   return true;
 }
 
-// Eight hex digits that differ between processes and between calls; CREATE_NEW still decides
-// whether the name is free.
+// Six letters or digits, as many as the POSIX side's mkstemp puts in the same names, that differ
+// between processes and between calls; CREATE_NEW still decides whether the name is free.
 std::string uniquePart() {
   static std::uint32_t counter = 0;
   std::uint64_t x = (std::uint64_t{::GetCurrentProcessId()} << 32) ^ ::GetTickCount() ^
@@ -62,7 +62,7 @@ std::string uniquePart() {
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string part(8, '0');
+  std::string part(6, '0');
   for (char& c : part) {
     c = kHex[x & 15];
     x >>= 4;
@@ -231,7 +231,7 @@ bool HostFileSystem::deleteFile(std::string_view name) {
 }
 
 std::string HostFileSystem::temporaryFileTemplate(std::string_view suffix) const {
-  return win32_path::resolve(temporaryFiles_, "murivane-XXXXXXXX" + std::string(suffix));
+  return win32_path::resolve(temporaryFiles_, "murivane-XXXXXX" + std::string(suffix));
 }
 
 std::string HostFileSystem::createTemporaryFile(std::string_view suffix) {

@@ -1,0 +1,160 @@
+// The Windows backend's controls in the real program, driven with real messages from outside
+// and read back through the window API.
+#include <sstream>
+
+#include "platform/win32/tests/wine_fixture.h"
+
+namespace murivane::win32::testing {
+namespace {
+
+constexpr Rgb kGrey{128, 128, 128};
+
+class BackendTest : public WineTest {
+ protected:
+  // Three pictures, no list file: the catalogue a.bmp, b.bmp, c.bmp, all ticked.
+  void SetUp() override {
+    WineTest::SetUp();
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) bmp(name, kGrey);
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  }
+  std::string control(const char* command, const std::string& name) {
+    return ask({command, kMain, std::to_string(mainControl(name))});
+  }
+  std::string interval() { return control("text", "Label1"); }
+  // Space as a key press; "+" and "-" as the characters they type.
+  void type(char key) {
+    const std::string list = std::to_string(mainControl("listbox1"));
+    if (key == ' ')
+      ask({"key", kMain, list, "32"});
+    else
+      ask({"char", kMain, list, std::string(1, key)});
+  }
+  void select(int line) {
+    ask({"select", kMain, std::to_string(mainControl("listbox1")), std::to_string(line)});
+    ASSERT_TRUE(
+        waitFor([&] { return control("selected", "listbox1") == std::to_string(line); }, 5000));
+  }
+  // Exit, then the marks as the list file holds them, one letter a line: T or F.
+  std::string marksAfterExit() {
+    click(kMain, mainControl("SpeedButton2"));
+    EXPECT_EQ(waitForExit(10000), 0);
+    std::istringstream in(read("Murivane.Dat"));
+    std::string line, marks;
+    for (int i = 0; std::getline(in, line); ++i)
+      if (i % 2) marks += line.rfind("True", 0) == 0 ? 'T' : 'F';
+    return marks;
+  }
+};
+
+TEST_F(BackendTest, MainWindowIsBuiltFromItsDesign) {
+  EXPECT_EQ(ask({"text", kMain, "0"}), "Murivane");
+  EXPECT_EQ(ask({"client", kMain, "0"}), "207 220");
+  EXPECT_EQ(control("text", "SpeedButton1"), "Start");
+  EXPECT_EQ(control("text", "SpeedButton2"), "Exit");
+  EXPECT_EQ(control("text", "SpeedButton3"), "About");
+  EXPECT_EQ(control("bounds", "SpeedButton1"), "152 4 53 21");
+  EXPECT_EQ(control("bounds", "listbox1"), "4 4 141 212");
+  EXPECT_EQ(interval(), "30");
+  EXPECT_EQ(control("count", "listbox1"), "3");
+  EXPECT_EQ(control("checked", "CheckBox1"), "0");
+  // Centred on the screen when first shown.
+  EXPECT_EQ(ask({"screen"}), "1024 768");
+}
+
+// The flat buttons draw their captions in their own colours: green, maroon and navy.
+TEST_F(BackendTest, FlatButtonsShowTheirCaptionsInTheirColours) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> buttons = {
+      {"SpeedButton1", {"0", "128", "0"}},
+      {"SpeedButton2", {"128", "0", "0"}},
+      {"SpeedButton3", {"0", "0", "128"}}};
+  for (const auto& [name, colour] : buttons) {
+    std::vector<std::string> command = {"pixels-of", kMain, std::to_string(mainControl(name))};
+    command.insert(command.end(), colour.begin(), colour.end());
+    EXPECT_TRUE(waitFor([&] { return std::stoi(ask(command)) > 10; }, 5000)) << name;
+  }
+}
+
+TEST_F(BackendTest, ArrowPressAndReleaseStepTheInterval) {
+  const std::string arrows = std::to_string(mainControl("UpDown1"));
+  ask({"press", kMain, arrows, "up"});
+  EXPECT_TRUE(waitFor([&] { return interval() != "30"; }, 5000)) << "the press did not step";
+  ask({"release", kMain, arrows, "up"});
+  const int raised = std::stoi(interval());
+  EXPECT_GT(raised, 30);
+  ask({"press", kMain, arrows, "down"});
+  EXPECT_TRUE(waitFor([&] { return std::stoi(interval()) < raised; }, 5000));
+  ask({"release", kMain, arrows, "down"});
+  // Released, the value rests: it is what the settings file gets.
+  const std::string rested = interval();
+  click(kMain, mainControl("SpeedButton2"));
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_NE(read("Murivane.ini").find("Interval=" + rested + "\r\n"), std::string::npos);
+}
+
+TEST_F(BackendTest, CheckBoxClicksTickTheOptions) {
+  click(kMain, mainControl("CheckBox1"));
+  click(kMain, mainControl("CheckBox2"));
+  EXPECT_TRUE(waitFor([&] { return control("checked", "CheckBox2") == "1"; }, 5000));
+  EXPECT_EQ(control("checked", "CheckBox1"), "1");
+  EXPECT_EQ(marksAfterExit(), "TTT");
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=1\r\nAuto=1\r\n");
+}
+
+// Keys on the check list: Space toggles the selected line, "-" unticks all, "+" ticks all.
+struct KeysCase {
+  const char* name;
+  std::string keys;  // typed after line 1 is selected
+  const char* marks;
+};
+
+void PrintTo(const KeysCase& keys, std::ostream* out) {
+  *out << keys.name;
+}
+
+class CheckListKeysTest : public BackendTest, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(CheckListKeysTest, ChangeTheMarksTheListFileGets) {
+  select(1);
+  for (char key : GetParam().keys) type(key);
+  EXPECT_EQ(marksAfterExit(), GetParam().marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CheckListKeysTest,
+                         ::testing::Values(KeysCase{"Space", " ", "TFT"},
+                                           KeysCase{"SpaceTwice", "  ", "TTT"},
+                                           KeysCase{"Minus", "-", "FFF"},
+                                           KeysCase{"MinusThenPlus", "-+", "TTT"},
+                                           KeysCase{"MinusThenSpace", "- ", "FTF"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
+  click(kMain, mainControl("SpeedButton3"));
+  ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
+  EXPECT_EQ(state(kMain), "disabled");
+  ask({"close-box", kAbout, "0"});
+  EXPECT_TRUE(waitFor([&] { return state(kAbout) == "hidden"; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
+}
+
+TEST_F(BackendTest, DoubleClickShowsTheViewerWithTheMainWindowHidden) {
+  ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "2"});
+  ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";
+  EXPECT_EQ(state(kMain), "hidden");
+  ask({"close-box", kViewer, "0"});
+  EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
+  EXPECT_EQ(state(kViewer), "hidden");
+  EXPECT_EQ(ask({"tray"}), "0");  // the rotation did not start
+}
+
+TEST_F(BackendTest, StartHidesToTheTrayAndItsClickBringsTheWindowBack) {
+  click(kMain, mainControl("SpeedButton1"));
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden"; }, 5000));
+  EXPECT_EQ(ask({"tray"}), "1");
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
+  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "0"; }, 5000));
+}
+
+}  // namespace
+}  // namespace murivane::win32::testing

@@ -1,0 +1,383 @@
+// The test driver: runs under wine beside Murivane.exe, starts it, and acts on its windows as
+// a user would, answering the host tests one command per line on standard input and output.
+// Arguments are separated by tabs, so that paths may hold blanks. Every answer is one line:
+// "ok" with a value, or "error" with what went wrong.
+#include <windows.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+PROCESS_INFORMATION program{};
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+int number(const std::string& text) {
+  try {
+    return std::stoi(text, nullptr, 0);
+  } catch (const std::exception&) {
+    throw Failure("not a number: " + text);
+  }
+}
+
+const std::string& argument(const Arguments& args, std::size_t index) {
+  if (index >= args.size()) throw Failure("missing argument " + std::to_string(index));
+  return args[index];
+}
+
+std::string className(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string windowText(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+bool ownedByProgram(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return program.hProcess && process == program.dwProcessId;
+}
+
+struct WindowSearch {
+  std::string wanted;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<WindowSearch*>(data);
+  if (ownedByProgram(window) && (search.wanted.empty() || className(window) == search.wanted))
+    search.found.push_back(window);
+  return TRUE;
+}
+
+// The program's top-level windows of one class (of any for ""), in the window system's order.
+std::vector<HWND> topLevelWindows(const std::string& wanted) {
+  WindowSearch search{wanted, {}};
+  EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND topLevel(const std::string& wanted) {
+  const std::vector<HWND> found = topLevelWindows(wanted);
+  if (found.empty()) throw Failure("no window of class " + wanted);
+  return found.front();
+}
+
+// A control by its ID; ID 0 stands for the window itself.
+HWND control(const Arguments& args) {
+  const HWND window = topLevel(argument(args, 1));
+  const int id = number(argument(args, 2));
+  if (id == 0) return window;
+  const HWND child = GetDlgItem(window, id);
+  if (!child) throw Failure("no control " + std::to_string(id) + " in " + args[1]);
+  return child;
+}
+
+// Message boxes are dialogs of the standard class; their text is the static control 0xFFFF.
+std::vector<HWND> messageBoxes(const std::string& caption) {
+  std::vector<HWND> boxes;
+  for (HWND box : topLevelWindows("#32770"))
+    if (IsWindowVisible(box) && windowText(box) == caption) boxes.push_back(box);
+  return boxes;
+}
+
+std::string boxText(HWND box) {
+  const HWND text = GetDlgItem(box, 0xFFFF);
+  return text ? windowText(text) : std::string();
+}
+
+LPARAM point(int x, int y) {
+  return MAKELPARAM(x, y);
+}
+
+// A list line's middle, away from the box at its left edge.
+LPARAM lineCentre(HWND list, int index) {
+  RECT line{};
+  if (SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&line)) == LB_ERR)
+    throw Failure("no line " + std::to_string(index));
+  return point((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+}
+
+void postKey(HWND target, UINT key) {
+  const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+  PostMessageA(target, WM_KEYDOWN, key, 1 | scan << 16);
+  PostMessageA(target, WM_KEYUP, key, 1 | scan << 16 | 0xC0000000u);
+}
+
+// The taskbar exists only while some tray icon does; the icons sit in 20-pixel slots from its
+// right end, the program's being the only one.
+HWND taskbar() {
+  const HWND bar = FindWindowA("Shell_TrayWnd", nullptr);
+  return bar && IsWindowVisible(bar) ? bar : nullptr;
+}
+
+// How many of the screen's pixels inside a window have one colour: what the user sees of it.
+int pixelsOfColour(HWND window, COLORREF colour) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  std::vector<RGBQUAD> pixels(static_cast<std::size_t>(width) * height);
+  GetDIBits(memory, copy, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  int count = 0;
+  for (const RGBQUAD& p : pixels)
+    if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == colour) ++count;
+  return count;
+}
+
+std::string wallpaper() {
+  char path[MAX_PATH] = {};
+  SystemParametersInfoA(SPI_GETDESKWALLPAPER, sizeof path, path, 0);
+  return path;
+}
+
+// A process keeps the system parameters it has read once, so the wallpaper another process set
+// later is asked for by a fresh copy of the driver.
+std::string wallpaperSeenAfresh() {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) throw Failure("no pipe");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string commandLine = std::string(1, '"').append(self).append("\" --wallpaper");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  PROCESS_INFORMATION child{};
+  const BOOL started = CreateProcessA(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &child);
+  CloseHandle(writeEnd);
+  std::string answer;
+  char buffer[512];
+  DWORD got = 0;
+  while (started && ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    answer.append(buffer, got);
+  CloseHandle(readEnd);
+  if (!started) throw Failure("cannot start the driver again");
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hProcess);
+  CloseHandle(child.hThread);
+  return answer;
+}
+
+std::string start(const Arguments& args) {
+  if (program.hProcess) throw Failure("the program was started already");
+  std::string commandLine = "\"" + argument(args, 1) + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(argument(args, 1).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, argument(args, 2).c_str(), &startup, &program))
+    throw Failure("cannot start " + args[1] + ": error " + std::to_string(GetLastError()));
+  WaitForInputIdle(program.hProcess, 10000);
+  return std::to_string(program.dwProcessId);
+}
+
+std::string exitCode() {
+  DWORD code = 0;
+  if (!program.hProcess || !GetExitCodeProcess(program.hProcess, &code))
+    throw Failure("no program");
+  return code == STILL_ACTIVE ? "running" : std::to_string(code);
+}
+
+std::string run(const Arguments& args) {
+  const std::string& command = argument(args, 0);
+  if (command == "start") return start(args);
+  if (command == "exit-code") return exitCode();
+  if (command == "state") {
+    // "none", "hidden", "disabled" or "shown": the first window of a class.
+    const std::vector<HWND> found = topLevelWindows(argument(args, 1));
+    if (found.empty()) return "none";
+    if (!IsWindowVisible(found.front())) return "hidden";
+    return IsWindowEnabled(found.front()) ? "shown" : "disabled";
+  }
+  if (command == "text") return windowText(control(args));
+  if (command == "client") {
+    RECT r{};
+    GetClientRect(control(args), &r);
+    return std::to_string(r.right) + " " + std::to_string(r.bottom);
+  }
+  if (command == "bounds") {
+    // A control's place in its window's client area: left top width height.
+    const HWND child = control(args);
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
+  }
+  if (command == "click") {
+    // Posted: a click that opens a message box or a modal window must not wait for it.
+    PostMessageA(control(args), BM_CLICK, 0, 0);
+    return {};
+  }
+  if (command == "checked") return std::to_string(SendMessageA(control(args), BM_GETCHECK, 0, 0));
+  if (command == "close-box") {
+    PostMessageA(control(args), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return {};
+  }
+  if (command == "move") {
+    SetWindowPos(control(args), nullptr, number(argument(args, 3)), number(argument(args, 4)), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return {};
+  }
+  if (command == "count") return std::to_string(SendMessageA(control(args), LB_GETCOUNT, 0, 0));
+  if (command == "selected") return std::to_string(SendMessageA(control(args), LB_GETCURSEL, 0, 0));
+  if (command == "select" || command == "double-click") {
+    const HWND list = control(args);
+    const LPARAM at = lineCentre(list, number(argument(args, 3)));
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    if (command == "double-click") {
+      PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      PostMessageA(list, WM_LBUTTONUP, 0, at);
+    }
+    return {};
+  }
+  if (command == "key") {
+    // A key pressed and released, by its virtual-key code (0x20 is Space).
+    postKey(control(args), number(argument(args, 3)));
+    return {};
+  }
+  if (command == "char") {
+    // A typed character as the message loop makes it of a key press, posted in order with the
+    // driver's other messages (a translated key's character would come after them).
+    PostMessageA(control(args), WM_CHAR, static_cast<unsigned char>(argument(args, 3).at(0)), 1);
+    return {};
+  }
+  if (command == "press" || command == "release") {
+    // The arrow pair: "up" presses its upper half, "down" its lower half.
+    const HWND arrows = control(args);
+    RECT r{};
+    GetClientRect(arrows, &r);
+    const int y = argument(args, 3) == "up" ? r.bottom / 4 : r.bottom * 3 / 4;
+    if (command == "press")
+      PostMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, point(r.right / 2, y));
+    else
+      PostMessageA(arrows, WM_LBUTTONUP, 0, point(r.right / 2, y));
+    return {};
+  }
+  if (command == "end-session") {
+    // As the system does at log-off: every top-level window is asked, then told.
+    const std::vector<HWND> windows = topLevelWindows("");
+    DWORD_PTR result = 0;
+    for (HWND window : windows)
+      SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                          &result);
+    for (HWND window : windows)
+      SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                          &result);
+    return std::to_string(windows.size());
+  }
+  if (command == "tray") return taskbar() ? "1" : "0";
+  if (command == "tooltip") {
+    // The tray icon's window carries the tooltip the icon was given as its text.
+    return windowText(topLevel("MurivaneTrayIcon"));
+  }
+  if (command == "tray-click") {
+    const HWND bar = taskbar();
+    if (!bar) throw Failure("no taskbar, so no tray icon");
+    RECT r{};
+    GetClientRect(bar, &r);
+    const LPARAM at = point(r.right - 10, r.bottom / 2);
+    const WPARAM button = argument(args, 1) == "right" ? 1 : 0;
+    PostMessageA(bar, button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, button ? MK_RBUTTON : MK_LBUTTON,
+                 at);
+    PostMessageA(bar, button ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+    return {};
+  }
+  if (command == "wallpaper") return wallpaperSeenAfresh();
+  if (command == "pixel") {
+    const HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, number(argument(args, 1)), number(argument(args, 2)));
+    ReleaseDC(nullptr, screen);
+    return std::to_string(GetRValue(colour)) + " " + std::to_string(GetGValue(colour)) + " " +
+           std::to_string(GetBValue(colour));
+  }
+  if (command == "pixels-of") {
+    const COLORREF colour =
+        RGB(number(argument(args, 3)), number(argument(args, 4)), number(argument(args, 5)));
+    return std::to_string(pixelsOfColour(control(args), colour));
+  }
+  if (command == "screen")
+    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+           std::to_string(GetSystemMetrics(SM_CYSCREEN));
+  if (command == "boxes") {
+    // The program's open message boxes of one caption: their count, then each text.
+    std::string answer;
+    const std::vector<HWND> boxes = messageBoxes(argument(args, 1));
+    answer = std::to_string(boxes.size());
+    for (HWND box : boxes) answer += "\t" + boxText(box);
+    return answer;
+  }
+  if (command == "answer") {
+    // Presses a button of the first message box of a caption: 1 OK, 2 Cancel.
+    const std::vector<HWND> boxes = messageBoxes(argument(args, 1));
+    if (boxes.empty()) throw Failure("no message box " + args[1]);
+    const HWND button = GetDlgItem(boxes.front(), number(argument(args, 2)));
+    if (!button) throw Failure("no such button");
+    PostMessageA(button, BM_CLICK, 0, 0);
+    return {};
+  }
+  throw Failure("unknown command " + command);
+}
+
+Arguments split(const std::string& line) {
+  Arguments args;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', from);
+    args.push_back(line.substr(from, tab - from));
+    if (tab == std::string::npos) return args;
+    from = tab + 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--wallpaper") {
+    std::fputs(wallpaper().c_str(), stdout);
+    return 0;
+  }
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, stdin)) {
+    std::string line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line == "quit") break;
+    std::string answer;
+    try {
+      answer = "ok " + run(split(line));
+    } catch (const std::exception& failure) {
+      answer = std::string("error ") + failure.what();
+    }
+    for (char& c : answer)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::printf("%s\n", answer.c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}

@@ -1,0 +1,206 @@
+// Murivane.exe as a user meets it: started in fresh picture folders, its files, its wallpaper
+// on the virtual desktop's screen, its error reports and its tray icon.
+#include "platform/win32/tests/wine_fixture.h"
+
+namespace murivane::win32::testing {
+namespace {
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+// The virtual desktop paints the wallpaper centred on its 1024 x 768 screen.
+constexpr int kCentreX = 512, kCentreY = 384;
+constexpr int kIntervalMs = 5000;
+
+bool near(Rgb a, Rgb b) {
+  auto close = [](int x, int y) { return x - y <= 24 && y - x <= 24; };
+  return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
+
+const std::string kFirstRunList = "apple.JPG\r\nTrue\r\nMango.gif\r\nTrue\r\nZebra.bmp\r\nTrue\r\n";
+const std::string kFirstRunSettings = "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=0\r\n";
+
+class EndToEndTest : public WineTest {
+ protected:
+  // A catalogue of the names, all enabled, in the folder's sorted order so that the start-up
+  // check finds nothing changed, and settings with Auto Start on at the shortest interval.
+  void autoStart(const std::vector<std::string>& names) {
+    std::string list;
+    for (const auto& name : names) list += name + "\r\nTrue\r\n";
+    save("Murivane.Dat", list);
+    save("Murivane.ini", "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
+  }
+  // Auto Start over a-red.bmp, b-green.bmp and c-blue.bmp: the first tick sets the green one.
+  void startRedGreenBlue() {
+    bmp("a-red.bmp", kRed);
+    bmp("b-green.bmp", kGreen);
+    bmp("c-blue.bmp", kBlue);
+    autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
+    startProgram();
+  }
+  void threePictures() {
+    bmp("Zebra.bmp", kWhite);
+    jpeg("apple.JPG", kRed);
+    gif("Mango.gif", kBlue);
+  }
+  bool mainWindowIs(const char* wanted, int ms = 10000) {
+    return waitFor([&] { return state(kMain) == wanted; }, ms);
+  }
+  bool screenShows(Rgb colour, int ms) {
+    return waitFor([&] { return near(pixel(kCentreX, kCentreY), colour); }, ms);
+  }
+  // The wallpaper the program last set: the full path of the picture or of its bitmap.
+  bool wallpaperIs(const std::string& name, int ms) {
+    return waitFor([&] { return ask({"wallpaper"}) == windowsPath(picture(name)); }, ms);
+  }
+  void exitProgram() {
+    click(kMain, mainControl("SpeedButton2"));
+    EXPECT_EQ(waitForExit(10000), 0);
+  }
+};
+
+class FirstRunTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstRunTest, WritesBothFilesAsTheLinuxProgramDoesOnClose) {
+  threePictures();
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  EXPECT_EQ(read("Murivane.Dat"), "(missing)");  // written only at close
+  if (GetParam())
+    exitProgram();
+  else
+    ask({"close-box", kMain, "0"});
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
+  EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, FirstRunTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Exit" : "CloseBox"; });
+
+TEST_F(EndToEndTest, SessionEndWritesBothFilesOnceAndEndsTheProgram) {
+  threePictures();
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  ask({"end-session"});
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
+  EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(EndToEndTest, AutoStartSetsTheSecondPictureAndHidesTheWindow) {
+  startRedGreenBlue();
+  EXPECT_TRUE(wallpaperIs("b-green.bmp", 10000)) << ask({"wallpaper"});
+  EXPECT_TRUE(screenShows(kGreen, 5000));
+  EXPECT_TRUE(mainWindowIs("hidden"));
+  EXPECT_EQ(ask({"tray"}), "1");
+}
+
+TEST_F(EndToEndTest, JpegAndGifEntriesBecomeTheWallpaperAndLeaveNoBitmapBehind) {
+  bmp("a-first.bmp", kWhite);
+  jpeg("b-red.jpg", kRed);
+  gif("c-blue.gif", kBlue);
+  autoStart({"a-first.bmp", "b-red.jpg", "c-blue.gif"});
+  startProgram();
+  EXPECT_TRUE(screenShows(kRed, 10000)) << "the JPEG did not become the wallpaper";
+  EXPECT_TRUE(temporaryBitmaps().empty()) << temporaryBitmaps().front();
+  EXPECT_TRUE(screenShows(kBlue, kIntervalMs + 5000)) << "the GIF did not become the wallpaper";
+  EXPECT_TRUE(temporaryBitmaps().empty()) << temporaryBitmaps().front();
+  EXPECT_TRUE(reports().empty());
+  // Nothing but the pictures and the program's two files is written into the folder.
+  ask({"tray-click", "left"});
+  ASSERT_TRUE(mainWindowIs("shown"));
+  exitProgram();
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(picture("")))
+    ++files;
+  EXPECT_EQ(files, 5);
+}
+
+TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
+  bmp("a-white.bmp", kWhite);
+  save("b-broken.jpg", std::string("this is no JPEG file"));
+  bmp("c-blue.bmp", kBlue);
+  autoStart({"a-white.bmp", "b-broken.jpg", "c-blue.bmp"});
+  startProgram();
+  std::vector<std::string> open;
+  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 10000)) << "no error report";
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].rfind("JPEG error #", 0), 0u) << open[0];
+  EXPECT_EQ(ask({"wallpaper"}), "");
+  // No tick runs while the report is open: a whole interval later it is still the only one.
+  EXPECT_FALSE(waitFor([&] { return reports().size() != 1 || !ask({"wallpaper"}).empty(); },
+                       kIntervalMs + 1000));
+  ask({"answer", kReportCaption, "1"});
+  EXPECT_TRUE(mainWindowIs("hidden")) << "the failing first tick still hides the window";
+  EXPECT_TRUE(wallpaperIs("c-blue.bmp", kIntervalMs + 5000)) << "the rotation did not go on";
+  EXPECT_TRUE(screenShows(kBlue, 5000));
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(EndToEndTest, TrayClickShowsTheWindowAndStopsTheRotation) {
+  startRedGreenBlue();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
+  ASSERT_TRUE(mainWindowIs("hidden"));
+  ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000)) << "the window did not come back";
+  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "0"; }, 5000)) << "the icon stayed";
+  // Stopped: past the interval the wallpaper is still the same and the window stays.
+  EXPECT_FALSE(waitFor([&] { return ask({"wallpaper"}) != windowsPath(picture("b-green.bmp")); },
+                       kIntervalMs + 1000));
+  EXPECT_EQ(state(kMain), "shown");
+  exitProgram();
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
+}
+
+TEST_F(EndToEndTest, TooltipNamesThePictureInAtMost63Characters) {
+  const std::string longName = std::string(66, 'b') + ".bmp";  // 70 characters
+  bmp("a.bmp", kRed);
+  bmp(longName, kGreen);
+  autoStart({"a.bmp", longName});
+  startProgram();
+  ASSERT_TRUE(wallpaperIs(longName, 10000));
+  EXPECT_EQ(ask({"tooltip"}), longName.substr(0, 63));
+}
+
+TEST_F(EndToEndTest, RightClickOnTheTrayIconShowsTheWindowToo) {
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  autoStart({"a-red.bmp", "b-green.bmp"});
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("hidden"));
+  ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
+  ask({"tray-click", "right"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000));
+}
+
+// A folder moves between the two programs: what one writes, the other reads and writes back
+// unchanged, marks, interval, options and other sections of the settings file included.
+TEST_F(EndToEndTest, FolderWrittenByTheLinuxProgramIsReadUnchangedAndBack) {
+  threePictures();
+  save("Murivane.Dat",
+       std::string("apple.JPG\r\nFalse\r\nMango.gif\r\nTrue\r\nZebra.bmp\r\nTrue\r\n"));
+  save("Murivane.ini", std::string("[General]\r\nInterval=300\r\nRandom=1\r\nAuto=0\r\n"
+                                   "[Other]\r\nkept=yes\r\n"));
+  runLinuxProgram();
+  const std::string list = read("Murivane.Dat"), settings = read("Murivane.ini");
+  ASSERT_EQ(list, "apple.JPG\r\nFalse\r\nMango.gif\r\nTrue\r\nZebra.bmp\r\nTrue\r\n");
+  ASSERT_NE(settings.find("[Other]\r\nkept=yes\r\n"), std::string::npos) << settings;
+
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  EXPECT_EQ(text(kMain, mainControl("Label1")), "300");
+  EXPECT_EQ(ask({"checked", kMain, std::to_string(mainControl("CheckBox1"))}), "1");
+  EXPECT_EQ(ask({"checked", kMain, std::to_string(mainControl("CheckBox2"))}), "0");
+  EXPECT_TRUE(reports().empty());
+  exitProgram();
+  EXPECT_EQ(read("Murivane.Dat"), list);
+  EXPECT_EQ(read("Murivane.ini"), settings);
+
+  runLinuxProgram();
+  EXPECT_EQ(read("Murivane.Dat"), list);
+  EXPECT_EQ(read("Murivane.ini"), settings);
+}
+
+}  // namespace
+}  // namespace murivane::win32::testing

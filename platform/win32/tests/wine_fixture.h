@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "platform/win32/tests/host_process.h"
+
+namespace murivane::win32::testing {
+
+// The three windows as the test driver finds them: by class, then controls by ID, which is
+// 1000 + the control's index in its window's design.
+inline constexpr const char* kMain = "MurivaneForm1";
+inline constexpr const char* kAbout = "MurivaneForm2";
+inline constexpr const char* kViewer = "MurivaneForm3";
+inline constexpr const char* kReportCaption = "Murivane V1";
+int mainControl(const std::string& name);
+int aboutControl(const std::string& name);
+
+// Polls until `done` holds or `ms` have passed.
+bool waitFor(const std::function<bool()>& done, int ms);
+
+// One case of a wine tier: a copy of the run's wine prefix, a private X server with wine's
+// virtual desktop on it, a fresh picture folder, and the test driver started in that prefix.
+// Ending the case ends the wine server of the copy, so nothing leaks into the next case.
+class WineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path picture(const std::string& name) const { return pictures_ / name; }
+  void save(const std::string& name, const std::string& bytes) const;
+  void save(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  // The file's content, or "(missing)".
+  std::string read(const std::string& name) const;
+  // Pictures of one colour, 64 x 48 pixels (the GIF as a single frame).
+  void bmp(const std::string& name, Rgb colour) const;
+  void jpeg(const std::string& name, Rgb colour) const;
+  void gif(const std::string& name, Rgb colour) const;
+  // Bitmap files left in the prefix's temporary folders.
+  std::vector<std::string> temporaryBitmaps() const;
+
+  // A driver command: its answer's value; a failed command fails the test.
+  std::string ask(const std::vector<std::string>& command);
+  // Murivane.exe started in the picture folder, its main window up.
+  void startProgram();
+  std::string state(const char* window) { return ask({"state", window}); }
+  std::string text(const char* window, int id) { return ask({"text", window, std::to_string(id)}); }
+  void click(const char* window, int id) { ask({"click", window, std::to_string(id)}); }
+  // The screen's colour at a point, read through the desktop's device context.
+  Rgb pixel(int x, int y);
+  // Waits until the program ended and returns its exit code, or -1.
+  int waitForExit(int ms);
+  // The open error reports: their texts.
+  std::vector<std::string> reports();
+
+  // The Linux program run to its close in the picture folder on the same X server.
+  void runLinuxProgram();
+
+  std::string windowsPath(const std::filesystem::path& path) const;
+
+ private:
+  std::filesystem::path case_, prefix_, pictures_;
+  std::unique_ptr<HostProcess> server_, driver_;
+  std::ofstream transcript_;  // the driver's commands and answers, kept for a failed case
+};
+
+}  // namespace murivane::win32::testing

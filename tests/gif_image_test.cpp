@@ -556,8 +556,33 @@ TEST(GifReference, EncodedByGiflib) {
 TEST(GifReference, MadeByAnotherEncoder) {
   HostFileSystem host(MURIVANE_FIXTURES "/gif");
   const FileSystem& files = host;
-  for (const char* name : {"rose16.gif", "rose_interlaced.gif", "rose_anim.gif", "checker_bw.gif"})
+  for (const char* name :
+       {"rose16.gif", "rose_interlaced.gif", "rose_anim.gif", "checker_bw.gif", "gradient_o3.gif"})
     expectSameAsGiflib(files.readFile(name), name);
+}
+
+// Optimisers write frames whose LZW code size C lies below their table's depth P: the codes
+// from 2^C up are table codes there, not pixels.
+TEST(GifReference, CodeSizeBelowTheTableDepth) {
+  struct Case {
+    int codeSize, tableBits;
+  };
+  for (auto c : {Case{2, 8}, Case{3, 5}}) {
+    const int width = 40, height = 30;
+    Bytes pixels(width * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels[y * width + x] = static_cast<std::uint8_t>((x / 3 + y) % (1 << c.codeSize));
+    // giflib codes with C = the table's depth; the table then grows to 2^P entries behind it.
+    Bytes file = testing::encodeWithGiflib(width, height, c.codeSize, pixels);
+    const std::size_t tableEnd = 13 + 3 * (std::size_t{1} << c.codeSize);
+    file[10] = static_cast<std::uint8_t>((file[10] & ~0x07) | (c.tableBits - 1));
+    Bytes more(3 * ((std::size_t{1} << c.tableBits) - (std::size_t{1} << c.codeSize)), 0x40);
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(tableEnd), more.begin(), more.end());
+    ASSERT_EQ(file[tableEnd + more.size() + 10], c.codeSize);  // the image's code size byte
+    expectSameAsGiflib(
+        file, "C " + std::to_string(c.codeSize) + " over P " + std::to_string(c.tableBits));
+  }
 }
 
 }  // namespace

@@ -90,10 +90,12 @@ void TForm1::FormActivate() {
   ListBox1ClickCheck();
 }
 
-// Both files are written even when the first fails; each failure is reported.
+// Both files are written even when the first fails; each failure is reported. What a save
+// killed earlier left in the folder goes first.
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  removeLeftoverReplacements(platform_.fileSystem());
   guarded (&TForm1::writeCatalogue)();
   guarded (&TForm1::writeSettings)();
 }

@@ -38,6 +38,12 @@ class FolderSearch {
   virtual std::optional<SearchRecord> next() = 0;
 };
 
+// replaceFile writes the new content to a file named by this prefix and six letters or digits,
+// in the folder of the file it replaces, and renames it over that file. A save killed between
+// the two leaves such a file behind; it is the program's own.
+inline constexpr std::string_view kReplacementPrefix = ".murivane-";
+inline constexpr std::size_t kReplacementUniqueLength = 6;
+
 // The host's files. Relative names resolve against currentFolder(), which never changes.
 // Failures throw the system's messages (platform/error.h) naming the file as it was given.
 class FileSystem {
@@ -76,5 +82,13 @@ class FileSystem {
   virtual std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
                                                     std::string_view mask) const = 0;
 };
+
+// True for the name of a file that replaceFile writes before its rename.
+bool isReplacementName(std::string_view name);
+
+// Deletes the files of the current folder that replaceFile left behind, except those written
+// in the last minute, which may still be another running save's. Files that cannot be deleted
+// stay; nothing fails.
+void removeLeftoverReplacements(FileSystem& files);
 
 }  // namespace murivane

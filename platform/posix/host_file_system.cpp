@@ -162,7 +162,8 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
   std::string path = resolve(name);
-  std::string temp = folderPart(path) + "/.murivane-XXXXXX";
+  std::string temp = folderPart(path) + "/" + std::string(kReplacementPrefix) +
+                     std::string(kReplacementUniqueLength, 'X');
   Descriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0) throw FileCreateError(std::string(name));
   ::fchmod(fd.get(), creationMode());

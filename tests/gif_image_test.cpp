@@ -511,6 +511,26 @@ TEST(GifImage, ManyTinyFramesCountWhatTheirBitmapsHoldAgainstTheImagesBound) {
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(gif.Frame(5).DecodedBitmap()->palette().empty());
 }
 
+// An LZW bomb of a few kilobytes: its frames together stop at one picture's pixels, what the
+// viewer can keep decoded in a 32-bit process.
+TEST(GifImage, AnLzwBombStopsAtOnePicturesPixels) {
+  const int width = 16384, height = 8192;  // the largest picture
+  Bytes file = cat({header(width, height), table(2)});
+  for (int i = 0; i < 2; ++i)
+    file = cat({file, image(width, height), testing::lzwRunOfZeros(2, std::uint64_t{1} << 27)});
+  file = cat({file, kTrailer});
+  EXPECT_LT(file.size(), 110'000u);
+  TGIFImage gif;
+  gif.LoadFromStream(file);
+  EXPECT_EQ(gif.Frame(0).DecodedBitmap()->row(height - 1)[width / 8 - 1], 0);
+  try {
+    gif.Frame(1).DecodedBitmap();
+    FAIL() << "the second frame passed the bound";
+  } catch (const InvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "Picture too large: the frames of this GIF exceed 135266304 pixels");
+  }
+}
+
 // Decoded pixels equal what giflib reads from the same file.
 void expectSameAsGiflib(const Bytes& file, const std::string& what) {
   const auto reference = testing::decodeWithGiflib(file);

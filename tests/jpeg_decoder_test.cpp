@@ -148,31 +148,14 @@ TEST(JpegDecoder, HugeDeclaredSizeIsRefusedBeforeAllocating) {
   EXPECT_EQ(DecodeJpeg(jpeg, {.maxPixels = 256}).width(), 16);
 }
 
-// Empty scans (a DC refinement of the one component, with no data) added before the end of a
-// progressive gray file, until it holds `scans` scans.
-std::vector<std::uint8_t> WithScans(std::vector<std::uint8_t> jpeg, int scans) {
-  int have = 0;
-  std::uint8_t component = 0;
-  for (std::size_t i = 0; i + 10 < jpeg.size(); ++i) {
-    if (jpeg[i] != 0xFF) continue;
-    if (jpeg[i + 1] == 0xDA) ++have;
-    if (jpeg[i + 1] == 0xC2) component = jpeg[i + 10];
-  }
-  const std::vector<std::uint8_t> scan{0xFF, 0xDA, 0, 8, 1, component, 0, 0, 0, 0x10};
-  std::vector<std::uint8_t> more;
-  for (int i = have; i < scans; ++i) more.insert(more.end(), scan.begin(), scan.end());
-  jpeg.insert(jpeg.end() - 2, more.begin(), more.end());  // before the end-of-image marker
-  return jpeg;
-}
-
 // Each scan makes the library pass over the whole picture: 20,000 empty ones in 200 KB kept a
 // tick busy for minutes.
 TEST(JpegDecoder, AFileOfMoreScansThanTheBoundFailsEarly) {
   const std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(64, 48, 1), {.progressive = true});
-  EXPECT_EQ(DecodeJpeg(WithScans(jpeg, kMaxJpegScans), {}).height(), 48);
+  EXPECT_EQ(DecodeJpeg(testing::WithEmptyScans(jpeg, kMaxJpegScans), {}).height(), 48);
   for (int scans : {kMaxJpegScans + 1, 20'000}) {
     try {
-      DecodeJpeg(WithScans(jpeg, scans), {});
+      DecodeJpeg(testing::WithEmptyScans(jpeg, scans), {});
       ADD_FAILURE() << scans << " scans decoded";
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(), "JPEG error: more than 300 scans");

@@ -65,9 +65,10 @@ std::function<void()> TForm1::guarded(void (TForm1::*method)()) {
   return application_.guard([this, method] { (this->*method)(); });
 }
 
-void TForm1::setSecondaryWindows(Window& form2, Window& form3) {
+void TForm1::setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed) {
   Form2 = &form2;
   Form3 = &form3;
+  viewerClosed_ = std::move(viewerClosed);
 }
 
 // Each step runs even when an earlier one failed, its failure shown in the error report: the
@@ -90,10 +91,12 @@ void TForm1::FormActivate() {
   ListBox1ClickCheck();
 }
 
-// Both files are written even when the first fails; each failure is reported.
+// Both files are written even when the first fails; each failure is reported. What a save
+// killed earlier left in the folder goes first.
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  removeLeftoverReplacements(platform_.fileSystem());
   guarded (&TForm1::writeCatalogue)();
   guarded (&TForm1::writeSettings)();
 }
@@ -108,13 +111,17 @@ void TForm1::SpeedButton3Click() {
 
 void TForm1::listbox1DblClick() {
   window_->hide();
+  const auto back = [this] {
+    if (viewerClosed_) viewerClosed_();
+    window_->show();
+  };
   try {
     Form3->showModal();
   } catch (...) {
-    window_->show();
+    back();
     throw;
   }
-  window_->show();
+  back();
 }
 
 void TForm1::ListBox1ClickCheck() {

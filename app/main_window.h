@@ -48,7 +48,8 @@ class TForm1 {
   Window& window() { return *window_; }
   Catalogue& catalogue() { return listbox1; }
   // The About and viewer windows, created after this one.
-  void setSecondaryWindows(Window& form2, Window& form3);
+  // `viewerClosed` runs after each showing of the viewer.
+  void setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed);
 
   // Event handlers.
   void FormCreate();
@@ -111,6 +112,7 @@ class TForm1 {
   std::vector<int> ListBox3;
   Window* Form2 = nullptr;
   Window* Form3 = nullptr;
+  std::function<void()> viewerClosed_;
 
   std::string StartFolder;
   std::int32_t IntervalSecs = 0;

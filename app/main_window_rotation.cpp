@@ -72,7 +72,12 @@ void TForm1::changeWallpaper() {
   const std::optional<PictureKind> kind = KindToConvert(name);
   if (!kind) {
     WallpaperFile = name;
-    platform_.setWallpaper(WallpaperFile);
+    // An entry handed over as it is may be missing or no bitmap: the wallpaper then stays as
+    // it was and nothing is reported, so the rotation goes on without a box at every pass.
+    try {
+      platform_.setWallpaper(WallpaperFile);
+    } catch (const UnshowablePictureError&) {
+    }
     return;
   }
   WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/ini_file.h"
 #include "app/interval.h"
 #include "app/main_window.h"
@@ -14,12 +16,13 @@ std::string settingsFileName(const std::string& startFolder, char separator) {
 
 }  // namespace
 
-// The interval is shown as read, also outside 5 to 32400: the arrow pair's clamps apply at
-// the next click, and the rotation keeps what it hands to the timer in range.
+// An interval outside 5 to 32400 is clamped as it is read, so that what is shown is what the
+// rotation uses.
 void TForm1::readSettings() {
   IniFile ini(platform_.fileSystem(),
               settingsFileName(StartFolder, platform_.fileSystem().separator()));
-  Label1().setCaption(std::to_string(ini.readInteger(kSection, "Interval", kDefaultInterval)));
+  const std::int32_t interval = ini.readInteger(kSection, "Interval", kDefaultInterval);
+  Label1().setCaption(std::to_string(std::clamp(interval, kMinInterval, kMaxInterval)));
   CheckBox1().setChecked(ini.readBool(kSection, "Random", false));
   CheckBox2().setChecked(ini.readBool(kSection, "Auto", false));
   settingsUnreadable_ = ini.unreadable();

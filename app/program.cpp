@@ -13,7 +13,7 @@ int runProgram(Platform& platform) {
   TForm1 form1(application);
   TForm2 form2(application);
   TForm3 form3(application, form1.catalogue());
-  form1.setSecondaryWindows(form2.window(), form3.window());
+  form1.setSecondaryWindows(form2.window(), form3.window(), [&form3] { form3.FormClosed(); });
   platform.run(form1.window());
   return 0;
 }

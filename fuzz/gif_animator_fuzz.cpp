@@ -1,6 +1,7 @@
 // Arbitrary bytes as an animated GIF: load it into the animator and step through its frames
-// several times around, composing each on the logical screen. Failures with the system's own
+// several times around, composing each on the area shown. Failures with the system's own
 // messages are expected; anything else escaping (or a sanitizer report) is a fault.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,32 +34,29 @@ class IdleDriver : public TimerDriver {
   void stop() override {}
 };
 
-// The pixels of the screen the animator composes on, from the headers alone, without decoding.
-// A logical screen without width or height takes frame 0's extent there instead, so the
-// screen size alone says too little.
-std::int64_t screenPixels(const std::uint8_t* data, std::size_t size) {
+// The pixels of the area the animator composes on, from the headers alone, without decoding:
+// the first frame's size, cut to the logical screen where that has a size.
+std::int64_t composedPixels(const std::uint8_t* data, std::size_t size) {
   TGIFImage probe;
   try {
     probe.ParseGifData({data, size}, false);
   } catch (const Error&) {
   }
   if (probe.FrameCount() == 0) return 0;
-  const TGIFFrame& first = probe.Frame(0);
-  const std::int64_t width = probe.LogicalWidth() > 0
-                                 ? probe.LogicalWidth()
-                                 : first.ImageLeft() + first.FrameData().ImageWidth;
-  const std::int64_t height = probe.LogicalHeight() > 0
-                                  ? probe.LogicalHeight()
-                                  : first.ImageTop() + first.FrameData().ImageHeight;
-  return width * height;
+  const TGIFItem& first = probe.Frame(0).FrameData();
+  auto side = [](std::int64_t logical, std::int64_t frame) {
+    return logical > 0 ? std::min(logical, frame) : frame;
+  };
+  return side(probe.LogicalWidth(), first.ImageWidth) *
+         side(probe.LogicalHeight(), first.ImageHeight);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Every step composes the whole screen: a small bound on it keeps each run fast (the bound
+  // Every step composes the whole area: a small bound on it keeps each run fast (the bound
   // itself is tested elsewhere).
-  if (screenPixels(data, size) > (1 << 20)) return 0;
+  if (composedPixels(data, size) > (1 << 20)) return 0;
   StillPicture picture;
   auto owned = std::make_unique<Timer>();
   Timer& timer = *owned;
@@ -71,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int step = 0; step < 3 * animator.image().FrameCount() + 3 && step < 300; ++step)
     timer.tick();
+  animator.release();
+  timer.tick();
   return 0;
 }

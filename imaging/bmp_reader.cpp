@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "imaging/picture_file.h"
+
 namespace murivane {
 namespace {
 
@@ -54,7 +56,9 @@ struct Header {
   std::size_t pixelsAt = 0;
 };
 
-Header readHeader(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
+// `file` holds at least the headers and the palette of a file of fileSize bytes.
+Header readHeader(std::span<const std::uint8_t> file, std::uint64_t fileSize,
+                  std::int64_t maxPixels) {
   const Fields f(file);
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') throw BmpError("Not a bitmap file");
   Header h;
@@ -123,7 +127,7 @@ Header readHeader(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   } else {
     h.paletteEntries = 0;
   }
-  if (h.pixelsAt > file.size()) invalid("the pixels lie past the end of the file");
+  if (h.pixelsAt > fileSize) invalid("the pixels lie past the end of the file");
   if (std::int64_t{h.width} * h.height > std::min(maxPixels, Bitmap::kMaxPixels))
     invalid("picture of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
             " pixels is too large");
@@ -250,9 +254,16 @@ Bitmap readRunLengths(std::span<const std::uint8_t> file, const Header& h) {
 }  // namespace
 
 Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
-  const Header h = readHeader(file, maxPixels);
+  const Header h = readHeader(file, file.size(), maxPixels);
   if (h.compression == kRle8 || h.compression == kRle4) return readRunLengths(file, h);
   return readRows(file, h);
+}
+
+Bitmap decodeBmpFile(const FileSystem& files, std::string_view name) {
+  return decodeBmp(ReadPictureFile(files, name, kMaxBmpFileBytes,
+                                   [](std::span<const std::uint8_t> start, std::uint64_t size) {
+                                     readHeader(start, size, Bitmap::kMaxPixels);
+                                   }));
 }
 
 }  // namespace murivane

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "imaging/bitmap.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 
 namespace murivane {
 
@@ -23,5 +25,13 @@ class BmpError : public Error {
 // Every size and offset is checked against the data before it is used, and the picture's size
 // against maxPixels before anything is allocated; failures throw BmpError.
 Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+// The largest BMP file read: four bytes per pixel at the pixel bound (32 bits uncompressed, or
+// run-length coded rows one pixel wide), and room for headers, palette and a colour profile.
+inline constexpr std::uint64_t kMaxBmpFileBytes = 4 * Bitmap::kMaxPixels + (1 << 20);
+
+// Reads a BMP file through the file layer and decodes it. Its header is checked first, as
+// decodeBmp checks it, before the rest of the file is read.
+Bitmap decodeBmpFile(const FileSystem& files, std::string_view name);
 
 }  // namespace murivane

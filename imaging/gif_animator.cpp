@@ -55,24 +55,30 @@ GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
   image_.OnChange = [this] { imageChanged(); };
 }
 
-void GifAnimator::imageChanged() {
+void GifAnimator::release() {
   timer_->setEnabled(false);
   shown_ = -1;
+  screen_ = Screen{};
   beforeShown_.reset();
+}
+
+void GifAnimator::imageChanged() {
+  release();
   if (image_.ActiveFrame() < 0) {
-    composed_ = Bitmap();
     picture_.clear();
     return;
   }
+  anyTransparent_ = image_.GetTransparent();
   TGIFFrame& first = image_.Frame(0);
-  const std::int32_t width =
-      image_.LogicalWidth() > 0 ? image_.LogicalWidth() : first.ImageLeft() + first.FrameWidth();
-  const std::int32_t height =
-      image_.LogicalHeight() > 0 ? image_.LogicalHeight() : first.ImageTop() + first.FrameHeight();
-  screen_ = Screen{Bitmap(width, height, 24), {}};
+  auto side = [](std::int32_t logical, std::int32_t frame) {
+    return logical > 0 ? std::min(logical, frame) : frame;
+  };
+  screen_ = Screen{Bitmap(side(image_.LogicalWidth(), first.FrameWidth()),
+                          side(image_.LogicalHeight(), first.FrameHeight()), 24),
+                   {}};
   screen_.painted.assign(static_cast<std::size_t>(screen_.colours.width()) *
                              static_cast<std::size_t>(screen_.colours.height()),
-                         0);
+                         false);
   const Rect at = picture_.bounds();
   picture_.setBounds({at.left, at.top, screen_.colours.width(), screen_.colours.height()});
   show(image_.ActiveFrame());
@@ -83,7 +89,7 @@ void GifAnimator::imageChanged() {
 }
 
 void GifAnimator::tick() {
-  if (!visible() || (onScreen_ && !onScreen_())) return;
+  if (!visible() || (onScreen_ && !onScreen_()) || screen_.colours.empty()) return;
   // After a failed load the image has no active frame; what the reader left is not shown.
   if (image_.FrameCount() < 2 || shown_ < 0 || image_.ActiveFrame() < 0) return;
   try {
@@ -98,9 +104,9 @@ void GifAnimator::tick() {
 }
 
 // How frames are composed, where the file leaves a choice:
-// - The screen is LogicalWidth x LogicalHeight; a file that gives 0 for either uses the extent
-//   of its first frame there instead, so that it shows something. Frames are drawn at
-//   (ImageLeft, ImageTop) at their own size and clipped to the screen.
+// - The area composed is the top left of the logical screen, as large as the first frame (a
+//   file that gives 0 for a side of its screen takes the first frame's there). Frames are
+//   drawn at (ImageLeft, ImageTop) at their own size and clipped to that area.
 // - A frame's pixels whose colour is its TransColor leave what lies beneath (the colour rule
 //   of DrawFrame); every other pixel is painted.
 // - Before the next frame is drawn, the frame shown is disposed of: 2 turns its rectangle
@@ -115,7 +121,7 @@ void GifAnimator::show(int frame) {
   if (shown_ >= 0 && frame == shown_ + 1) {
     dispose(shown_);
   } else {
-    std::fill(screen_.painted.begin(), screen_.painted.end(), 0);
+    std::fill(screen_.painted.begin(), screen_.painted.end(), false);
     beforeShown_.reset();
     for (int earlier = 0; earlier < frame; ++earlier) {
       drawFrame(earlier);
@@ -145,7 +151,7 @@ void GifAnimator::drawFrame(int index) {
       if (see != kNoColor && makeColor(c.red, c.green, c.blue) == see) continue;
       setColour(screen_.colours, static_cast<std::int32_t>(left + x),
                 static_cast<std::int32_t>(top + y), c);
-      screen_.painted[static_cast<std::size_t>((top + y) * width + left + x)] = 1;
+      screen_.painted[static_cast<std::size_t>((top + y) * width + left + x)] = true;
     }
 }
 
@@ -159,26 +165,26 @@ void GifAnimator::dispose(int index) {
     const std::int64_t left = frame.ImageLeft(), top = frame.ImageTop();
     for (std::int64_t y = top; y < std::min<std::int64_t>(height, top + frame.FrameHeight()); ++y)
       for (std::int64_t x = left; x < std::min<std::int64_t>(width, left + frame.FrameWidth()); ++x)
-        screen_.painted[static_cast<std::size_t>(y * width + x)] = 0;
+        screen_.painted[static_cast<std::size_t>(y * width + x)] = false;
   }
 }
 
 void GifAnimator::present() {
-  const Bitmap& colours = screen_.colours;
+  Bitmap& colours = screen_.colours;
   const Color see = image_.Frame(shown_).TransColor();
   std::optional<Rgb> key;
   Rgb background = kWindowColour;
   if (see != kNoColor) {
     key = background = unpaintedColour(screen_, rgbOf(see));
-  } else if (image_.BackColor() != kNoColor && image_.GetTransparent()) {
+  } else if (image_.BackColor() != kNoColor && anyTransparent_) {
     background = rgbOf(image_.BackColor());
   }
-  composed_ = colours;
+  // Unpainted pixels take the background in place: their colour matters to nothing else.
   for (std::int32_t y = 0; y < colours.height(); ++y)
     for (std::int32_t x = 0; x < colours.width(); ++x)
       if (!screen_.painted[static_cast<std::size_t>(y) * colours.width() + x])
-        setColour(composed_, x, y, background);
-  picture_.setBitmap(composed_, key);
+        setColour(screen_.colours, x, y, background);
+  picture_.setBitmap(colours, key);
 }
 
 }  // namespace murivane

@@ -31,30 +31,36 @@ class GifAnimator {
   GifAnimator(const GifAnimator&) = delete;
   GifAnimator& operator=(const GifAnimator&) = delete;
 
-  // Loading into it makes the animator show the image's ActiveFrame and take the image's
-  // logical size (an empty image leaves the size as it was and shows nothing). A failure of
-  // the animator's own (a canvas too large) propagates out of the load.
+  // Loading into it makes the animator show the image's ActiveFrame and take the size of the
+  // area it composes (an empty image leaves the size as it was and shows nothing): the top
+  // left of the logical screen as large as the first frame, which is what the viewer's window
+  // shows of it. A screen far larger than its frames thus costs nothing, and the work of a
+  // step is bounded by that area.
   TGIFImage& image() { return image_; }
+
+  // Lets go of the composed picture and stops stepping until the next load; the picture
+  // control keeps the frame it shows. For a window that has closed.
+  void release();
 
   // Showing or hiding keeps the frame: a hidden animator does not step, and shown again it
   // goes on from the frame it holds.
   void setVisible(bool visible) { picture_.setVisible(visible); }
   bool visible() const { return picture_.visible(); }
 
-  // The frame shown, -1 for none; and the picture shown for it.
+  // The frame shown, -1 for none; and the picture shown for it (empty once released).
   int shownFrame() const { return shown_; }
-  const Bitmap& composed() const { return composed_; }
+  const Bitmap& composed() const { return screen_.colours; }
 
   // A frame that cannot be decoded while stepping stops the animation, and its failure goes
   // here (else it propagates out of the timer's tick).
   std::function<void(const std::exception&)> onStepFailure;
 
  private:
-  // What lies on the logical screen: the colours painted so far and, per pixel, whether a
-  // frame painted it (the rest is background).
+  // What lies on the composed area: the colours painted so far and, per pixel, whether a
+  // frame painted it; the other pixels take the background's colour when it is shown.
   struct Screen {
     Bitmap colours;
-    std::vector<std::uint8_t> painted;
+    std::vector<bool> painted;  // a bit a pixel: at the pixel bound, 16 MiB rather than 128
   };
 
   void imageChanged();
@@ -72,7 +78,7 @@ class GifAnimator {
   int shown_ = -1;
   Screen screen_;
   std::optional<Screen> beforeShown_;  // the screen before the shown frame, for disposal 3
-  Bitmap composed_;
+  bool anyTransparent_ = false;        // the image's GetTransparent, taken once per load
 };
 
 }  // namespace murivane

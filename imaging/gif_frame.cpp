@@ -62,7 +62,7 @@ void TGIFFrame::BuildBmpImage(Bitmap& bitmap) {
       std::copy_n(item.ColorTable->entries.begin(),
                   std::min<std::size_t>(item.ColorTable->count, palette.size()), palette.begin());
     }
-    const LzwRaster raster{item.ImageWidth, item.ImageHeight, bits, interlaced_, item.BitsPerPixel};
+    const LzwRaster raster{item.ImageWidth, item.ImageHeight, bits, interlaced_};
     // Damage found while decoding still gives a bitmap of what was decoded.
     if (DecodeLzw(item.EncodedData, raster, bitmap.bits(), owner_ ? &owner_->OnProgress : nullptr))
       damaged_ = true;

@@ -29,11 +29,19 @@ class TGIFImage {
  public:
   // The loop block's repetition count is kept at most this.
   static constexpr std::uint16_t kMaxLoopCount = 30000;
-  // All frames of one image together decode to at most this many pixels, so that a small
-  // hostile file with many frames cannot exhaust memory (each frame alone is bounded by
-  // Bitmap::kMaxPixels). A frame also counts a pixel for each byte of its palette and of its
-  // bitmap object: with many tiny frames, those hold the memory.
-  static constexpr std::int64_t kMaxDecodedPixels = 4 * Bitmap::kMaxPixels;
+  // All frames of one image together decode to at most this many pixels, the bound of one
+  // picture and room for the frames' palettes: a small hostile file cannot make the viewer,
+  // which keeps every frame it has shown, hold more than a 32-bit process can. A frame also
+  // counts a pixel for each byte of its palette and of its bitmap object: with many tiny
+  // frames, those hold the memory.
+  static constexpr std::int64_t kMaxDecodedPixels = Bitmap::kMaxPixels + (1 << 20);
+  // The largest file read: two bytes per pixel of that bound (a coder that spends a full
+  // 12-bit code on every pixel needs 1.5), and room for tables and extensions.
+  static constexpr std::uint64_t kMaxFileBytes = 2 * kMaxDecodedPixels + (1 << 20);
+
+  // The version a file's first six bytes give: 1 for "87a", 2 for "89a", letter case ignored.
+  // Throws InvalidGraphicOperation "Unknown GIF version" for any other start.
+  static std::uint8_t VersionOf(std::span<const std::uint8_t> header);
 
   TGIFImage() : TGIFImage(kMaxDecodedPixels) {}
   // `maxDecodedPixels` replaces the bound above, for tests.
@@ -44,7 +52,8 @@ class TGIFImage {
 
   // Loading. Each replaces the whole content; the first frame is decoded before returning and
   // is removed again if that fails. A failure leaves the frames read before it, no active frame
-  // and no change notification.
+  // and no change notification. A file's header is checked before the rest of it is read, and
+  // a file larger than kMaxFileBytes fails with "Picture too large: ...".
   void LoadFromFile(const FileSystem& files, std::string_view name);
   void LoadFromStream(std::span<const std::uint8_t> bytes);
   // A picture stored inside a resource: a signed 32-bit little-endian byte count, then the file.

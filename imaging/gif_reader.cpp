@@ -7,6 +7,7 @@
 #include "imaging/byte_reader.h"
 #include "imaging/gif_image.h"
 #include "imaging/graphic_error.h"
+#include "imaging/picture_file.h"
 
 namespace murivane {
 namespace {
@@ -98,17 +99,7 @@ class TGIFImage::Reader {
   }
 
  private:
-  void readHeader() {
-    auto header = in_.upTo(kHeaderSize);
-    if (header.size() < kHeaderSize || !equalsIgnoringCase(header.first(3), "GIF"))
-      throw InvalidGraphicOperation("Unknown GIF version");
-    if (equalsIgnoringCase(header.subspan(3), "87a"))
-      image_.gifVersion_ = 1;
-    else if (equalsIgnoringCase(header.subspan(3), "89a"))
-      image_.gifVersion_ = 2;
-    else
-      throw InvalidGraphicOperation("Unknown GIF version");
-  }
+  void readHeader() { image_.gifVersion_ = VersionOf(in_.upTo(kHeaderSize)); }
 
   void readScreen() {
     std::array<std::uint8_t, kScreenDescriptorSize> d{};
@@ -337,8 +328,28 @@ void TGIFImage::ReadData(std::span<const std::uint8_t> bytes) {
   ParseGifData(in.upTo(signedCount > 0 ? signedCount : 0), true);
 }
 
+std::uint8_t TGIFImage::VersionOf(std::span<const std::uint8_t> header) {
+  if (header.size() >= kHeaderSize && equalsIgnoringCase(header.first(3), "GIF")) {
+    if (equalsIgnoringCase(header.subspan(3, 3), "87a")) return 1;
+    if (equalsIgnoringCase(header.subspan(3, 3), "89a")) return 2;
+  }
+  throw InvalidGraphicOperation("Unknown GIF version");
+}
+
 void TGIFImage::LoadFromFile(const FileSystem& files, std::string_view name) {
-  parse(std::make_shared<const std::vector<std::uint8_t>>(files.readFile(name)), true);
+  // An empty file is an empty image; any other must begin as a GIF, and one that does not
+  // leaves the image reset, as its parse would.
+  auto bytes = ReadPictureFile(files, name, kMaxFileBytes,
+                               [this](std::span<const std::uint8_t> start, std::uint64_t) {
+                                 if (start.empty()) return;
+                                 try {
+                                   VersionOf(start);
+                                 } catch (...) {
+                                   ResetImage();
+                                   throw;
+                                 }
+                               });
+  parse(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), true);
 }
 
 }  // namespace murivane

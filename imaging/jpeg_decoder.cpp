@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/picture_file.h"
+
 // The library's headers need FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -21,6 +23,8 @@ constexpr int kQuantizedColours = 236;
 struct Session {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
+  bool tooManyScans = false;
   std::jmp_buf jump{};
 
   Session() {
@@ -28,6 +32,12 @@ struct Session {
     errors.error_exit = onError;
     errors.emit_message = onMessage;
     cinfo.client_data = this;
+    progress.progress_monitor = onProgress;
+  }
+  // Creation clears the other fields of cinfo.
+  void create() {
+    jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
   }
   ~Session() { jpeg_destroy_decompress(&cinfo); }  // harmless before creation: mem is null
   Session(const Session&) = delete;
@@ -36,7 +46,10 @@ struct Session {
   // Runs one library step; a library error ends it and throws JpegError with its code.
   template <typename Step>
   void run(Step&& step) {
-    if (!runStep(step)) throw JpegError(errors.msg_code);
+    if (runStep(step)) return;
+    if (tooManyScans)
+      throw Error("JPEG error: more than " + std::to_string(kMaxJpegScans) + " scans");
+    throw JpegError(errors.msg_code);
   }
 
  private:
@@ -52,6 +65,15 @@ struct Session {
   }
   // Warnings and trace messages are ignored: damaged data still gives a picture.
   static void onMessage(j_common_ptr, int) {}
+  // Called between the library's units of work; the scan count is checked here because the
+  // library reads a progressive file's every scan in one call.
+  static void onProgress(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number <= kMaxJpegScans) return;
+    auto* session = static_cast<Session*>(common->client_data);
+    session->tooManyScans = true;
+    std::longjmp(session->jump, 1);
+  }
 };
 
 bool isFourChannel(J_COLOR_SPACE space) {
@@ -115,7 +137,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
   Session session;
   jpeg_decompress_struct& cinfo = session.cinfo;
   session.run([&] {
-    jpeg_create_decompress(&cinfo);
+    session.create();
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     chooseOutput(cinfo, settings.eightBitMode);
@@ -145,9 +167,25 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
   return bitmap;
 }
 
+namespace {
+
+// A start that is not even the start-of-image marker fails in the library as the whole file
+// would, with the same code.
+void checkJpegStart(std::span<const std::uint8_t> start) {
+  if (start.size() >= 2 && start[0] == 0xFF && start[1] == 0xD8) return;
+  DecodeJpeg(start, {});
+  throw JpegError(JERR_NO_SOI);
+}
+
+}  // namespace
+
 Bitmap DecodeJpegFile(const FileSystem& files, std::string_view name,
                       const JpegSettings& settings) {
-  return DecodeJpeg(files.readFile(name), settings);
+  return DecodeJpeg(ReadPictureFile(files, name, kMaxJpegFileBytes,
+                                    [](std::span<const std::uint8_t> start, std::uint64_t) {
+                                      checkJpegStart(start);
+                                    }),
+                    settings);
 }
 
 }  // namespace murivane

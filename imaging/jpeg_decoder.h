@@ -20,6 +20,14 @@ class JpegError : public Error {
   int code_;
 };
 
+// A progressive file of more scans is refused: real files have about ten, and each scan makes
+// the library pass over the whole picture once more.
+inline constexpr int kMaxJpegScans = 300;
+
+// The largest JPEG file read: five bytes per pixel at the pixel bound (noise at the highest
+// quality takes about four), and room for its other segments.
+inline constexpr std::uint64_t kMaxJpegFileBytes = 5 * Bitmap::kMaxPixels + (1 << 20);
+
 // How a JPEG is turned into a bitmap. The 8-bit mode is fixed once at start-up from the
 // display's depth (8 bits per pixel or fewer).
 struct JpegSettings {
@@ -41,12 +49,15 @@ inline JpegSettings jpegSettingsForDisplay(int bitsPerPixel) {
 //   236 colours chosen by two-pass quantization;
 // - gray files give an 8-bit bitmap over 236 gray levels from black to white;
 // - CMYK and YCCK files give a 24-bit bitmap, converted to RGB, in either mode.
-// Library warnings are ignored, so truncated data still gives a picture. Throws JpegError.
+// Library warnings are ignored, so truncated data still gives a picture. Throws JpegError, or
+// Error "JPEG error: more than 300 scans" for a file of more than kMaxJpegScans scans.
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings);
 
-// Reads the whole file, then decodes it as DecodeJpeg does. FileOpenError or ReadError when
-// the file cannot be read; JpegError when it is no picture the library can decode (an empty
-// file among them).
+// Reads the file, then decodes it as DecodeJpeg does. A file that does not begin as a JPEG
+// fails before the rest of it is read, with the library's code for that start; one larger than
+// kMaxJpegFileBytes with "Picture too large: ...". FileOpenError or ReadError when the file
+// cannot be read; JpegError when it is no picture the library can decode (an empty file among
+// them).
 Bitmap DecodeJpegFile(const FileSystem& files, std::string_view name, const JpegSettings& settings);
 
 }  // namespace murivane

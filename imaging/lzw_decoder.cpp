@@ -150,7 +150,8 @@ bool decode(int codeSize, std::span<const std::uint8_t> encoded, const LzwRaster
   const int clearCode = 1 << codeSize;
   const int endCode = clearCode + 1;
   const int firstFree = clearCode + 2;
-  const int pixelMask = (1 << raster.colorBits) - 1;
+  // A string's first pixel is a code below the clear code; the rows keep its low Bits bits.
+  constexpr int kPixelMask = (1 << Bits) - 1;
   int nextCode = firstFree;
   int width = codeSize + 1;
   int limit = 1 << width;
@@ -172,7 +173,7 @@ bool decode(int codeSize, std::span<const std::uint8_t> encoded, const LzwRaster
         break;
       }
       oldCode = code;
-      firstPixel = code & pixelMask;
+      firstPixel = code & kPixelMask;
       sink.store(static_cast<std::uint8_t>(firstPixel));
       tableFull = false;
     } else {
@@ -184,12 +185,12 @@ bool decode(int codeSize, std::span<const std::uint8_t> encoded, const LzwRaster
         cur = oldCode;
         stack[depth++] = static_cast<std::uint8_t>(firstPixel);
       }
-      while (cur > pixelMask) {
+      while (cur >= clearCode) {
         if (depth > kMaxChain) return true;  // damaged: keep what was stored
         stack[depth++] = suffix[cur];
         cur = prefix[cur];
       }
-      firstPixel = cur & pixelMask;
+      firstPixel = cur & kPixelMask;
       stack[depth++] = static_cast<std::uint8_t>(firstPixel);
       sink.storeReversed(stack.data(), depth);
       if (!tableFull) {
@@ -232,8 +233,7 @@ bool decodeRows(int codeSize, std::span<const std::uint8_t> encoded, const LzwRa
 bool DecodeLzw(std::span<const std::uint8_t> encoded, const LzwRaster& raster,
                std::span<std::uint8_t> dest, const ProgressHandler* progress) {
   const int b = raster.bitsPerPixel;
-  if ((b != 1 && b != 4 && b != 8) || raster.colorBits < 1 || raster.colorBits > b ||
-      raster.width < 0 || raster.height < 0 ||
+  if ((b != 1 && b != 4 && b != 8) || raster.width < 0 || raster.height < 0 ||
       dest.size() < Bitmap::strideFor(raster.width, b) * static_cast<std::size_t>(raster.height))
     throw std::invalid_argument("DecodeLzw: destination does not match the raster");
   if (progress && !*progress) progress = nullptr;

@@ -24,12 +24,14 @@ struct LzwRaster {
   std::int32_t height = 0;
   int bitsPerPixel = 8;  // of the destination rows: 1, 4 or 8
   bool interlaced = false;
-  int colorBits = 8;  // the frame's colour depth P (1 to 8): codes up to 2^P - 1 are pixels
 };
 
-// Decodes one frame's raster (the code size byte, then data sub-blocks with their length
+// Decodes one frame's raster (the code size byte C, then data sub-blocks with their length
 // bytes) into `dest`: height rows of Bitmap::strideFor(width, bitsPerPixel) bytes, bottom-up,
-// zero-filled by the caller, so pixels the data never reaches stay index 0.
+// zero-filled by the caller, so pixels the data never reaches stay index 0. As the GIF format
+// has it, the codes below the clear code 2^C are the single pixels, whatever the depth of the
+// frame's colour table (optimisers write C below it); a pixel keeps the low bits the
+// destination holds.
 // Returns true when the data proved damaged (a code chain longer than the table) and decoding
 // stopped early without failure. Throws InvalidGraphicOperation "GIF code size not in range 2
 // to 9", or "Stream read error" when the data ends before the last pixel.

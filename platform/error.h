@@ -37,6 +37,13 @@ class WriteError : public Error {
   WriteError() : Error("Stream write error") {}
 };
 
+// The desktop cannot show this one file: it is missing, cannot be read, or holds no picture
+// the desktop takes. It tells nothing about the desktop itself, which may show the next file.
+class UnshowablePictureError : public Error {
+ public:
+  using Error::Error;
+};
+
 // An index outside a list: "List index out of bounds (<index>)".
 class ListIndexError : public Error {
  public:

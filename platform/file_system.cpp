@@ -1,6 +1,42 @@
 #include "platform/file_system.h"
 
+#include <chrono>
+
 namespace murivane {
+namespace {
+
+constexpr std::int64_t kRunningSaveSeconds = 60;
+
+bool isLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool isReplacementName(std::string_view name) {
+  if (!name.starts_with(kReplacementPrefix) ||
+      name.size() != kReplacementPrefix.size() + kReplacementUniqueLength)
+    return false;
+  for (char c : name.substr(kReplacementPrefix.size()))
+    if (!isLetterOrDigit(c)) return false;
+  return true;
+}
+
+void removeLeftoverReplacements(FileSystem& files) {
+  std::string folder = files.currentFolder();
+  if (!folder.ends_with(files.separator())) folder += files.separator();
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  std::vector<std::string> leftovers;
+  for (auto search = files.startSearch(folder, std::string(kReplacementPrefix) + "*");
+       auto entry = search->next();) {
+    if ((entry->attributes & attr::kFolder) == 0 && isReplacementName(entry->name) &&
+        entry->writeTime < now - kRunningSaveSeconds)
+      leftovers.push_back(folder + entry->name);
+  }
+  for (const auto& name : leftovers) files.deleteFile(name);
+}
 
 void FileSystem::writeFilePieces(std::string_view name,
                                  std::span<const std::span<const std::uint8_t>> pieces) {

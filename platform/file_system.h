@@ -33,6 +33,12 @@ struct SearchRecord {
   std::int64_t writeTime = 0;
 };
 
+// The first bytes of a file and the size of the whole file.
+struct FileStart {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t size = 0;
+};
+
 // A running search. It may hand over more than the mask asked for (hosts differ in their
 // wildcard rules); the caller checks the mask itself. Destroying it ends the search.
 class FolderSearch {
@@ -66,6 +72,9 @@ class FileSystem {
   // in full or is larger than maxBytes.
   virtual std::vector<std::uint8_t> readFile(std::string_view name,
                                              std::size_t maxBytes = kDefaultMaxRead) const = 0;
+  // The first `count` bytes (all of a shorter file) and the file's size, so that a header can
+  // be checked before a large file is read. FileOpenError or ReadError as readFile.
+  virtual FileStart readFileStart(std::string_view name, std::size_t count) const = 0;
   // Replaces the file in one rename: the content goes to a new file in the same folder first.
   // On failure (FileCreateError naming `name`, or WriteError) the old file is as it was.
   virtual void replaceFile(std::string_view name, std::span<const std::uint8_t> content) = 0;
@@ -85,5 +94,13 @@ class FileSystem {
   virtual std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
                                                     std::string_view mask) const = 0;
 };
+
+// True for the name of a file that replaceFile writes before its rename.
+bool isReplacementName(std::string_view name);
+
+// Deletes the files of the current folder that replaceFile left behind, except those written
+// in the last minute, which may still be another running save's. Files that cannot be deleted
+// stay; nothing fails.
+void removeLeftoverReplacements(FileSystem& files);
 
 }  // namespace murivane

@@ -22,6 +22,7 @@ class HostFileSystem : public FileSystem {
   char separator() const override;
   bool fileExists(std::string_view name) const override;
   std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
+  FileStart readFileStart(std::string_view name, std::size_t count) const override;
   void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFilePieces(std::string_view name,

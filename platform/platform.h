@@ -55,8 +55,13 @@ class Platform {
 
   // Makes the bitmap file the desktop wallpaper now, for this session only (the user's stored
   // choice is left as it was). The file may be deleted as soon as this returns. A failure
-  // throws Error with a message for the user; the backend throws a lasting failure (a missing
-  // desktop tool, say) once, not at every call.
+  // throws Error with a message for the user:
+  // - UnshowablePictureError when this file cannot be shown (missing, unreadable, no bitmap the
+  //   desktop takes); the wallpaper stays as it was. The logic reports it for the bitmaps it
+  //   converted itself and passes over it for entries handed over as they are.
+  // - any other Error for a failure of the desktop (a missing desktop tool, say), which the
+  //   backend throws once, not at every call, however the calls for unshowable files fall
+  //   between.
   virtual void setWallpaper(const std::string& bitmapFile) = 0;
 
   // Set by the logic: the user's session is ending (log-off, shutdown, SIGTERM); the backend

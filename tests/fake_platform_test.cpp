@@ -1,4 +1,5 @@
 #include "platform/fake/fake_platform.h"
+#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
@@ -87,14 +88,27 @@ TEST_F(FakePlatformTest, HeldArrowRepeatsUntilReleased) {
   EXPECT_EQ(releases, 1);
 }
 
-TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMoment) {
-  pictures.write("a.bmp", "first");
+TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMomentAndRefusesNoBitmap) {
+  pictures.write("a.bmp", "BMfirst");
   fake.setWallpaper("a.bmp");
   pictures.write("a.bmp", "second");
-  fake.setWallpaper("missing.bmp");
-  ASSERT_EQ(fake.wallpapers().size(), 2u);
-  EXPECT_EQ(fake.wallpapers()[0].content, (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
-  EXPECT_FALSE(fake.wallpapers()[1].content.has_value());
+  EXPECT_THROW(fake.setWallpaper("a.bmp"), UnshowablePictureError);
+  EXPECT_THROW(fake.setWallpaper("missing.bmp"), UnshowablePictureError);
+  fake.failWallpaper("The desktop refused the picture");
+  pictures.write("a.bmp", "BM");
+  EXPECT_THROW(fake.setWallpaper("missing.bmp"), UnshowablePictureError);
+  try {
+    fake.setWallpaper("a.bmp");
+    ADD_FAILURE() << "the desktop's failure was not thrown";
+  } catch (const UnshowablePictureError&) {
+    ADD_FAILURE() << "the desktop's failure came as the picture's";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "The desktop refused the picture");
+  }
+  ASSERT_EQ(fake.wallpapers().size(), 5u);
+  EXPECT_EQ(fake.wallpapers()[0].content,
+            (std::vector<std::uint8_t>{'B', 'M', 'f', 'i', 'r', 's', 't'}));
+  EXPECT_FALSE(fake.wallpapers()[2].content.has_value());
 }
 
 // As a real view, the fake shows a change only once it is told of it, so a logic test sees

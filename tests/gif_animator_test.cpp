@@ -98,7 +98,8 @@ TEST_F(GifAnimatorTest, ComposesEachFrameOverTheEarlierOnes) {
 }
 
 TEST_F(GifAnimatorTest, BackgroundFollowsTheShownFrame) {
-  // One frame of 1 x 1 at (0, 0) on a 2 x 1 screen, so the right pixel is background.
+  // A 2 x 1 frame that is cleared to background (disposal 2), then the frame shown: 1 x 1 at
+  // (0, 0), so that the right pixel is background.
   struct Case {
     const char* name;
     std::optional<char> transparent;  // of the shown frame
@@ -114,17 +115,20 @@ TEST_F(GifAnimatorTest, BackgroundFollowsTheShownFrame) {
   };
   for (const Case& c : cases) {
     SmallGif gif{.width = 2, .height = 1, .backgroundIndex = c.backgroundIndex};
-    gif.frames = {{.rows = {"R"}, .transparent = c.transparent, .delayCs = 100}};
+    gif.frames = {{.rows = {"GG"}, .disposal = 2, .delayCs = 10},
+                  {.rows = {"R"}, .transparent = c.transparent, .delayCs = 100}};
     if (c.otherFrameTransparent) gif.frames.push_back({.rows = {"R"}, .transparent = 'Y'});
     load(gif);
+    fake.advance(100);
     EXPECT_EQ(shown(gif), Rows{c.picture}) << c.name;
   }
 }
 
 TEST_F(GifAnimatorTest, KeyNeverTakesAPaintedPixel) {
-  // Frame 0 paints yellow; frame 1's see-through colour is yellow too.
+  // Frame 0 paints yellow (its green is see-through); frame 1's see-through colour is yellow.
   SmallGif gif{.width = 3, .height = 1};
-  gif.frames = {{.rows = {"Y"}, .delayCs = 10}, {.left = 1, .rows = {"R"}, .transparent = 'Y'}};
+  gif.frames = {{.rows = {"YGG"}, .transparent = 'G', .delayCs = 10},
+                {.left = 1, .rows = {"R"}, .transparent = 'Y'}};
   load(gif);
   fake.advance(100);
   EXPECT_EQ(shown(gif), Rows{"YR."});
@@ -160,19 +164,48 @@ TEST_F(GifAnimatorTest, OneFrameStaysAndAnEmptyImageKeepsTheSize) {
   EXPECT_EQ(picture.bounds(), (Rect{1, 1, 2, 2}));
 }
 
-TEST_F(GifAnimatorTest, AScreenWithoutSizeTakesTheFirstFrames) {
-  SmallGif gif;  // logical screen 0 x 0
-  gif.frames = {{.left = 1, .rows = {"RG"}}};
-  load(gif);
-  EXPECT_EQ(shown(gif), Rows{"WRG"});
+// The area composed is what the viewer's window shows of the screen: its top left, as large as
+// the first frame, whatever the screen's size.
+TEST_F(GifAnimatorTest, ComposesTheFirstFramesSizeOfTheScreen) {
+  struct Case {
+    const char* name;
+    int width, height;  // of the screen
+    SmallGif::Frame first;
+    Rows picture;
+  };
+  const std::vector<Case> cases{
+      {"a screen without size", 0, 0, {.left = 1, .rows = {"RG"}, .delayCs = 1}, {"WR"}},
+      {"a screen smaller than the frame", 1, 1, {.rows = {"RG", "BY"}, .delayCs = 1}, {"R"}},
+      {"a screen of 9000 x 9000", 9000, 9000, {.rows = {"R"}, .delayCs = 1}, {"R"}},
+      {"the largest screen", 65535, 65535, {.rows = {"R"}, .delayCs = 1}, {"R"}},
+  };
+  for (const Case& c : cases) {
+    SmallGif gif{.width = c.width, .height = c.height};
+    gif.frames = {c.first, {.rows = {"G"}}};
+    load(gif);
+    EXPECT_EQ(shown(gif), c.picture) << c.name;
+    EXPECT_EQ(picture.bounds(), (Rect{1, 1, static_cast<int>(c.picture[0].size()),
+                                      static_cast<int>(c.picture.size())}))
+        << c.name;
+    fake.advance(10);
+    EXPECT_EQ(animator.shownFrame(), 1) << c.name;
+    EXPECT_EQ(shown(gif)[0][0], 'G') << c.name;
+  }
 }
 
-TEST_F(GifAnimatorTest, AScreenTooLargeFailsTheLoadBeforeAllocating) {
-  SmallGif gif{.width = 65535, .height = 65535};
-  gif.frames = {{.rows = {"R"}}, {.rows = {"G"}}};
-  EXPECT_THROW(load(gif), Error);
-  fake.advance(1000);  // nothing to step
+TEST_F(GifAnimatorTest, ReleaseLetsGoOfTheComposedPictureUntilTheNextLoad) {
+  const SmallGif gif = threeFrames(1, 1);
+  load(gif);
+  const Rows before = shown(gif);
+  animator.release();
+  EXPECT_TRUE(animator.composed().empty());
+  fake.advance(1000);
+  EXPECT_EQ(shown(gif), before);  // the control keeps what it shows
   EXPECT_EQ(animator.shownFrame(), -1);
+  load(gif);
+  fake.advance(100);
+  EXPECT_EQ(animator.shownFrame(), 1);
+  EXPECT_EQ(animator.composed().width(), 4);
 }
 
 TEST_F(GifAnimatorTest, AFrameThatCannotBeDecodedStopsTheAnimation) {

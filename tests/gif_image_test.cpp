@@ -515,6 +515,26 @@ TEST(GifImage, ManyTinyFramesCountWhatTheirBitmapsHoldAgainstTheImagesBound) {
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(gif.Frame(5).DecodedBitmap()->palette().empty());
 }
 
+// An LZW bomb of a few kilobytes: its frames together stop at one picture's pixels, what the
+// viewer can keep decoded in a 32-bit process.
+TEST(GifImage, AnLzwBombStopsAtOnePicturesPixels) {
+  const int width = 16384, height = 8192;  // the largest picture
+  Bytes file = cat({header(width, height), table(2)});
+  for (int i = 0; i < 2; ++i)
+    file = cat({file, image(width, height), testing::lzwRunOfZeros(2, std::uint64_t{1} << 27)});
+  file = cat({file, kTrailer});
+  EXPECT_LT(file.size(), 110'000u);
+  TGIFImage gif;
+  gif.LoadFromStream(file);
+  EXPECT_EQ(gif.Frame(0).DecodedBitmap()->row(height - 1)[width / 8 - 1], 0);
+  try {
+    gif.Frame(1).DecodedBitmap();
+    FAIL() << "the second frame passed the bound";
+  } catch (const InvalidGraphicOperation& e) {
+    EXPECT_STREQ(e.what(), "Picture too large: the frames of this GIF exceed 135266304 pixels");
+  }
+}
+
 // Decoded pixels equal what giflib reads from the same file.
 void expectSameAsGiflib(const Bytes& file, const std::string& what) {
   const auto reference = testing::decodeWithGiflib(file);
@@ -560,8 +580,33 @@ TEST(GifReference, EncodedByGiflib) {
 TEST(GifReference, MadeByAnotherEncoder) {
   HostFileSystem host(testing::gifFixtures());
   const FileSystem& files = host;
-  for (const char* name : {"rose16.gif", "rose_interlaced.gif", "rose_anim.gif", "checker_bw.gif"})
+  for (const char* name :
+       {"rose16.gif", "rose_interlaced.gif", "rose_anim.gif", "checker_bw.gif", "gradient_o3.gif"})
     expectSameAsGiflib(files.readFile(name), name);
+}
+
+// Optimisers write frames whose LZW code size C lies below their table's depth P: the codes
+// from 2^C up are table codes there, not pixels.
+TEST(GifReference, CodeSizeBelowTheTableDepth) {
+  struct Case {
+    int codeSize, tableBits;
+  };
+  for (auto c : {Case{2, 8}, Case{3, 5}}) {
+    const int width = 40, height = 30;
+    Bytes pixels(width * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels[y * width + x] = static_cast<std::uint8_t>((x / 3 + y) % (1 << c.codeSize));
+    // giflib codes with C = the table's depth; the table then grows to 2^P entries behind it.
+    Bytes file = testing::encodeWithGiflib(width, height, c.codeSize, pixels);
+    const std::size_t tableEnd = 13 + 3 * (std::size_t{1} << c.codeSize);
+    file[10] = static_cast<std::uint8_t>((file[10] & ~0x07) | (c.tableBits - 1));
+    Bytes more(3 * ((std::size_t{1} << c.tableBits) - (std::size_t{1} << c.codeSize)), 0x40);
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(tableEnd), more.begin(), more.end());
+    ASSERT_EQ(file[tableEnd + more.size() + 10], c.codeSize);  // the image's code size byte
+    expectSameAsGiflib(
+        file, "C " + std::to_string(c.codeSize) + " over P " + std::to_string(c.tableBits));
+  }
 }
 
 }  // namespace

@@ -143,23 +143,24 @@ TEST_F(IntervalTest, StepOfALongHoldDoesNotOverflow) {
 
 // Only an edited settings file brings such values; a click still moves them by the step and
 // the clamps apply, with no 32-bit overflow on the way.
-TEST_F(IntervalTest, ValuesFromAnEditedFileClampWithoutOverflow) {
+TEST_F(IntervalTest, ValuesFromAnEditedFileAreClampedAsTheyAreRead) {
   struct Case {
     const char* stored;
+    const char* shown;
     ArrowDirection direction;
     const char* value;
     const char* hint;
   } cases[] = {
-      {"2147483647", kUp, "32400", "540 Min's 0 Sec's"},
-      {"2147483647", kDown, "2147483646", "540 Min's 0 Sec's"},
-      {"-2147483648", kDown, "5", ""},
-      {"-2147483648", kUp, "-2147483647", ""},
-      {"0", kUp, "1", ""},
+      {"2147483647", "32400", kUp, "32400", "540 Min's 0 Sec's"},
+      {"2147483647", "32400", kDown, "32399", "539 Min's 59 Sec's"},
+      {"-2147483648", "5", kDown, "5", ""},
+      {"-2147483648", "5", kUp, "6", ""},
+      {"0", "5", kUp, "6", ""},
   };
   for (const Case& c : cases) {
     writeSettings(std::string("[General]\r\nInterval=") + c.stored + "\r\n");
     create();
-    EXPECT_EQ(interval(), c.stored);
+    EXPECT_EQ(interval(), c.shown) << c.stored;
     arrows().click(c.direction);
     EXPECT_EQ(interval(), c.value) << c.stored;
     EXPECT_EQ(arrows().hint(), c.hint) << c.stored;

@@ -148,6 +148,21 @@ TEST(JpegDecoder, HugeDeclaredSizeIsRefusedBeforeAllocating) {
   EXPECT_EQ(DecodeJpeg(jpeg, {.maxPixels = 256}).width(), 16);
 }
 
+// Each scan makes the library pass over the whole picture: 20,000 empty ones in 200 KB kept a
+// tick busy for minutes.
+TEST(JpegDecoder, AFileOfMoreScansThanTheBoundFailsEarly) {
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(64, 48, 1), {.progressive = true});
+  EXPECT_EQ(DecodeJpeg(testing::WithEmptyScans(jpeg, kMaxJpegScans), {}).height(), 48);
+  for (int scans : {kMaxJpegScans + 1, 20'000}) {
+    try {
+      DecodeJpeg(testing::WithEmptyScans(jpeg, scans), {});
+      ADD_FAILURE() << scans << " scans decoded";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "JPEG error: more than 300 scans");
+    }
+  }
+}
+
 TEST(JpegDecoder, ReadsTheWholeFileThroughTheFileSystem) {
   testing::TempFolder folder;
   folder.write("a.jpg", EncodeJpeg(Pattern(9, 7, 3)));

@@ -110,6 +110,26 @@ TEST_F(MainWindowBehaviourTest, ExitCloseBoxAndSessionEndEachWriteBothFilesOnce)
   }
 }
 
+// A save killed between writing its new file and the rename leaves that file behind; the next
+// save removes it. A file of the name that was just written may be another save's, and names
+// of other forms are the user's.
+TEST_F(MainWindowBehaviourTest, TheSaveRemovesWhatAKilledSaveLeftBehind) {
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".murivane-Ab12Z9", ".murivane-xyzxyz", ".murivane-recent",
+                           ".murivane-toolong", ".murivane-a.b.c", "murivane-Ab12Z9"}) {
+    pictures.write(name, "partial");
+    if (std::string_view(name) != ".murivane-recent")
+      std::filesystem::last_write_time(pictures / name, longAgo);
+  }
+  std::filesystem::create_directory(pictures / ".murivane-folder");
+  std::filesystem::last_write_time(pictures / ".murivane-folder", longAgo);
+  create();
+  form->FormClose();
+  EXPECT_THAT(pictures.names(),
+              ElementsAre(".murivane-a.b.c", ".murivane-folder", ".murivane-recent",
+                          ".murivane-toolong", "Murivane.Dat", "Murivane.ini", "murivane-Ab12Z9"));
+}
+
 TEST_F(MainWindowBehaviourTest, ASessionEndDuringAStartUpReportLeavesUnreadSettingsAlone) {
   const std::string stored = "[General]\r\nInterval=300\r\nAuto=1\r\n";
   writeSettings(stored);

@@ -29,7 +29,8 @@ struct RotationTest : testing::MainWindowTest {
   }
   void start() { button("SpeedButton1").click(); }
   void pictures_(std::initializer_list<const char*> names) {
-    for (const char* name : names) pictures.write(name, name);
+    // Bitmaps as far as the desktop looks.
+    for (const char* name : names) pictures.write(name, std::string("BM") + name);
   }
 };
 
@@ -59,7 +60,7 @@ TEST_F(RotationTest, ListOrderSkipsDisabledEntriesWrapsAndGoesOnAfterStop) {
     EXPECT_FALSE(window().visible());
   });
   // The desktop read each file as it was at the call.
-  const std::string b = "B.bmp";
+  const std::string b = "BMB.bmp";
   EXPECT_EQ(fake.wallpapers()[0].content, std::vector<std::uint8_t>(b.begin(), b.end()));
 }
 
@@ -237,6 +238,26 @@ TEST_F(RotationTest, ANameOver255CharactersIsReportedAndNeverHandedOver) {
   ASSERT_EQ(fake.messageBoxes().size(), 2u);  // the folder check's question, then the report
   EXPECT_THAT(boxTexts()[1], HasSubstr("longer than 255 characters"));
   EXPECT_EQ(fake.trayIcon().tooltip(), longName.substr(0, 63));
+}
+
+// Handed over as they are, a missing file and one that is no bitmap leave the wallpaper as it
+// was without a report, pass after pass; the desktop's own failure is still reported.
+TEST_F(RotationTest, EntriesTheDesktopCannotShowAreNotReported) {
+  pictures_({"A.bmp", "C.bmp"});
+  pictures.write("junk.bmp", "no bitmap");
+  writeListFile({{"A.bmp", true}, {"gone.bmp", true}, {"junk.bmp", true}, {"C.bmp", true}});
+  fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
+  run([&] {
+    start();
+    fake.advance(10 + 7 * kInterval);
+    EXPECT_THAT(wallpaperFiles(), ElementsAre("gone.bmp", "junk.bmp", "C.bmp", "A.bmp", "gone.bmp",
+                                              "junk.bmp", "C.bmp", "A.bmp"));
+    EXPECT_EQ(boxTexts().size(), 1u);  // the folder check's question only
+    EXPECT_TRUE(fake.trayIcon().visible());
+    fake.failWallpaper("The desktop refused the picture");
+    fake.advance(3 * kInterval);
+    EXPECT_THAT(boxTexts(), ElementsAre(::testing::_, "The desktop refused the picture."));
+  });
 }
 
 TEST_F(RotationTest, OnlyJpgAndGifEntriesAreConverted) {

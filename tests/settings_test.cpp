@@ -40,7 +40,10 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheRulesAndWrittenBackInPlace) {
       {"0x12C", "2", "true", "300", true, false, "Interval=300\r\nRandom=1\r\nAuto=0\r\n"},
       {"$12C", "0", "yes", "300", false, false, "Interval=300\r\nRandom=0\r\nAuto=0\r\n"},
       {"abc", "-1", "1", "30", true, true, "Interval=30\r\nRandom=1\r\nAuto=1\r\n"},
-      {"40000", "", "0", "40000", false, false, "Interval=40000\r\nRandom=0\r\nAuto=0\r\n"},
+      // Outside 5 to 32400 the interval is clamped as it is read: what is shown is what is used.
+      {"40000", "", "0", "32400", false, false, "Interval=32400\r\nRandom=0\r\nAuto=0\r\n"},
+      {"1", "0", "0", "5", false, false, "Interval=5\r\nRandom=0\r\nAuto=0\r\n"},
+      {"-2147483648", "0", "0", "5", false, false, "Interval=5\r\nRandom=0\r\nAuto=0\r\n"},
   };
   for (const Case& c : cases) {
     const std::string foreign = "; kept\n[Other]\nInterval=7\n";

@@ -90,7 +90,7 @@ struct ViewerTest : testing::MainWindowTest {
   SmallGif twoFrames() const {
     SmallGif gif{.width = 5, .height = 4};  // the first frame is smaller than the screen
     gif.frames = {{.rows = {"RG", "GR", "RR"}, .delayCs = 10},
-                  {.left = 3, .top = 1, .rows = {"BB"}, .delayCs = 10}};
+                  {.left = 1, .top = 1, .rows = {"BB"}, .delayCs = 10}};
     return gif;
   }
 };
@@ -211,8 +211,8 @@ TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
       drawn.push_back(*picture(viewer, "Gif").bitmap());
       fake.advance(100);
     }
-    // The animator takes the logical screen's size; the window clips it to the first frame.
-    EXPECT_EQ(picture(viewer, "Gif").bounds(), (Rect{1, 1, 5, 4}));
+    // The animator takes the size of what the window shows: the first frame's.
+    EXPECT_EQ(picture(viewer, "Gif").bounds(), (Rect{1, 1, 2, 3}));
     picture(viewer, "Gif").doubleClick();
     EXPECT_FALSE(viewer.visible());
   });
@@ -228,6 +228,23 @@ TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
   EXPECT_NE(drawn[0], drawn[1]);
   EXPECT_EQ(drawn[0], drawn[2]);
   EXPECT_EQ(drawn[1], drawn[3]);
+}
+
+// 72 bytes: a 9000 x 9000 or 65535 x 65535 screen with two 1 x 1 frames is a valid file that
+// shows at once.
+TEST_F(ViewerTest, AGifOfAHugeScreenWithTinyFramesShows) {
+  for (int side : {9000, 65535}) {
+    SmallGif gif{.width = side, .height = side};
+    gif.frames = {{.rows = {"R"}, .delayCs = 1}, {.rows = {"G"}, .delayCs = 1}};
+    writeGif(std::to_string(side) + ".gif", gif);
+  }
+  view({"9000.gif", "65535.gif"}, {0, 1});
+  ASSERT_EQ(showings.size(), 2u);
+  for (const Showing& s : showings) {
+    EXPECT_TRUE(s.shown) << s.hint;
+    EXPECT_EQ(s.outer.width, 9) << s.hint;
+    EXPECT_TRUE(s.hint.ends_with("   1 X 1")) << s.hint;
+  }
 }
 
 TEST_F(ViewerTest, DoubleClicksOnPictureOrMarginClose) {

@@ -88,9 +88,16 @@ bool TForm3::showPicture() {
     if (key == ".gif") {
       Gif_->image().LoadFromFile(files, ViewFileName_);
       Image1_.setVisible(false);
-      image1Gif_.Assign(&Gif_->image());
+      // Image1 takes a copy of the image, which supplies its size (the first frame's). Only
+      // its first frame is kept: the copy's other frames, decoded in the copying, would double
+      // what the animator holds.
       Bitmap first;
-      const Color see = image1Gif_.AssignTo(first);
+      Color see = kNoColor;
+      {
+        TGIFImage copy;
+        copy.Assign(&Gif_->image());
+        see = copy.AssignTo(first);
+      }
       setImage1(first, see == kNoColor
                            ? std::nullopt
                            : std::optional<Rgb>({redOf(see), greenOf(see), blueOf(see)}));
@@ -99,7 +106,7 @@ bool TForm3::showPicture() {
     }
     if (key == ".bmp") {
       Gif_->setVisible(false);
-      setImage1(decodeBmp(files.readFile(ViewFileName_)), std::nullopt);
+      setImage1(decodeBmpFile(files, ViewFileName_), std::nullopt);
       Image1_.setVisible(true);
       return true;
     }
@@ -122,6 +129,10 @@ void TForm3::setImage1(const Bitmap& bitmap, std::optional<Rgb> key) {
 
 void TForm3::FormDblClick() {
   window_->close();
+}
+
+void TForm3::FormClosed() {
+  Gif_->release();
 }
 
 }  // namespace murivane

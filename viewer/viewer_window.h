@@ -27,6 +27,9 @@ class TForm3 {
   // Event handlers.
   void FormActivate();
   void FormDblClick();
+  // After each showing: the animator lets go of what it composed, so that a closed viewer
+  // holds no more than the pictures it shows.
+  void FormClosed();
 
   // The message of a picture the viewer cannot show.
   static constexpr std::string_view kNotRecognised = "Image format not recognised.";
@@ -42,9 +45,6 @@ class TForm3 {
   std::unique_ptr<Window> window_;
   Picture& Image1_;
   std::unique_ptr<GifAnimator> Gif_;
-  // Image1's picture when it shows a GIF: a copy of the animator's image, which supplies
-  // Image1's size (that of the first frame).
-  TGIFImage image1Gif_;
   // Fixed at start-up, as for the wallpaper's conversion.
   JpegSettings jpeg_;
   std::string ViewFileName_;

@@ -10,6 +10,11 @@ std::vector<std::uint8_t> FakeFileSystem::readFile(std::string_view name,
   return HostFileSystem::readFile(name, maxBytes);
 }
 
+FileStart FakeFileSystem::readFileStart(std::string_view name, std::size_t count) const {
+  if (unreadable_.contains(name)) throw FileOpenError(std::string(name));
+  return HostFileSystem::readFileStart(name, count);
+}
+
 void FakeFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
   if (uncreatable_.contains(name)) throw FileCreateError(std::string(name));
   HostFileSystem::replaceFile(name, content);

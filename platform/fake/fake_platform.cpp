@@ -103,7 +103,11 @@ void FakePlatform::setWallpaper(const std::string& bitmapFile) {
   } catch (const Error&) {
     // The desktop got a name it could not read; the call itself is still made.
   }
+  // Like a desktop, it shows bitmap files only; a file it cannot read is this file's failure.
+  const bool bitmap = call.content && call.content->size() >= 2 && (*call.content)[0] == 'B' &&
+                      (*call.content)[1] == 'M';
   wallpapers_.push_back(std::move(call));
+  if (!bitmap) throw UnshowablePictureError("Cannot show " + bitmapFile);
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
 }
 

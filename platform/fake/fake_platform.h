@@ -33,7 +33,8 @@ class FakeTrayIcon : public TrayIcon {
 };
 
 // A wallpaper call as the desktop saw it: the file named and its bytes at that moment
-// (none when the file could not be read).
+// (none when the file could not be read). A file that is no bitmap (it does not begin with
+// "BM") is refused with UnshowablePictureError, after the call is recorded.
 struct WallpaperCall {
   std::string file;
   std::optional<std::vector<std::uint8_t>> content;

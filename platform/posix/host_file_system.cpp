@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -24,6 +25,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
   // Closes now and tells whether the data reached the file.
   bool close() {
     int fd = fd_;
@@ -105,6 +107,28 @@ class PosixFolderSearch : public FolderSearch {
   DIR* dir_;
 };
 
+// Opens a plain file for reading and gives its size. Without O_NONBLOCK a named pipe in the
+// picture folder would block the open for ever; only plain files are read.
+int openPlainFile(const std::string& path, std::string_view name, struct stat& st) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    throw FileOpenError(std::string(name));
+  return fd.release();
+}
+
+// Reads until `content` is full or the file ends; returns the bytes read.
+std::size_t readInto(int fd, std::span<std::uint8_t> content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ReadError();
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 // The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
 std::string temporaryFolder() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -147,12 +171,8 @@ bool HostFileSystem::fileExists(std::string_view name) const {
 
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
-  // Without O_NONBLOCK a named pipe in the picture folder would block the open for ever; only
-  // plain files are read.
-  Descriptor fd(::open(resolve(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw FileOpenError(std::string(name));
+  Descriptor fd(openPlainFile(resolve(name), name, st));
   std::vector<std::uint8_t> content;
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw ReadError();
   // Room for the end-of-file probe below, so that reading a file never copies it once more.
@@ -166,14 +186,22 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
       if (content.size() >= maxBytes) break;
       content.resize(std::min(maxBytes, content.size() + 65536));
     }
-    ssize_t n = ::read(fd.get(), content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ReadError();
+    const std::size_t n = readInto(fd.get(), std::span(content).subspan(done));
     if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    done += n;
   }
   content.resize(done);
   return content;
+}
+
+FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {
+  struct stat st {};
+  Descriptor fd(openPlainFile(resolve(name), name, st));
+  FileStart start{std::vector<std::uint8_t>(
+                      std::min<std::uint64_t>(count, static_cast<std::uint64_t>(st.st_size))),
+                  static_cast<std::uint64_t>(st.st_size)};
+  start.bytes.resize(readInto(fd.get(), start.bytes));
+  return start;
 }
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -30,6 +31,7 @@ class Handle {
   Handle& operator=(const Handle&) = delete;
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
   // Closes now and tells whether the data reached the file.
   bool close() {
     HANDLE handle = handle_;
@@ -51,6 +53,35 @@ bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
     done += written;
   }
   return true;
+}
+
+// Opens a file on a disk for reading and gives its size. A device (CON, COM1, a pipe) could
+// wait for ever for input: its name is refused before it is opened, and whatever else opens
+// must be a file on a disk.
+HANDLE openDiskFile(const std::string& path, std::string_view name, std::uint64_t& size) {
+  if (win32_path::isDevicePath(path)) throw FileOpenError(std::string(name));
+  Handle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER declared{};
+  if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !::GetFileSizeEx(file.get(), &declared))
+    throw FileOpenError(std::string(name));
+  size = static_cast<std::uint64_t>(declared.QuadPart);
+  return file.release();
+}
+
+// Reads until `content` is full or the file ends; returns the bytes read.
+std::size_t readInto(HANDLE file, std::span<std::uint8_t> content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    DWORD read = 0;
+    const auto want = static_cast<DWORD>(std::min(kChunk, content.size() - done));
+    if (!::ReadFile(file, content.data() + done, want, &read, nullptr)) throw ReadError();
+    if (read == 0) break;
+    done += read;
+  }
+  return done;
 }
 
 // kReplacementUniqueLength letters or digits that differ between processes and between calls;
@@ -161,18 +192,8 @@ bool HostFileSystem::fileExists(std::string_view name) const {
 
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
-  // A device (CON, COM1, a pipe) could wait for ever for input: its name is refused before it
-  // is opened, and whatever else opens must be a file on a disk.
-  const std::string path = resolve(name);
-  if (win32_path::isDevicePath(path)) throw FileOpenError(std::string(name));
-  Handle file(::CreateFileA(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  LARGE_INTEGER size{};
-  if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK ||
-      !::GetFileSizeEx(file.get(), &size))
-    throw FileOpenError(std::string(name));
-  const auto declared = static_cast<std::uint64_t>(size.QuadPart);
+  std::uint64_t declared = 0;
+  Handle file(openDiskFile(resolve(name), name, declared));
   if (declared > maxBytes) throw ReadError();
   std::vector<std::uint8_t> content;
   // Room for the end-of-file probe below, so that reading a file never copies it once more.
@@ -185,14 +206,22 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
       if (content.size() >= maxBytes) break;
       content.resize(std::min(maxBytes, content.size() + 65536));
     }
-    DWORD read = 0;
-    const auto want = static_cast<DWORD>(std::min(kChunk, content.size() - done));
-    if (!::ReadFile(file.get(), content.data() + done, want, &read, nullptr)) throw ReadError();
+    const std::size_t read = readInto(file.get(), std::span(content).subspan(done));
     if (read == 0) break;
     done += read;
   }
   content.resize(done);
   return content;
+}
+
+FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {
+  std::uint64_t size = 0;
+  Handle file(openDiskFile(resolve(name), name, size));
+  FileStart start{
+      std::vector<std::uint8_t>(static_cast<std::size_t>(std::min<std::uint64_t>(count, size))),
+      size};
+  start.bytes.resize(readInto(file.get(), start.bytes));
+  return start;
 }
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {

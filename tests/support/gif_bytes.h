@@ -72,4 +72,36 @@ inline Bytes lzwLiteral(int codeSize, std::span<const std::uint8_t> pixels, bool
   return out;
 }
 
+// A GIF raster of at least `pixels` pixels of index 0 in few bytes, an LZW bomb: after the clear
+// code and a 0, each code is the one the table is about to enter (a string one pixel longer
+// than the last); once the table is full, its longest string again and again. The codes are
+// packed at the width a decoder will expect.
+inline Bytes lzwRunOfZeros(int codeSize, std::uint64_t pixels) {
+  const int clear = 1 << codeSize;
+  Bytes payload;
+  std::uint64_t buffer = 0;
+  int bits = 0, width = codeSize + 1, next = clear + 2;
+  auto put = [&](int code) {
+    buffer |= static_cast<std::uint64_t>(code) << bits;
+    for (bits += width; bits >= 8; bits -= 8, buffer >>= 8)
+      payload.push_back(static_cast<std::uint8_t>(buffer));
+  };
+  put(clear);
+  put(0);
+  std::uint64_t produced = 1;
+  while (produced < pixels) {
+    const bool full = next == 4096;
+    const int code = full ? 4095 : next;
+    put(code);
+    produced += static_cast<std::uint64_t>(code - clear);  // code c codes c - clear pixels
+    if (!full && ++next == (1 << width) && width < 12) ++width;
+  }
+  put(clear + 1);
+  if (bits > 0) payload.push_back(static_cast<std::uint8_t>(buffer));
+  Bytes out{static_cast<std::uint8_t>(codeSize)};
+  auto blocks = subBlocks(payload);
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  return out;
+}
+
 }  // namespace murivane::testing

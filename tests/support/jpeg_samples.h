@@ -74,6 +74,23 @@ inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, Encoding enc
   return out;
 }
 
+// Empty scans (a DC refinement of the one component, with no data) added before the end of a
+// progressive gray file, until it holds `scans` scans.
+inline std::vector<std::uint8_t> WithEmptyScans(std::vector<std::uint8_t> jpeg, int scans) {
+  int have = 0;
+  std::uint8_t component = 0;
+  for (std::size_t i = 0; i + 10 < jpeg.size(); ++i) {
+    if (jpeg[i] != 0xFF) continue;
+    if (jpeg[i + 1] == 0xDA) ++have;
+    if (jpeg[i + 1] == 0xC2) component = jpeg[i + 10];
+  }
+  const std::vector<std::uint8_t> scan{0xFF, 0xDA, 0, 8, 1, component, 0, 0, 0, 0x10};
+  std::vector<std::uint8_t> more;
+  for (int i = have; i < scans; ++i) more.insert(more.end(), scan.begin(), scan.end());
+  jpeg.insert(jpeg.end() - 2, more.begin(), more.end());  // before the end-of-image marker
+  return jpeg;
+}
+
 // The whole content of a file named by its path.
 inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -82,6 +82,29 @@ TEST(ReportOnceSetterTest, ALastingFailureIsReportedOnce) {
   EXPECT_THROW(setter.set("e.bmp"), Error);  // after a success it is new again
 }
 
+// Files that cannot be shown, between calls that meet the same lasting failure, neither open
+// a report of that failure again nor are passed over themselves.
+TEST(ReportOnceSetterTest, UnshowableFilesLeaveTheLastingFailureReportedOnce) {
+  std::string failure = "Cannot set the wallpaper: gsettings could not be started";
+  class Setter : public WallpaperSetter {
+   public:
+    explicit Setter(std::string& failure) : failure_(failure) {}
+    void set(const std::string& file) override {
+      if (file.starts_with("bad")) failUnshowable(file);
+      throw Error(failure_);
+    }
+
+   private:
+    std::string& failure_;
+  };
+  ReportOnceSetter setter(std::make_unique<Setter>(failure));
+  EXPECT_THROW(setter.set("a.bmp"), Error);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_THROW(setter.set("bad.bmp"), UnshowablePictureError);
+    EXPECT_NO_THROW(setter.set("b.bmp"));
+  }
+}
+
 TEST(ExternalToolTest, ArgumentsReachTheToolUnchangedWithoutAShell) {
   EXPECT_EQ(runTool("printf", {"%s|", "a b;c", "$(echo no)", "*"}), "a b;c|$(echo no)|*|");
 }
@@ -145,11 +168,11 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
   EXPECT_EQ(failures[0].find("murivane-tick-1"), std::string::npos) << failures[0];
   std::filesystem::remove(blocker);
 
-  // A picture that is not there is named.
+  // A picture that is not there is named, as one the desktop cannot show.
   try {
     StableCopy((temp / "murivane-stable-copy-unused").string()).copy("/nonexistent/x.bmp");
     ADD_FAILURE() << "no failure";
-  } catch (const Error& e) {
+  } catch (const UnshowablePictureError& e) {
     EXPECT_STREQ(e.what(), "Cannot set the wallpaper: cannot read /nonexistent/x.bmp");
   }
 }

@@ -14,7 +14,7 @@ std::string StableCopy::copy(const std::string& file) {
   // A picture that cannot be read is that picture's failure. Any other is the copy folder's
   // and lasts: its message leaves out the picture, whose temporary name changes at every
   // tick, so that it reads the same each time and is reported once.
-  if (!std::ifstream(file, std::ios::binary)) failWallpaper("cannot read " + file);
+  if (!std::ifstream(file, std::ios::binary)) failUnshowable(file);
   const std::string target = folder_ + "/wallpaper-" + std::to_string(next_) + ".bmp";
   std::error_code error;
   fs::create_directories(folder_, error);

@@ -8,10 +8,16 @@ void failWallpaper(const std::string& what) {
   throw Error("Cannot set the wallpaper: " + what);
 }
 
+void failUnshowable(const std::string& file) {
+  throw UnshowablePictureError("Cannot set the wallpaper: cannot read " + file);
+}
+
 void ReportOnceSetter::set(const std::string& file) {
   try {
     inner_->set(file);
     lastFailure_.clear();
+  } catch (const UnshowablePictureError&) {
+    throw;
   } catch (const Error& failure) {
     if (failure.what() == lastFailure_) return;
     lastFailure_ = failure.what();

@@ -16,9 +16,13 @@ class WallpaperSetter {
 
 // Fails with Error "Cannot set the wallpaper: <what>", the one form of every setter's failure.
 [[noreturn]] void failWallpaper(const std::string& what);
+// Fails in that form with UnshowablePictureError: the file is missing or no picture.
+[[noreturn]] void failUnshowable(const std::string& file);
 
 // Reports a lasting failure once: the same failure again is passed over silently until a call
 // succeeds or fails differently, so a rotation does not open the same report at every tick.
+// A file that cannot be shown always passes through and leaves that state alone: it says
+// nothing about the desktop.
 class ReportOnceSetter : public WallpaperSetter {
  public:
   explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}

@@ -24,16 +24,15 @@ constexpr int kMaxPictureMegabytes = 1024;
 QImage loadPicture(const std::string& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0 || size > std::streamoff{kMaxPictureMegabytes} << 20)
-    failWallpaper("cannot read " + file);
+  if (size < 0 || size > std::streamoff{kMaxPictureMegabytes} << 20) failUnshowable(file);
   QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
   in.seekg(0);
-  if (!in.read(bytes.data(), size)) failWallpaper("cannot read " + file);
+  if (!in.read(bytes.data(), size)) failUnshowable(file);
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, "BMP");
   reader.setAllocationLimit(kMaxPictureMegabytes);
   QImage picture = reader.read();
-  if (picture.isNull()) failWallpaper("cannot read " + file);
+  if (picture.isNull()) failUnshowable(file);
   return picture;
 }
 

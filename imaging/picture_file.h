@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace murivane {
+
+// Bytes of a picture file's start that its header check sees: enough for every header and the
+// largest BMP palette.
+inline constexpr std::size_t kPictureHeaderBytes = 4096;
+
+// The header check of one format: throws that format's own failure for a file whose start
+// (at most kPictureHeaderBytes of a file of `fileSize` bytes) is no such picture.
+using PictureHeaderCheck =
+    std::function<void(std::span<const std::uint8_t> start, std::uint64_t fileSize)>;
+
+// Reads a picture file through the file layer, its header first: the start goes to
+// checkHeader before anything else is read, and a file larger than maxBytes, more than any
+// picture within the bounds can take, fails with Error "Picture too large: <name> holds more
+// than <maxBytes> bytes" before the rest is read. FileOpenError or ReadError as the file
+// layer gives them.
+std::vector<std::uint8_t> ReadPictureFile(const FileSystem& files, std::string_view name,
+                                          std::uint64_t maxBytes,
+                                          const PictureHeaderCheck& checkHeader);
+
+}  // namespace murivane

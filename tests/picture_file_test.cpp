@@ -1,0 +1,94 @@
+#include "imaging/picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <jerror.h>
+
+#include "imaging/bmp_reader.h"
+#include "imaging/bmp_writer.h"
+#include "imaging/gif_image.h"
+#include "imaging/jpeg_decoder.h"
+#include "platform/posix/host_file_system.h"
+#include "support/gif_bytes.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+using testing::Bytes;
+
+// Counts the whole-file reads.
+class CountingFiles : public HostFileSystem {
+ public:
+  using HostFileSystem::HostFileSystem;
+  std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override {
+    ++wholeReads;
+    return HostFileSystem::readFile(name, maxBytes);
+  }
+  mutable int wholeReads = 0;
+};
+
+struct Kind {
+  const char* name;
+  std::function<void(const FileSystem&, const std::string&)> read;
+  Bytes header;         // the start of a valid file
+  Bytes foreign;        // the start of a file that is no such picture
+  std::string refusal;  // the failure for `foreign`
+  std::uint64_t maxBytes;
+};
+
+std::vector<Kind> kinds() {
+  Bytes bmp = BitmapFileHeader(Bitmap(1, 1, 24));
+  Bytes huge = bmp;
+  huge[18] = huge[22] = 0xFF, huge[19] = huge[23] = 0x3F;  // 16383 x 16383
+  return {
+      {"x.jpg", [](const FileSystem& f, const std::string& n) { DecodeJpegFile(f, n, {}); },
+       Bytes{0xFF, 0xD8, 0xFF, 0xE0}, testing::text("no picture"),
+       "JPEG error #" + std::to_string(JERR_NO_SOI), kMaxJpegFileBytes},
+      {"x.gif", [](const FileSystem& f, const std::string& n) { TGIFImage().LoadFromFile(f, n); },
+       testing::text("GIF89a"), testing::text("GIF88a"), "Unknown GIF version",
+       TGIFImage::kMaxFileBytes},
+      {"x.bmp", [](const FileSystem& f, const std::string& n) { decodeBmpFile(f, n); }, bmp,
+       testing::text("MB"), "Not a bitmap file", kMaxBmpFileBytes},
+      {"huge.bmp", [](const FileSystem& f, const std::string& n) { decodeBmpFile(f, n); }, bmp,
+       huge, "Bitmap image is not valid: picture of 16383 x 16383 pixels is too large",
+       kMaxBmpFileBytes},
+  };
+}
+
+std::string failureOf(const Kind& kind, const FileSystem& files) {
+  try {
+    kind.read(files, kind.name);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+// A file whose start is no such picture fails with the format's own failure, and one larger
+// than any picture within the bounds could be is refused, both before the whole file is read.
+// (The files are sparse: they take no room on the disk.)
+TEST(PictureFile, HeaderAndSizeAreCheckedBeforeTheFileIsRead) {
+  testing::TempFolder folder;
+  CountingFiles files(folder.str());
+  for (const Kind& kind : kinds()) {
+    folder.write(kind.name, kind.foreign);
+    std::filesystem::resize_file(folder / kind.name, std::uint64_t{64} << 20);
+    EXPECT_EQ(failureOf(kind, files), kind.refusal) << kind.name;
+
+    folder.write(kind.name, kind.header);
+    std::filesystem::resize_file(folder / kind.name, kind.maxBytes + 1);
+    EXPECT_EQ(failureOf(kind, files), std::string("Picture too large: ") + kind.name +
+                                          " holds more than " + std::to_string(kind.maxBytes) +
+                                          " bytes")
+        << kind.name;
+  }
+  EXPECT_EQ(files.wholeReads, 0);
+}
+
+}  // namespace
+}  // namespace murivane

@@ -45,6 +45,7 @@ class TForm1 {
 
   Window& window() { return *window_; }
   Catalogue& catalogue() { return listbox1; }
+  const ConversionState& conversion() const { return ConvertImage; }
   // The About and viewer windows, created after this one.
   void setSecondaryWindows(Window& form2, Window& form3);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "platform/error.h"
@@ -23,5 +24,21 @@ class BmpError : public Error {
 // Every size and offset is checked against the data before it is used, and the picture's size
 // against maxPixels before anything is allocated; failures throw BmpError.
 Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+// A picture's rows laid out as a Bitmap keeps them, held by someone else.
+struct BitmapRows {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int bitsPerPixel = 24;
+  std::vector<Rgb> palette;      // 2^bitsPerPixel colours for 8 bits or fewer
+  std::span<std::uint8_t> bits;  // bottom row first, Bitmap::strideFor apart
+};
+
+// The picture of a BMP file without a copy of its pixels where the file stores the rows as a
+// Bitmap keeps them (uncompressed and bottom-up at 1, 4, 8 or 24 bits, as the BMP writer
+// makes them): the rows then lie in `file`. Any other layout is decoded as decodeBmp does into
+// `decoded`, where the rows then lie. The same checks and failures as decodeBmp.
+BitmapRows readBmpRows(std::span<std::uint8_t> file, Bitmap& decoded,
+                       std::int64_t maxPixels = Bitmap::kMaxPixels);
 
 }  // namespace murivane

@@ -7,6 +7,7 @@
 
 #include "artwork/artwork.h"
 #include "platform/qt/design_look.h"
+#include "platform/qt/memory_release.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_timer_driver.h"
 #include "platform/qt/qt_tray_icon.h"
@@ -69,7 +70,7 @@ std::unique_ptr<TimerDriver> QtPlatform::createTimerDriver(std::function<void()>
 }
 
 std::unique_ptr<TrayIcon> QtPlatform::createTrayIcon() {
-  return std::make_unique<QtTrayIcon>(programIcon(), fallback_);
+  return std::make_unique<QtTrayIcon>(QApplication::windowIcon(), fallback_);
 }
 
 MessageResult QtPlatform::showMessageBox(const MessageBoxRequest& request) {
@@ -95,7 +96,14 @@ std::int32_t QtPlatform::random(std::int32_t n) {
 }
 
 void QtPlatform::setWallpaper(const std::string& bitmapFile) {
-  wallpaper_->set(files_.resolve(bitmapFile));
+  // By now the tick has let go of its picture, and the setter of what it read.
+  try {
+    wallpaper_->set(files_.resolve(bitmapFile));
+  } catch (...) {
+    releaseFreedMemory();
+    throw;
+  }
+  releaseFreedMemory();
 }
 
 }  // namespace murivane::qt

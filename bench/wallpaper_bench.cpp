@@ -37,6 +37,7 @@
 
 #include "imaging/conversion.h"
 #include "platform/posix/host_file_system.h"
+#include "platform/qt/memory_release.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
 
 #include <X11/Xatom.h>
@@ -291,6 +292,7 @@ class Bench {
   double tick(murivane::ConversionState& state, murivane::qt::XRootSetter& setter) {
     murivane::HostFileSystem files(pictures_.string(), runtime_.string());
     const auto start = Clock::now();
+    const murivane::qt::HeapReuseScope heap;  // as the program's timer ticks run
     const std::string file =
         murivane::ConvertToTempBitmap(files, "hd.jpg", murivane::PictureKind::kJpeg, state);
     state.release();
@@ -367,6 +369,7 @@ int main(int argc, char** argv) {
     Bench bench(fs::absolute(argv[1]).string(), fs::absolute(argv[2]).string(),
                 fs::absolute(argv[3]));
     setenv("DISPLAY", bench.display().c_str(), 1);
+    murivane::qt::returnLargeBlocksWhenFreed();
 
     struct Case {
       const char* name;

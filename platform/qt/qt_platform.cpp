@@ -7,7 +7,6 @@
 
 #include "artwork/artwork.h"
 #include "platform/qt/design_look.h"
-#include "platform/qt/memory_release.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_timer_driver.h"
 #include "platform/qt/qt_tray_icon.h"
@@ -96,14 +95,7 @@ std::int32_t QtPlatform::random(std::int32_t n) {
 }
 
 void QtPlatform::setWallpaper(const std::string& bitmapFile) {
-  // By now the tick has let go of its picture, and the setter of what it read.
-  try {
-    wallpaper_->set(files_.resolve(bitmapFile));
-  } catch (...) {
-    releaseFreedMemory();
-    throw;
-  }
-  releaseFreedMemory();
+  wallpaper_->set(files_.resolve(bitmapFile));
 }
 
 }  // namespace murivane::qt

@@ -292,12 +292,14 @@ class Bench {
   double tick(murivane::ConversionState& state, murivane::qt::XRootSetter& setter) {
     murivane::HostFileSystem files(pictures_.string(), runtime_.string());
     const auto start = Clock::now();
-    const murivane::qt::HeapReuseScope heap;  // as the program's timer ticks run
-    const std::string file =
-        murivane::ConvertToTempBitmap(files, "hd.jpg", murivane::PictureKind::kJpeg, state);
-    state.release();
-    setter.set(file);
-    files.deleteFile(file);
+    {
+      const murivane::qt::HeapReuseScope heap;  // as the program's timer ticks run
+      const std::string file =
+          murivane::ConvertToTempBitmap(files, "hd.jpg", murivane::PictureKind::kJpeg, state);
+      state.release();
+      setter.set(file);
+      files.deleteFile(file);
+    }
     return msSince(start);
   }
 

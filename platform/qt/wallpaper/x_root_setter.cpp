@@ -126,6 +126,10 @@ class ScreenImage {
   pixman_image_t* pixels() { return pixels_; }
 
   Pixmap toPixmap(Window root, int depth) {
+    // Where the server keeps pixmaps in shared memory, the segment becomes the pixmap itself,
+    // saving the server a copy of the picture; it stays attached for the pixmap's life.
+    if (sharedPixmap_)
+      return XShmCreatePixmap(display_, root, shared_.shmaddr, &shared_, width_, height_, depth);
     const Pixmap pixmap = XCreatePixmap(display_, root, width_, height_, depth);
     GC gc = XCreateGC(display_, pixmap, 0, nullptr);
     if (shared_.shmaddr)
@@ -148,11 +152,16 @@ class ScreenImage {
     if (address == reinterpret_cast<void*>(-1)) address = nullptr;
     if (address) {
       shared_.shmaddr = image->data = static_cast<char*>(address);
-      shared_.readOnly = True;
+      int major = 0, minor = 0;
+      Bool pixmaps = False;
+      sharedPixmap_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) && pixmaps &&
+                      XShmPixmapFormat(display_) == ZPixmap;
+      shared_.readOnly = sharedPixmap_ ? False : True;
       lastXError = 0;
       if (!XShmAttach(display_, &shared_) || (XSync(display_, False), lastXError != 0)) {
         shmdt(address);
         shared_.shmaddr = nullptr;
+        sharedPixmap_ = false;
       }
     }
     // Marked for removal now, the segment goes away with the last detach, even on a crash.
@@ -169,6 +178,7 @@ class ScreenImage {
   int width_, height_;
   XImage* image_ = nullptr;
   XShmSegmentInfo shared_{};
+  bool sharedPixmap_ = false;
   std::vector<char> own_;
   pixman_image_t* pixels_ = nullptr;
 };

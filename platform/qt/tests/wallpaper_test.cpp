@@ -249,6 +249,30 @@ TEST_P(CoverScreenTest, APictureOfTheScreensSizeIsCopiedPixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(BitCounts, CoverScreenTest, ::testing::Values(1, 4, 8, 24));
 
+TEST(CoverScreenTest, TrueColourAndPalettePicturesScaleAlike) {
+  // The same colours through pixman's two ways: 24-bit rows widened band by band, and
+  // palette indexes read whole. Sizes that leave bands and edges uneven, down and up.
+  Bitmap indexed(97, 61, 8), rgb(97, 61, 24);
+  indexed.palette().resize(256);
+  for (int i = 0; i < 256; ++i)
+    indexed.palette()[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                            static_cast<std::uint8_t>(i * 13)};
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 97; ++x) {
+      const auto i = static_cast<std::uint8_t>((x * 5 + y * 11 + x * y) % 256);
+      indexed.row(y)[x] = i;
+      const Rgb c = indexed.palette()[i];
+      rgb.row(y)[3 * x] = c.blue, rgb.row(y)[3 * x + 1] = c.green, rgb.row(y)[3 * x + 2] = c.red;
+    }
+  for (auto [width, height] : {std::pair{40, 33}, std::pair{301, 170}, std::pair{97, 20}}) {
+    Screen fromIndexes(width, height), fromRgb(width, height);
+    BitmapRows a = rowsOf(indexed), b = rowsOf(rgb);
+    coverScreen(a, fromIndexes.image);
+    coverScreen(b, fromRgb.image);
+    EXPECT_EQ(fromIndexes.pixels, fromRgb.pixels) << width << " x " << height;
+  }
+}
+
 TEST(XRootSetterTest, APictureBeyondTheBoundIsRefusedFromItsHeader) {
   // 1,080 bytes: an 8-bit run-length coded bitmap of 16383 x 16383 that ends at once.
   std::vector<std::uint8_t> file(1080, 0);

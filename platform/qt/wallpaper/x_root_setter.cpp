@@ -1,6 +1,7 @@
 #include "platform/qt/wallpaper/x_root_setter.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <bit>
@@ -150,6 +151,8 @@ class ScreenImage {
     shared_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* address = shared_.shmid < 0 ? nullptr : shmat(shared_.shmid, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) address = nullptr;
+    // Every page is written next; taken in one go, they cost less than a fault each.
+    if (address) madvise(address, bytes, MADV_POPULATE_WRITE);
     if (address) {
       shared_.shmaddr = image->data = static_cast<char*>(address);
       int major = 0, minor = 0;

@@ -47,6 +47,7 @@ class TForm1 {
 
   Window& window() { return *window_; }
   Catalogue& catalogue() { return listbox1; }
+  const ConversionState& conversion() const { return ConvertImage; }
   // The About and viewer windows, created after this one.
   // `viewerClosed` runs after each showing of the viewer.
   void setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed);

@@ -80,7 +80,16 @@ void TForm1::changeWallpaper() {
     }
     return;
   }
-  WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);
+  // Nothing reads the decoded picture once its file is written, and a program that waits in
+  // the tray for hours must not hold hundreds of megabytes for it; the wallpaper call reads
+  // the file, so the picture goes before the call, the only copy left in memory.
+  try {
+    WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);
+  } catch (...) {
+    ConvertImage.release();
+    throw;
+  }
+  ConvertImage.release();
   try {
     platform_.setWallpaper(WallpaperFile);
   } catch (...) {

@@ -157,13 +157,21 @@ struct Channel {
   std::uint32_t max;
 };
 
-// Uncompressed rows, in any of the stored layouts.
-Bitmap readRows(std::span<const std::uint8_t> file, const Header& h) {
+// The uncompressed rows of the file, checked to lie within it.
+template <typename Byte>
+std::span<Byte> storedRows(std::span<Byte> file, const Header& h) {
   const std::size_t stride = Bitmap::strideFor(h.width, h.bits);
   const auto rows = static_cast<std::size_t>(h.height);
   // Checked before the picture is allocated: the file must hold every row.
   if (stride > (file.size() - h.pixelsAt) / rows) invalid("the file is truncated");
-  const auto pixels = file.subspan(h.pixelsAt, stride * rows);
+  return file.subspan(h.pixelsAt, stride * rows);
+}
+
+// Uncompressed rows, in any of the stored layouts.
+Bitmap readRows(std::span<const std::uint8_t> file, const Header& h) {
+  const std::size_t stride = Bitmap::strideFor(h.width, h.bits);
+  const auto rows = static_cast<std::size_t>(h.height);
+  const auto pixels = storedRows(file, h);
   auto sourceRow = [&](std::int32_t y) {  // y from the top
     const std::size_t stored = h.topDown ? y : rows - 1 - y;
     return pixels.subspan(stored * stride, stride);
@@ -259,11 +267,27 @@ Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   return readRows(file, h);
 }
 
+std::vector<std::uint8_t> readBmpFile(const FileSystem& files, std::string_view name) {
+  return ReadPictureFile(files, name, kMaxBmpFileBytes,
+                         [](std::span<const std::uint8_t> start, std::uint64_t size) {
+                           readHeader(start, size, Bitmap::kMaxPixels);
+                         });
+}
+
 Bitmap decodeBmpFile(const FileSystem& files, std::string_view name) {
-  return decodeBmp(ReadPictureFile(files, name, kMaxBmpFileBytes,
-                                   [](std::span<const std::uint8_t> start, std::uint64_t size) {
-                                     readHeader(start, size, Bitmap::kMaxPixels);
-                                   }));
+  return decodeBmp(readBmpFile(files, name));
+}
+
+BitmapRows readBmpRows(std::span<std::uint8_t> file, Bitmap& decoded, std::int64_t maxPixels) {
+  const Header h = readHeader(file, file.size(), maxPixels);
+  const auto height = static_cast<std::int32_t>(h.height);
+  if (h.compression == kRgb && !h.topDown && h.bits != 16 && h.bits != 32)
+    return {h.width, height, h.bits, h.bits <= 8 ? readPalette(file, h) : std::vector<Rgb>{},
+            storedRows(file, h)};
+  decoded = h.compression == kRle8 || h.compression == kRle4 ? readRunLengths(file, h)
+                                                             : readRows(file, h);
+  return {decoded.width(), decoded.height(), decoded.bitsPerPixel(), decoded.palette(),
+          decoded.bits()};
 }
 
 }  // namespace murivane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "platform/error.h"
@@ -30,8 +31,27 @@ Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels = Bi
 // run-length coded rows one pixel wide), and room for headers, palette and a colour profile.
 inline constexpr std::uint64_t kMaxBmpFileBytes = 4 * Bitmap::kMaxPixels + (1 << 20);
 
-// Reads a BMP file through the file layer and decodes it. Its header is checked first, as
-// decodeBmp checks it, before the rest of the file is read.
+// Reads a BMP file through the file layer, its header checked as decodeBmp checks it before
+// the rest of the file is read.
+std::vector<std::uint8_t> readBmpFile(const FileSystem& files, std::string_view name);
+
+// Reads a BMP file through the file layer and decodes it.
 Bitmap decodeBmpFile(const FileSystem& files, std::string_view name);
+
+// A picture's rows laid out as a Bitmap keeps them, held by someone else.
+struct BitmapRows {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int bitsPerPixel = 24;
+  std::vector<Rgb> palette;      // 2^bitsPerPixel colours for 8 bits or fewer
+  std::span<std::uint8_t> bits;  // bottom row first, Bitmap::strideFor apart
+};
+
+// The picture of a BMP file without a copy of its pixels where the file stores the rows as a
+// Bitmap keeps them (uncompressed and bottom-up at 1, 4, 8 or 24 bits, as the BMP writer
+// makes them): the rows then lie in `file`. Any other layout is decoded as decodeBmp does into
+// `decoded`, where the rows then lie. The same checks and failures as decodeBmp.
+BitmapRows readBmpRows(std::span<std::uint8_t> file, Bitmap& decoded,
+                       std::int64_t maxPixels = Bitmap::kMaxPixels);
 
 }  // namespace murivane

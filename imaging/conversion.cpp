@@ -24,14 +24,19 @@ std::optional<PictureKind> KindToConvert(std::string_view name) {
 void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state) {
   if (kind == PictureKind::kJpeg) {
-    state.bitmap = DecodeJpegFile(files, name, state.jpeg);
+    state.bitmap = std::make_shared<const Bitmap>(DecodeJpegFile(files, name, state.jpeg));
     return;
   }
   state.gif.LoadFromFile(files, name);
-  Bitmap frame;
+  std::shared_ptr<const Bitmap> frame;
   // The transparent colour only matters for drawing; the file keeps the pixels' own colours.
   state.gif.AssignTo(frame);
   state.bitmap = std::move(frame);
+}
+
+void ConversionState::release() {
+  bitmap.reset();
+  gif.Assign(nullptr);
 }
 
 std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
@@ -39,7 +44,7 @@ std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, P
   DecodePicture(files, entryName, kind, state);
   std::string path = files.createTemporaryFile(".bmp");
   try {
-    WriteBitmapFile(files, state.bitmap, path);
+    WriteBitmapFile(files, *state.bitmap, path);
   } catch (...) {
     files.deleteFile(path);
     throw;

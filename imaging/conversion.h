@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,14 @@ std::optional<PictureKind> KindToConvert(std::string_view name);
 struct ConversionState {
   // Fixed once at start-up; eightBitMode is set for displays of 8 bits per pixel or fewer.
   JpegSettings jpeg;
-  // The last picture converted. A failed decode leaves it as it was.
-  Bitmap bitmap;
+  // The last picture converted, null before the first. A failed decode leaves it as it was.
+  // A GIF's frame 0 is shared with the GIF holder, not copied.
+  std::shared_ptr<const Bitmap> bitmap;
   // The GIF holder, reloaded for each GIF entry; its frame 0 becomes the bitmap.
   TGIFImage gif;
+
+  // Lets go of the last picture and of the GIF holder's content.
+  void release();
 };
 
 // Decodes the picture into state.bitmap: a JPEG as DecodeJpegFile gives it, a GIF as the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -242,6 +243,49 @@ TEST(BmpReader, ReadsWhatTheWriterWrites) {
     EXPECT_EQ(colours(read), colours(b)) << bits;
     EXPECT_EQ(read.bitsPerPixel(), bits);
   }
+}
+
+TEST(BmpReader, RowsStoredAsABitmapKeepsThemAreReadWhereTheyLie) {
+  for (int bits : {1, 4, 8, 24}) {
+    Bitmap b(5, 3, bits);
+    if (bits <= 8) b.palette() = {kRed, kGreen, kBlue};
+    for (std::size_t i = 0; i < b.bits().size(); ++i)
+      b.bits()[i] = static_cast<std::uint8_t>(i * 37);
+    Bytes file = BitmapFileHeader(b);
+    const std::size_t offset = file.size();
+    file.insert(file.end(), b.bits().begin(), b.bits().end());
+    Bitmap decoded;
+    const BitmapRows rows = readBmpRows(file, decoded);
+    EXPECT_EQ(rows.bits.data(), file.data() + offset) << bits;
+    EXPECT_TRUE(std::ranges::equal(rows.bits, b.bits())) << bits;
+    EXPECT_EQ(rows.width, 5);
+    EXPECT_EQ(rows.height, 3);
+    EXPECT_EQ(rows.bitsPerPixel, bits);
+    EXPECT_EQ(rows.palette, decodeBmp(file).palette()) << bits;
+    EXPECT_TRUE(decoded.empty());
+  }
+
+  // Other layouts are decoded, and their rows are the decoded bitmap's.
+  BmpFile topDown{.height = -2,
+                  .pixels = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0}};
+  BmpFile rle8{.width = 2, .height = 1, .bits = 8, .compression = 1, .palette = {kBlack, kRed}};
+  rle8.pixels = {2, 1, 0, 1};
+  for (const BmpFile& f : {topDown, rle8}) {
+    Bytes file = f.bytes();
+    Bitmap decoded;
+    const BitmapRows rows = readBmpRows(file, decoded);
+    EXPECT_EQ(rows.bits.data(), decoded.bits().data());
+    EXPECT_EQ(colours(decoded), colours(decodeBmp(file)));
+  }
+
+  // The same bound as every other path, before anything of that size is allocated.
+  BmpFile huge{.width = 16383, .height = 16383, .bits = 8, .compression = 1};
+  huge.palette.resize(256);
+  huge.pixels = {0, 1};
+  Bytes file = huge.bytes();
+  ASSERT_EQ(file.size(), 1080u);
+  Bitmap decoded;
+  EXPECT_THROW(readBmpRows(file, decoded), BmpError);
 }
 
 TEST(BmpReader, ReadsTheSparkleStrip) {

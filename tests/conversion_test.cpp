@@ -58,7 +58,7 @@ TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
   EXPECT_EQ(testing::ReadFileBytes((pictures_ / "temp.bmp").string()),
             (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
   EXPECT_EQ(pictures_.names().size(), 2u);
-  EXPECT_EQ(state_.bitmap.width(), 3);
+  EXPECT_EQ(state_.bitmap->width(), 3);
 }
 
 TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
@@ -86,7 +86,7 @@ TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
   std::vector<std::uint8_t> colour =
       testing::ReadFileBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::kJpeg, state_));
   EXPECT_EQ(colour[28], 8);
-  EXPECT_LE(state_.bitmap.palette().size(), 236u);
+  EXPECT_LE(state_.bitmap->palette().size(), 236u);
   for (std::size_t i = 54 + 4 * 236; i < 1078; ++i) ASSERT_EQ(colour[i], 0) << i;
 }
 
@@ -115,7 +115,7 @@ TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
     EXPECT_EQ(field(18), c.width);
     EXPECT_EQ(field(22), c.height);
     EXPECT_EQ(field(46), 1u << c.bits);
-    const Bitmap& frame = state_.bitmap;
+    const Bitmap& frame = *state_.bitmap;
     ASSERT_EQ(frame.palette().size(), 1u << c.bits);
     for (std::size_t i = 0; i < frame.palette().size(); ++i) {
       Rgb colour = frame.palette()[i];
@@ -126,6 +126,10 @@ TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
     EXPECT_EQ(frame.palette().back() == (Rgb{0x80, 0x80, 0x80}), c.greyFiller);
     ASSERT_EQ(file.size(), c.offset + frame.bits().size());
     EXPECT_TRUE(std::equal(frame.bits().begin(), frame.bits().end(), file.begin() + c.offset));
+    // The frame is the GIF holder's own, not a copy.
+    std::shared_ptr<const Bitmap> held;
+    state_.gif.AssignTo(held);
+    EXPECT_EQ(held, state_.bitmap);
   }
 }
 
@@ -135,7 +139,7 @@ TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
   addPicture("empty.jpg", {});
   addPicture("bad.gif", std::vector<std::uint8_t>{'G', 'I', 'F', '0', '0', 'a', 0, 0});
   files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::kJpeg, state_));
-  Bitmap before = state_.bitmap;
+  const auto before = state_.bitmap;
   for (const char* name : {"bad.jpg", "empty.jpg"}) {
     try {
       ConvertToTempBitmap(files_, name, PictureKind::kJpeg, state_);

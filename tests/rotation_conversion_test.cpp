@@ -74,6 +74,9 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
 
   EXPECT_THAT(temporary.names(), IsEmpty());
   EXPECT_THAT(boxTexts(), IsEmpty());
+  // Nothing of the last picture is held between ticks.
+  EXPECT_EQ(form->conversion().bitmap, nullptr);
+  EXPECT_TRUE(form->conversion().gif.GetEmpty());
 }
 
 TEST_F(ConversionTickTest, DisplayOfEightBitsGivesEightBitJpegWallpapers) {

@@ -26,7 +26,7 @@ int convert(std::string_view in, std::string_view out, bool eightBitMode) {
   try {
     DecodePicture(files, in, *kind, state);
     try {
-      WriteBitmapFile(files, state.bitmap, out);
+      WriteBitmapFile(files, *state.bitmap, out);
     } catch (const WriteError&) {
       files.deleteFile(out);
       throw;

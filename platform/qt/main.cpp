@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "app/program.h"
+#include "platform/qt/memory_release.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char* argv[]) {
+  murivane::qt::returnLargeBlocksWhenFreed();
   QApplication application(argc, argv);
   QApplication::setApplicationName("murivane");
   QApplication::setDesktopFileName("murivane");

@@ -69,7 +69,7 @@ std::unique_ptr<TimerDriver> QtPlatform::createTimerDriver(std::function<void()>
 }
 
 std::unique_ptr<TrayIcon> QtPlatform::createTrayIcon() {
-  return std::make_unique<QtTrayIcon>(programIcon(), fallback_);
+  return std::make_unique<QtTrayIcon>(QApplication::windowIcon(), fallback_);
 }
 
 MessageResult QtPlatform::showMessageBox(const MessageBoxRequest& request) {

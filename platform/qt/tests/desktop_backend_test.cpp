@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/error.h"
 #include "platform/qt/qt_platform.h"
@@ -104,6 +105,25 @@ TEST_P(PaletteRootTest, BitmapsOfEveryDepthShowTheirColours) {
 INSTANTIATE_TEST_SUITE_P(Depths, PaletteRootTest,
                          ::testing::Values(QImage::Format_RGB32, QImage::Format_Indexed8,
                                            QImage::Format_Mono));
+
+// Servers that keep no pixmaps in shared memory, or have none at all (a remote display), and
+// servers of other depths get the same picture.
+TEST_F(RootWindowTest, EveryWayToTheServerShowsTheSamePicture) {
+  const std::string file =
+      picture("halves.bmp", 40, 30, [](int x) { return x < 20 ? kRed : kBlue; });
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  for (const auto& [depth, options] : std::vector<std::pair<int, std::vector<std::string>>>{
+           {24, {"-extension", "MIT-SHM"}}, {16, {}}}) {
+    SCOPED_TRACE(depth);
+    VirtualDesktop other(depth, options);
+    setenv("DISPLAY", other.display().c_str(), 1);
+    setter.set(file);
+    EXPECT_TRUE(near(other.rootPixel(100, 300), kRed));
+    EXPECT_TRUE(near(other.rootPixel(700, 300), kBlue));
+    EXPECT_NE(other.rootPixmap("_XROOTPMAP_ID"), 0u);
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+}
 
 class TrayIconTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 

@@ -85,13 +85,21 @@ bool waitFor(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-VirtualDesktop::VirtualDesktop() {
+VirtualDesktop::VirtualDesktop(int depth, const std::vector<std::string>& serverOptions) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for Xvfb");
   try {
-    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"});
+    std::vector<std::string> command{
+        "Xvfb",
+        "-displayfd",
+        std::to_string(pipeFds[1]),
+        "-screen",
+        "0",
+        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(depth),
+        "-nolisten",
+        "tcp"};
+    command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+    server_ = std::make_unique<ChildProcess>(command);
     display_ = ":" + readDisplayNumber(pipeFds[0], 10000);
   } catch (...) {
     close(pipeFds[0]);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "platform/qt/tests/child_process.h"
@@ -21,7 +22,8 @@ class VirtualDesktop {
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  VirtualDesktop();
+  // `depth` bits per pixel; `serverOptions` go to Xvfb as they are.
+  explicit VirtualDesktop(int depth = 24, const std::vector<std::string>& serverOptions = {});
   ~VirtualDesktop();
 
   const std::string& display() const { return display_; }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <sys/stat.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 
 #include "platform/error.h"
+#include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/desktop_setters.h"
 #include "platform/qt/wallpaper/external_tool.h"
@@ -198,20 +202,131 @@ TEST(DesktopSettersTest, UnsupportedDesktopSaysSo) {
   EXPECT_THROW(UnsupportedDesktopSetter().set("/tmp/x.bmp"), Error);
 }
 
-TEST(CoverScreenTest, FillsTheScreenKeepingProportionsAndCropsTheOverflow) {
-  // A wide picture: left half red, right half blue, with a green stripe in the middle.
-  QImage picture(40, 10, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  for (int y = 0; y < 10; ++y)
-    for (int x = 20; x < 40; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
-  const QImage screen = coverScreen(picture, QSize(20, 20));
-  ASSERT_EQ(screen.size(), QSize(20, 20));
-  // Scaled to 80 x 20, the middle 20 columns are kept: red then blue, top to bottom.
-  EXPECT_EQ(qRed(screen.pixel(2, 10)), 255);
-  EXPECT_EQ(qBlue(screen.pixel(17, 10)), 255);
-  EXPECT_EQ(qRed(screen.pixel(2, 0)), 255);
-  EXPECT_EQ(qRed(screen.pixel(2, 19)), 255);
+// Pictures of every bit count the conversion writes, in the Bitmap's own layout.
+Bitmap paintedBitmap(int width, int height, int bits, const std::function<int(int x)>& indexOf) {
+  Bitmap b(width, height, bits);
+  if (bits <= 8) {
+    b.palette().assign(std::size_t{1} << bits, Rgb{});
+    b.palette()[0] = {255, 0, 0};
+    b.palette()[1] = {0, 0, 255};
+  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      auto row = b.row(y);
+      const int i = indexOf(x);
+      if (bits == 24) {
+        const Rgb c = i ? Rgb{0, 0, 255} : Rgb{255, 0, 0};
+        row[3 * x] = c.blue, row[3 * x + 1] = c.green, row[3 * x + 2] = c.red;
+      } else {
+        const int perByte = 8 / bits, shift = 8 - bits * (x % perByte + 1);
+        row[x / perByte] |= static_cast<std::uint8_t>(i << shift);
+      }
+    }
+  return b;
 }
 
+BitmapRows rowsOf(Bitmap& b) {
+  return {b.width(), b.height(), b.bitsPerPixel(), b.palette(), b.bits()};
+}
+
+struct Screen {
+  Screen(int width, int height)
+      : pixels(static_cast<std::size_t>(width) * height),
+        image(pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, pixels.data(), width * 4)),
+        width(width) {}
+  ~Screen() { pixman_image_unref(image); }
+  std::uint32_t at(int x, int y) const { return pixels[y * width + x] & 0xFFFFFF; }
+  std::vector<std::uint32_t> pixels;
+  pixman_image_t* image;
+  int width;
+};
+
+class CoverScreenTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CoverScreenTest, FillsTheScreenKeepingProportionsAndCropsTheOverflow) {
+  // A wide picture, left half red and right half blue, scaled to 80 x 20 over a 20 x 20
+  // screen: the middle 20 columns show, red then blue, to the very edges.
+  Bitmap picture = paintedBitmap(40, 10, GetParam(), [](int x) { return x >= 20; });
+  BitmapRows rows = rowsOf(picture);
+  Screen screen(20, 20);
+  coverScreen(rows, screen.image);
+  for (int y : {0, 10, 19}) {
+    EXPECT_EQ(screen.at(0, y), 0xFF0000u) << y;
+    EXPECT_EQ(screen.at(8, y), 0xFF0000u) << y;
+    EXPECT_EQ(screen.at(11, y), 0x0000FFu) << y;
+    EXPECT_EQ(screen.at(19, y), 0x0000FFu) << y;
+  }
+}
+
+TEST_P(CoverScreenTest, APictureOfTheScreensSizeIsCopiedPixelForPixel) {
+  // An odd width, so that every row ends in padding.
+  auto pattern = [](int x) { return x % 3 == 1 || x == 12; };
+  Bitmap picture = paintedBitmap(13, 5, GetParam(), pattern);
+  BitmapRows rows = rowsOf(picture);
+  Screen screen(13, 5);
+  coverScreen(rows, screen.image);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 13; ++x)
+      ASSERT_EQ(screen.at(x, y), pattern(x) ? 0x0000FFu : 0xFF0000u) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(BitCounts, CoverScreenTest, ::testing::Values(1, 4, 8, 24));
+
+TEST(CoverScreenTest, TrueColourAndPalettePicturesScaleAlike) {
+  // The same colours through pixman's two ways: 24-bit rows widened band by band, and
+  // palette indexes read whole. Sizes that leave bands and edges uneven, down and up.
+  Bitmap indexed(97, 61, 8), rgb(97, 61, 24);
+  indexed.palette().resize(256);
+  for (int i = 0; i < 256; ++i)
+    indexed.palette()[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                            static_cast<std::uint8_t>(i * 13)};
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 97; ++x) {
+      const auto i = static_cast<std::uint8_t>((x * 5 + y * 11 + x * y) % 256);
+      indexed.row(y)[x] = i;
+      const Rgb c = indexed.palette()[i];
+      rgb.row(y)[3 * x] = c.blue, rgb.row(y)[3 * x + 1] = c.green, rgb.row(y)[3 * x + 2] = c.red;
+    }
+  for (auto [width, height] : {std::pair{40, 33}, std::pair{301, 170}, std::pair{97, 20}}) {
+    Screen fromIndexes(width, height), fromRgb(width, height);
+    BitmapRows a = rowsOf(indexed), b = rowsOf(rgb);
+    coverScreen(a, fromIndexes.image);
+    coverScreen(b, fromRgb.image);
+    EXPECT_EQ(fromIndexes.pixels, fromRgb.pixels) << width << " x " << height;
+  }
+}
+
+TEST(XRootSetterTest, APictureBeyondTheBoundIsRefusedFromItsHeader) {
+  // 1,080 bytes: an 8-bit run-length coded bitmap of 16383 x 16383 that ends at once.
+  std::vector<std::uint8_t> file(1080, 0);
+  const std::uint8_t header[] = {'B',  'M',  0x38, 4,  0, 0, 0, 0,    0,    0, 0x36,
+                                 4,    0,    0,    40, 0, 0, 0, 0xFF, 0x3F, 0, 0,
+                                 0xFF, 0x3F, 0,    0,  1, 0, 8, 0,    1,    0};
+  std::copy(std::begin(header), std::end(header), file.begin());
+  file[1079] = 1;  // end of bitmap
+  const auto path = std::filesystem::temp_directory_path() / "murivane-huge-rle.bmp";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  try {
+    XRootSetter().set(path.string());
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("16383 x 16383 pixels is too large"), std::string::npos)
+        << e.what();
+  }
+  std::filesystem::remove(path);
+}
+
+TEST(XRootSetterTest, ANamedPipeIsRefusedAtOnce) {
+  const auto path = std::filesystem::temp_directory_path() / "murivane-pipe-x.bmp";
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto setting = std::async(std::launch::async, [&] { XRootSetter().set(path.string()); });
+  const bool done = setting.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!done) std::ofstream{path};  // a writer that closes at once lets a blocked read end
+  EXPECT_TRUE(done);
+  EXPECT_THROW(setting.get(), Error);
+  std::filesystem::remove(path);
+}
 }  // namespace
 }  // namespace murivane::qt

@@ -1,44 +1,32 @@
 #include "platform/qt/wallpaper/x_root_setter.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
+
 #include <bit>
-#include <fstream>
 #include <memory>
 #include <vector>
 
-// Xlib's macros (Bool, Status, None) clash with Qt's headers, so it comes last.
+#include "imaging/bmp_reader.h"
+#include "platform/error.h"
+#include "platform/qt/wallpaper/cover_screen.h"
+#include "platform/qt/wallpaper/wallpaper_setter.h"
+
+// Xlib's macros (Bool, Status, None) clash with other headers, so it comes last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 namespace murivane::qt {
 namespace {
 
-// Pictures larger than this are not loaded; the limit keeps a hostile header from asking for
-// more than the largest bitmap the program makes (Bitmap::kMaxPixels at 4 bytes a pixel).
-constexpr int kMaxPictureMegabytes = 1024;
-
-// The file is read by its bytes: a name that is no valid UTF-8 (a Latin-1 name, say) would not
-// survive the way through a QString.
-QImage loadPicture(const std::string& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size < 0 || size > std::streamoff{kMaxPictureMegabytes} << 20) failUnshowable(file);
-  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) failUnshowable(file);
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "BMP");
-  reader.setAllocationLimit(kMaxPictureMegabytes);
-  QImage picture = reader.read();
-  if (picture.isNull()) failUnshowable(file);
-  return picture;
-}
-
 // X errors (a stale pixmap id, say) must not end the program; the calls that matter are
-// checked through their results and XSync.
-int ignoreXError(Display*, XErrorEvent*) {
+// checked through their results, XSync and the error last seen.
+int lastXError = 0;
+int noteXError(Display*, XErrorEvent* error) {
+  lastXError = error->error_code;
   return 0;
 }
 
@@ -49,7 +37,7 @@ struct DisplayCloser {
 // Xlib's error handler is process-wide; it is ours only while this setter talks to the server.
 class ErrorHandlerScope {
  public:
-  ErrorHandlerScope() : previous_(XSetErrorHandler(ignoreXError)) {}
+  ErrorHandlerScope() : previous_(XSetErrorHandler(noteXError)) { lastXError = 0; }
   ~ErrorHandlerScope() { XSetErrorHandler(previous_); }
   ErrorHandlerScope(const ErrorHandlerScope&) = delete;
   ErrorHandlerScope& operator=(const ErrorHandlerScope&) = delete;
@@ -72,63 +60,159 @@ Pixmap pixmapProperty(Display* display, Window root, Atom property) {
   return pixmap;
 }
 
-// Scales an 8-bit channel into the bits of a visual's mask.
-unsigned long channel(int value, unsigned long mask) {
-  if (mask == 0) return 0;
-  const int shift = std::countr_zero(mask);
-  const unsigned long maximum = mask >> shift;
-  return ((static_cast<unsigned long>(value) * maximum + 127) / 255) << shift;
-}
-
-Pixmap makePixmap(Display* display, int screen, Window root, const QImage& image) {
-  Visual* visual = DefaultVisual(display, screen);
-  const int depth = DefaultDepth(display, screen);
+// The pixman format of the server's pixels at the default depth, in this host's byte order.
+pixman_format_code_t serverFormat(Display* display, int screen) {
+  const Visual* visual = DefaultVisual(display, screen);
   if (visual->c_class != TrueColor && visual->c_class != DirectColor)
     failWallpaper("the X display has no true-colour visual");
-  const int width = image.width(), height = image.height();
-  XImage* ximage = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, width, height, 32, 0);
-  if (!ximage) failWallpaper("cannot create an X image");
-  std::vector<char> pixels(static_cast<std::size_t>(ximage->bytes_per_line) * height);
-  ximage->data = pixels.data();
-  for (int y = 0; y < height; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < width; ++x)
-      XPutPixel(ximage, x, y,
-                channel(qRed(line[x]), visual->red_mask) |
-                    channel(qGreen(line[x]), visual->green_mask) |
-                    channel(qBlue(line[x]), visual->blue_mask));
+  const int depth = DefaultDepth(display, screen);
+  int bitsPerPixel = 0, count = 0;
+  if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+    for (int i = 0; i < count; ++i)
+      if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
+    XFree(formats);
   }
-  const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
-  GC gc = XCreateGC(display, pixmap, 0, nullptr);
-  XPutImage(display, pixmap, gc, ximage, 0, 0, 0, 0, width, height);
-  XFreeGC(display, gc);
-  ximage->data = nullptr;  // owned by `pixels`
-  XDestroyImage(ximage);
-  return pixmap;
+  const unsigned long r = visual->red_mask, g = visual->green_mask, b = visual->blue_mask;
+  const int rb = std::popcount(r), gb = std::popcount(g), bb = std::popcount(b);
+  auto at = [](unsigned long mask, int bits, int shift) {
+    return mask == ((1ul << bits) - 1) << shift;
+  };
+  int type = PIXMAN_TYPE_OTHER;
+  if (at(b, bb, 0) && at(g, gb, bb) && at(r, rb, bb + gb)) type = PIXMAN_TYPE_ARGB;
+  if (at(r, rb, 0) && at(g, gb, rb) && at(b, bb, rb + gb)) type = PIXMAN_TYPE_ABGR;
+  const auto code =
+      static_cast<pixman_format_code_t>(PIXMAN_FORMAT(bitsPerPixel, type, 0, rb, gb, bb));
+  if (type == PIXMAN_TYPE_OTHER || rb + gb + bb > bitsPerPixel ||
+      !pixman_format_supported_destination(code))
+    failWallpaper("the X display's pixel format is not supported");
+  return code;
 }
+
+// An image of the screen's size in the server's format, with pixman drawing into its pixels:
+// in memory shared with the server where it offers that, else sent over the connection.
+class ScreenImage {
+ public:
+  ScreenImage(Display* display, int screen, pixman_format_code_t format)
+      : display_(display),
+        width_(DisplayWidth(display, screen)),
+        height_(DisplayHeight(display, screen)) {
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if (XShmQueryExtension(display)) attachShared(visual, depth);
+    if (!image_) {
+      image_ = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, width_, height_, 32, 0);
+      if (!image_) failWallpaper("cannot create an X image");
+      // Pixman writes in this host's byte order; Xlib turns it to the server's as it sends.
+      image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+      own_.resize(static_cast<std::size_t>(image_->bytes_per_line) * height_);
+      image_->data = own_.data();
+    }
+    pixels_ = pixman_image_create_bits(format, width_, height_,
+                                       reinterpret_cast<std::uint32_t*>(image_->data),
+                                       image_->bytes_per_line);
+    if (!pixels_) failWallpaper("cannot create an X image");
+  }
+  ~ScreenImage() {
+    if (pixels_) pixman_image_unref(pixels_);
+    if (shared_.shmaddr) {
+      XShmDetach(display_, &shared_);
+      XSync(display_, False);
+      shmdt(shared_.shmaddr);
+    }
+    image_->data = nullptr;  // owned by `own_` or the shared segment
+    XDestroyImage(image_);
+  }
+  ScreenImage(const ScreenImage&) = delete;
+  ScreenImage& operator=(const ScreenImage&) = delete;
+
+  pixman_image_t* pixels() { return pixels_; }
+
+  Pixmap toPixmap(Window root, int depth) {
+    // Where the server keeps pixmaps in shared memory, the segment becomes the pixmap itself,
+    // saving the server a copy of the picture; it stays attached for the pixmap's life.
+    if (sharedPixmap_)
+      return XShmCreatePixmap(display_, root, shared_.shmaddr, &shared_, width_, height_, depth);
+    const Pixmap pixmap = XCreatePixmap(display_, root, width_, height_, depth);
+    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+    if (shared_.shmaddr)
+      XShmPutImage(display_, pixmap, gc, image_, 0, 0, 0, 0, width_, height_, False);
+    else
+      XPutImage(display_, pixmap, gc, image_, 0, 0, 0, 0, width_, height_);
+    XFreeGC(display_, gc);
+    return pixmap;
+  }
+
+ private:
+  // A server on another host, or one that refuses the segment, gets the pixels sent instead.
+  void attachShared(Visual* visual, int depth) {
+    XImage* image =
+        XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &shared_, width_, height_);
+    if (!image) return;
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * height_;
+    shared_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* address = shared_.shmid < 0 ? nullptr : shmat(shared_.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) address = nullptr;
+    // Every page is written next; taken in one go, they cost less than a fault each.
+    if (address) madvise(address, bytes, MADV_POPULATE_WRITE);
+    if (address) {
+      shared_.shmaddr = image->data = static_cast<char*>(address);
+      int major = 0, minor = 0;
+      Bool pixmaps = False;
+      sharedPixmap_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) && pixmaps &&
+                      XShmPixmapFormat(display_) == ZPixmap;
+      shared_.readOnly = sharedPixmap_ ? False : True;
+      lastXError = 0;
+      if (!XShmAttach(display_, &shared_) || (XSync(display_, False), lastXError != 0)) {
+        shmdt(address);
+        shared_.shmaddr = nullptr;
+        sharedPixmap_ = false;
+      }
+    }
+    // Marked for removal now, the segment goes away with the last detach, even on a crash.
+    if (shared_.shmid >= 0) shmctl(shared_.shmid, IPC_RMID, nullptr);
+    if (!shared_.shmaddr) {
+      image->data = nullptr;
+      XDestroyImage(image);
+      return;
+    }
+    image_ = image;
+  }
+
+  Display* display_;
+  int width_, height_;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shared_{};
+  bool sharedPixmap_ = false;
+  std::vector<char> own_;
+  pixman_image_t* pixels_ = nullptr;
+};
 
 }  // namespace
 
-QImage coverScreen(const QImage& picture, QSize screen) {
-  const QImage scaled =
-      picture.scaled(screen, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  const int left = (scaled.width() - screen.width()) / 2;
-  const int top = (scaled.height() - screen.height()) / 2;
-  return scaled.copy(left, top, screen.width(), screen.height())
-      .convertToFormat(QImage::Format_RGB32);
-}
-
 void XRootSetter::set(const std::string& file) {
-  const QImage picture = loadPicture(file);
+  std::vector<std::uint8_t> bytes;
+  Bitmap decoded;
+  BitmapRows picture;
+  try {
+    bytes = readBmpFile(files_, file);
+    picture = readBmpRows(bytes, decoded);
+  } catch (const Error&) {
+    // A BMP entry the desktop cannot show leaves the wallpaper as it was.
+    failUnshowable(file);
+  }
+
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) failWallpaper("cannot open the X display");
   const ErrorHandlerScope errors;
   Display* d = display.get();
   const int screen = DefaultScreen(d);
   const Window root = RootWindow(d, screen);
-  const QImage image =
-      coverScreen(picture, QSize(DisplayWidth(d, screen), DisplayHeight(d, screen)));
-  const Pixmap pixmap = makePixmap(d, screen, root, image);
+  Pixmap pixmap = None;
+  {
+    ScreenImage image(d, screen, serverFormat(d, screen));
+    coverScreen(picture, image.pixels());
+    pixmap = image.toPixmap(root, DefaultDepth(d, screen));
+  }
 
   const Atom rootId = XInternAtom(d, "_XROOTPMAP_ID", False);
   const Atom setrootId = XInternAtom(d, "ESETROOT_PMAP_ID", False);

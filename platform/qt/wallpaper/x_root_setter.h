@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
-
+#include "platform/posix/host_file_system.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {
@@ -11,12 +9,15 @@ namespace murivane::qt {
 // picture scaled to fill the screen keeping its proportions (what overflows is cropped),
 // published in _XROOTPMAP_ID and ESETROOT_PMAP_ID so that compositors and terminals see it.
 // The pixmap outlives the program; the one it replaces is freed. Done before set() returns.
+// The file is read through the file layer (plain files only) and by the program's own BMP
+// reader, with its bound on the picture's size; the pixels reach the server once, through
+// shared memory where the server offers it.
 class XRootSetter : public WallpaperSetter {
  public:
   void set(const std::string& file) override;
-};
 
-// The picture scaled to cover `screen` keeping its proportions, centred and cropped.
-QImage coverScreen(const QImage& picture, QSize screen);
+ private:
+  HostFileSystem files_;
+};
 
 }  // namespace murivane::qt

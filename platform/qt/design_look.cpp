@@ -44,8 +44,9 @@ std::string_view withoutCutCharacter(std::string_view text) {
 }
 
 QString plainToolTip(std::string_view text) {
-  if (text.empty()) return {};
-  return Qt::convertFromPlainText(fromBytes(text), Qt::WhiteSpaceNoWrap);
+  const QString plain = fromBytes(text);
+  if (!Qt::mightBeRichText(plain)) return plain;
+  return "<p style=\"white-space:pre\">" + plain.toHtmlEscaped() + "</p>";
 }
 
 }  // namespace murivane::qt

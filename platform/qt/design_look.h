@@ -26,8 +26,9 @@ inline QString fromBytes(std::string_view text) {
 // cut character is left out rather than shown as a replacement mark.
 std::string_view withoutCutCharacter(std::string_view text);
 
-// Tooltips guess rich text from their content; a file name like "<img src=...>" must show as
-// the characters it is, so hints are always converted from plain text.
+// Widget tooltips guess rich text from their content. A hint is to show as the characters it
+// is, on one line with its spaces kept: as it is where Qt takes it for plain text, otherwise
+// (a file name like "<img src=...>") as rich text that shows exactly those characters.
 QString plainToolTip(std::string_view text);
 
 }  // namespace murivane::qt

@@ -24,6 +24,7 @@ class QtTrayIcon : public TrayIcon {
 
   QSystemTrayIcon icon_;
   NoTrayFallback& fallback_;
+  const bool onStatusNotifierHost_;
 };
 
 }  // namespace murivane::qt

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -26,9 +27,10 @@ void DesignedWidget::mouseDoubleClickEvent(QMouseEvent*) {
 
 void DesignedWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) &&
-      onRestored)
-    onRestored();
+  if (event->type() == QEvent::WindowStateChange && onMinimisedChange)
+    onMinimisedChange(windowState() & Qt::WindowMinimized);
+  if (event->type() == QEvent::ActivationChange && onActivationChange)
+    onActivationChange(isActiveWindow());
 }
 
 namespace {
@@ -58,8 +60,15 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
     : widget_(std::make_unique<DesignedWidget>(nullptr, flagsFor(design.style))),
       context_(std::move(context)),
       caption_(fromBytes(design.caption)),
-      centreOnShow_(design.centredOnFirstShow) {
-  widget_->setWindowTitle(caption_);
+      centreOnShow_(design.centredOnFirstShow),
+      mapWatcher_([this](WId window, bool isMapped) {
+        if (window != widget_->internalWinId()) return;
+        if (isMapped)
+          mapped();
+        else if (standingIn_)
+          seenMinimised_ = true;  // the window manager unmaps the window it minimises
+      }) {
+  setTitle(caption_);
   widget_->setFixedSize(design.clientSize.width, design.clientSize.height);
   QPalette palette = widget_->palette();
   palette.setColor(QPalette::Window, colorFor(design.background, palette));
@@ -83,14 +92,21 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
   widget_->onDoubleClick = [this] {
     if (onDoubleClick) onDoubleClick();
   };
-  widget_->onRestored = [this] {
+  // A window manager may show the window before it minimises it; that is no restore.
+  widget_->onMinimisedChange = [this](bool minimised) {
+    if (standingIn_ && !minimised && seenMinimised_) standInClicked();
+  };
+  // A desktop may bring the stand-in back by activating it alone (a click on its dock icon).
+  widget_->onActivationChange = [this](bool active) {
     if (!standingIn_) return;
-    restoreFromStandIn();
-    if (context_.fallback && context_.fallback->onIconClick) context_.fallback->onIconClick();
+    if (!active)
+      inactiveSince_ = true;
+    else if (seenMinimised_ && inactiveSince_)
+      standInClicked();
   };
   if (context_.isMain && context_.fallback)
     context_.fallback->onRetitle = [this] {
-      if (standingIn_) widget_->setWindowTitle(context_.fallback->title());
+      if (standingIn_) setTitle(context_.fallback->title());
     };
 }
 
@@ -181,34 +197,115 @@ void QtWindow::show() {
     restoreFromStandIn();
     return;
   }
-  widget_->show();
-  // The frame's size is known once the window is shown.
-  if (centreOnShow_) {
-    centreOnShow_ = false;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = widget_->frameGeometry().size();
-    widget_->move(screen.x() + (screen.width() - outer.width()) / 2,
-                  screen.y() + (screen.height() - outer.height()) / 2);
+  if (widget_->isVisible()) {
+    widget_->raise();
+    x11::activate(*widget_);
+    return;
   }
-  if (pendingOuterBounds_) setOuterBounds(*pendingOuterBounds_);
+  // Asked before the window is first mapped, the window manager's frame is known from the
+  // first showing on; a window's frame stays as it is.
+  if (!extents_) extents_ = x11::requestFrameExtents(*widget_);
+  if (caption_.isEmpty()) x11::clearTitle(*widget_);
+  const std::optional<Rect> bounds = pendingOuterBounds_;
+  const bool centre = !bounds && centreOnShow_;
+  pendingOuterBounds_.reset();
+  centreOnShow_ = false;
+  auto placeNow = [&] {
+    if (bounds) place(*bounds);
+    if (centre) place(centred());
+  };
+  placeNow();
+  // On X11 the window is activated once the window manager has mapped it.
+  activateOnMap_ = x11::available();
+  widget_->show();
+  // Without the window manager's word, the frame Qt knows once the window is shown is the
+  // best there is.
+  if (!extents_) placeNow();
   widget_->raise();
-  widget_->activateWindow();
+  if (!activateOnMap_) x11::activate(*widget_);
+}
+
+Rect QtWindow::centred() const {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const x11::FrameExtents f = frame();
+  const int width = widget_->width() + f.left + f.right;
+  const int height = widget_->height() + f.top + f.bottom;
+  return {screen.x() + (screen.width() - width) / 2, screen.y() + (screen.height() - height) / 2,
+          width, height};
+}
+
+x11::FrameExtents QtWindow::frame() const {
+  if (extents_) return *extents_;
+  const QRect outer = widget_->frameGeometry();
+  const QRect client = widget_->geometry();
+  return {client.left() - outer.left(), outer.right() - client.right(), client.top() - outer.top(),
+          outer.bottom() - client.bottom()};
+}
+
+void QtWindow::place(Rect outer) {
+  const x11::FrameExtents f = frame();
+  const QRect client(outer.left + f.left, outer.top + f.top,
+                     std::max(1, outer.width - f.left - f.right),
+                     std::max(1, outer.height - f.top - f.bottom));
+  widget_->setFixedSize(client.size());
+  widget_->setGeometry(client);
+}
+
+void QtWindow::mapped() {
+  // A window manager late to handle the map maps the window after the program hid it; it is
+  // withdrawn again, so that the hide wins whatever the order of events.
+  if (widget_->isHidden()) {
+    x11::withdrawIfMapped(*widget_);
+    return;
+  }
+  if (!activateOnMap_) return;
+  activateOnMap_ = false;
+  QTimer::singleShot(0, widget_.get(), [this] {
+    if (widget_->isVisible() && !standingIn_) x11::activate(*widget_);
+  });
 }
 
 void QtWindow::hide() {
+  activateOnMap_ = false;
   if (context_.isMain && context_.fallback && context_.fallback->standingIn()) {
-    standingIn_ = true;
-    widget_->setWindowTitle(context_.fallback->title());
-    widget_->showMinimized();
+    standIn();
     return;
   }
   widget_->hide();
 }
 
+void QtWindow::standIn() {
+  standingIn_ = true;
+  // Where no window manager reports the state back, minimising is taken as done.
+  seenMinimised_ = !x11::available();
+  inactiveSince_ = !widget_->isActiveWindow();
+  setTitle(context_.fallback->title());
+  // The window offers no minimise box of its own; a window manager refuses to minimise a
+  // window that does not offer it.
+  x11::setMinimisable(*widget_, true);
+  widget_->showMinimized();
+}
+
 void QtWindow::restoreFromStandIn() {
   standingIn_ = false;
-  widget_->setWindowTitle(caption_);
+  x11::setMinimisable(*widget_, false);
+  setTitle(caption_);
   widget_->showNormal();
+}
+
+void QtWindow::standInClicked() {
+  restoreFromStandIn();
+  if (context_.fallback && context_.fallback->onIconClick) context_.fallback->onIconClick();
+}
+
+// The main window's taskbar text is the application title, or the stand-in's title.
+void QtWindow::setTitle(const QString& title) {
+  widget_->setWindowTitle(title);
+  if (context_.isMain && context_.fallback)
+    widget_->setWindowIconText(standingIn_ || context_.fallback->applicationTitle.isEmpty()
+                                   ? title
+                                   : context_.fallback->applicationTitle);
+  if (title.isEmpty()) x11::clearTitle(*widget_);
 }
 
 bool QtWindow::visible() const {
@@ -257,29 +354,25 @@ void QtWindow::activate() {
 
 void QtWindow::setCaption(std::string_view text) {
   caption_ = fromBytes(text);
-  if (!standingIn_) widget_->setWindowTitle(caption_);
+  if (!standingIn_) setTitle(caption_);
 }
 
 void QtWindow::setOuterBounds(Rect bounds) {
-  // The frame is the window manager's; what it adds is known once the window has been shown.
-  const QRect frame = widget_->frameGeometry();
-  const QRect client = widget_->geometry();
-  const int extraWidth = frame.width() - client.width();
-  const int extraHeight = frame.height() - client.height();
-  widget_->setFixedSize(std::max(1, bounds.width - extraWidth),
-                        std::max(1, bounds.height - extraHeight));
-  widget_->move(bounds.left, bounds.top);
   centreOnShow_ = false;
-  // Set while hidden, the bounds are set again once the frame is known.
-  if (widget_->isVisible())
+  // Set while hidden, the bounds wait for the showing, when the frame is known.
+  if (widget_->isVisible()) {
     pendingOuterBounds_.reset();
-  else
+    place(bounds);
+  } else {
     pendingOuterBounds_ = bounds;
+  }
 }
 
 Rect QtWindow::outerBounds() const {
-  const QRect frame = widget_->frameGeometry();
-  return {frame.x(), frame.y(), frame.width(), frame.height()};
+  const x11::FrameExtents f = frame();
+  const QRect client = widget_->geometry();
+  return {client.x() - f.left, client.y() - f.top, client.width() + f.left + f.right,
+          client.height() + f.top + f.bottom};
 }
 
 }  // namespace murivane::qt

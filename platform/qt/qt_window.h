@@ -9,6 +9,7 @@
 
 #include "platform/design.h"
 #include "platform/qt/no_tray_fallback.h"
+#include "platform/qt/x11_window.h"
 #include "platform/window.h"
 
 namespace murivane::qt {
@@ -20,14 +21,15 @@ struct WindowContext {
   std::function<void()> onMainClosed;  // the main window's close sequence has run
 };
 
-// The top-level widget: reports the close box, double clicks and being restored from
-// minimised to its Window.
+// The top-level widget: reports the close box, double clicks, changes of its minimised state
+// and of its activation to its Window.
 class DesignedWidget : public QWidget {
  public:
   using QWidget::QWidget;
   std::function<void()> onCloseBox;
   std::function<void()> onDoubleClick;
-  std::function<void()> onRestored;
+  std::function<void(bool minimised)> onMinimisedChange;
+  std::function<void(bool active)> onActivationChange;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,7 +70,14 @@ class QtWindow : public Window {
   template <class Control>
   Control& find(std::string_view name) const;
   void buildControl(const ControlDesign& design, bool windowShowsHints);
+  void standIn();
   void restoreFromStandIn();
+  void standInClicked();
+  void setTitle(const QString& title);
+  void place(Rect outer);
+  Rect centred() const;  // the outer bounds that centre the window on the screen
+  x11::FrameExtents frame() const;
+  void mapped();
 
   std::unique_ptr<DesignedWidget> widget_;
   std::map<std::string, QWidget*, std::less<>> controls_;  // owned by widget_
@@ -76,11 +85,18 @@ class QtWindow : public Window {
   QString caption_;
   bool centreOnShow_;
   std::optional<Rect> pendingOuterBounds_;
+  std::optional<x11::FrameExtents> extents_;  // as the window manager announced them
+  bool activateOnMap_ = false;
   bool closed_ = false;
   bool standingIn_ = false;  // minimised in place of the missing tray icon
+  // While standing in: the window system has minimised it, and it has not been the active
+  // window since; only then is a restore or an activation the user's.
+  bool seenMinimised_ = false;
+  bool inactiveSince_ = false;
   bool inModal_ = false;
   bool modalEnded_ = false;
   QPointer<QEventLoop> modalLoop_;
+  x11::MapWatcher mapWatcher_;
 };
 
 }  // namespace murivane::qt

@@ -115,7 +115,7 @@ TEST_F(RootWindowTest, EveryWayToTheServerShowsTheSamePicture) {
   for (const auto& [depth, options] : std::vector<std::pair<int, std::vector<std::string>>>{
            {24, {"-extension", "MIT-SHM"}}, {16, {}}}) {
     SCOPED_TRACE(depth);
-    VirtualDesktop other(depth, options);
+    VirtualDesktop other(DesktopParts{.depth = depth, .serverOptions = options});
     setenv("DISPLAY", other.display().c_str(), 1);
     setter.set(file);
     EXPECT_TRUE(near(other.rootPixel(100, 300), kRed));

@@ -12,13 +12,15 @@ namespace {
 std::unique_ptr<VirtualDesktop> sharedDesktop;
 std::string startFailure;
 
-// One private X server with a tray host for the whole run; a Qt application on it for the
+// One private X server with a tray host (and a window manager, for the tier that wants one) for
+// the whole run; a Qt application on it for the
 // tests that use the backend in this process.
 class DesktopEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     try {
-      sharedDesktop = std::make_unique<VirtualDesktop>();
+      sharedDesktop = std::make_unique<VirtualDesktop>(DesktopParts{
+          .trayHost = true, .windowManager = WindowManager::MURIVANE_TEST_WINDOW_MANAGER});
     } catch (const std::exception& failure) {
       startFailure = failure.what();
       return;

@@ -51,7 +51,13 @@ class DesktopToolsTest : public ::testing::Test {
     file.write("BM");
     return file.fileName().toStdString();
   }
-  std::string copyFolder() const { return folder.filePath("cache/murivane").toStdString(); }
+  std::string copyFolder() const { return folder.filePath("data/murivane").toStdString(); }
+  // The one copy the setter has made so far.
+  std::string theCopy() const {
+    const QStringList copies = QDir(QString::fromStdString(copyFolder())).entryList(QDir::Files);
+    EXPECT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    return copies.isEmpty() ? "(none)" : copyFolder() + "/" + copies.front().toStdString();
+  }
 
   QTemporaryDir folder;
   std::string savedPath;
@@ -59,17 +65,16 @@ class DesktopToolsTest : public ::testing::Test {
 
 TEST_F(DesktopToolsTest, GnomeSetsBothPictureKeysToACopysUri) {
   makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture());
-  const std::string uri = "'file://" + copyFolder() + "/wallpaper-0.bmp'";
+  const std::string uri = "'file://" + theCopy() + "'";
   EXPECT_EQ(calls(), "gsettings\nset\norg.gnome.desktop.background\npicture-uri\n" + uri +
                          "\n--\ngsettings\nset\norg.gnome.desktop.background\npicture-uri-dark\n" +
                          uri + "\n--\n");
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(copyFolder() + "/wallpaper-0.bmp")));
 }
 
 TEST_F(DesktopToolsTest, MateSetsThePlainFileName) {
   makeWallpaperSetter(Desktop::Mate, copyFolder())->set(picture());
-  EXPECT_EQ(calls(), "gsettings\nset\norg.mate.background\npicture-filename\n'" + copyFolder() +
-                         "/wallpaper-0.bmp'\n--\n");
+  EXPECT_EQ(calls(),
+            "gsettings\nset\norg.mate.background\npicture-filename\n'" + theCopy() + "'\n--\n");
 }
 
 TEST_F(DesktopToolsTest, CinnamonSetsItsOwnKey) {
@@ -80,7 +85,7 @@ TEST_F(DesktopToolsTest, CinnamonSetsItsOwnKey) {
 
 TEST_F(DesktopToolsTest, XfceSetsEveryBackdropImageAndNothingElse) {
   makeWallpaperSetter(Desktop::Xfce, copyFolder())->set(picture());
-  const std::string copy = copyFolder() + "/wallpaper-0.bmp";
+  const std::string copy = theCopy();
   EXPECT_EQ(calls(),
             "xfconf-query\n-c\nxfce4-desktop\n-l\n--\n"
             "xfconf-query\n-c\nxfce4-desktop\n-p\n/backdrop/screen0/monitor0/workspace0/"
@@ -94,8 +99,7 @@ TEST_F(DesktopToolsTest, XfceSetsEveryBackdropImageAndNothingElse) {
 
 TEST_F(DesktopToolsTest, SwayGetsEveryOutputFilled) {
   makeWallpaperSetter(Desktop::Sway, copyFolder())->set(picture());
-  EXPECT_EQ(calls(),
-            "swaymsg\noutput\n*\nbg\n\"" + copyFolder() + "/wallpaper-0.bmp\"\nfill\n--\n");
+  EXPECT_EQ(calls(), "swaymsg\noutput\n*\nbg\n\"" + theCopy() + "\"\nfill\n--\n");
 }
 
 TEST_F(DesktopToolsTest, AFailingToolIsReportedOnceThenPassedOver) {

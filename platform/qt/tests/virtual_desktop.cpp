@@ -1,6 +1,8 @@
 #include "platform/qt/tests/virtual_desktop.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,7 +87,7 @@ bool waitFor(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-VirtualDesktop::VirtualDesktop(int depth, const std::vector<std::string>& serverOptions) {
+VirtualDesktop::VirtualDesktop(DesktopParts parts) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for Xvfb");
   try {
@@ -95,10 +97,10 @@ VirtualDesktop::VirtualDesktop(int depth, const std::vector<std::string>& server
         std::to_string(pipeFds[1]),
         "-screen",
         "0",
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(depth),
+        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth),
         "-nolisten",
         "tcp"};
-    command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+    command.insert(command.end(), parts.serverOptions.begin(), parts.serverOptions.end());
     server_ = std::make_unique<ChildProcess>(command);
     display_ = ":" + readDisplayNumber(pipeFds[0], 10000);
   } catch (...) {
@@ -112,6 +114,34 @@ VirtualDesktop::VirtualDesktop(int depth, const std::vector<std::string>& server
   if (!x_) throw std::runtime_error("cannot connect to Xvfb on " + display_);
   XSetErrorHandler(ignoreErrors);
 
+  if (parts.windowManager != WindowManager::Absent) {
+    char home[] = "/tmp/murivane-wm-XXXXXX";
+    if (!mkdtemp(home)) throw std::runtime_error("no home folder for the window manager");
+    home_ = home;
+    std::map<std::string, std::string> environment{
+        {"DISPLAY", display_},     {"HOME", home_},          {"XDG_CONFIG_HOME", home_},
+        {"XDG_CACHE_HOME", home_}, {"XDG_DATA_HOME", home_}, {"DBUS_SESSION_BUS_ADDRESS", ""}};
+    std::vector<std::string> command{"openbox", "--sm-disable"};
+    if (parts.windowManager == WindowManager::Xfwm4) {
+      // xfwm4 reads its settings from xfconfd, which the bus starts on demand.
+      const std::string bus = home_ + "/bus";
+      settingsBus_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+          "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus});
+      if (!waitFor([&] { return access(bus.c_str(), F_OK) == 0; }, 10000))
+        throw std::runtime_error("the session bus did not start (is dbus-daemon installed?)");
+      environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus;
+      command = {"xfwm4", "--compositor=off"};
+    }
+    windowManager_ = std::make_unique<ChildProcess>(command, environment);
+    if (!waitFor([&] { return !items(DefaultRootWindow(x_), "_NET_SUPPORTING_WM_CHECK").empty(); },
+                 10000))
+      throw std::runtime_error(
+          "the window manager did not start (are openbox and xfwm4 installed?)");
+    // A window mapped while it starts may pass unseen; it is ready once it frames one.
+    if (!waitFor([&] { return windowManagerCaughtUp(500); }, 10000))
+      throw std::runtime_error("the window manager does not frame windows");
+  }
+  if (!parts.trayHost) return;
   trayHost_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "24", "--SetDockType", "false",
@@ -124,6 +154,10 @@ VirtualDesktop::VirtualDesktop(int depth, const std::vector<std::string>& server
 
 VirtualDesktop::~VirtualDesktop() {
   trayHost_.reset();
+  if (windowManager_) kill(windowManager_->pid(), SIGCONT);  // a held one could not end
+  windowManager_.reset();
+  settingsBus_.reset();
+  if (!home_.empty()) runToEnd({"rm", "-rf", home_});
   if (x_) XCloseDisplay(x_);
   server_.reset();
 }
@@ -181,6 +215,99 @@ XWindowId VirtualDesktop::trayIcon(const std::string& instance) {
 
 bool VirtualDesktop::viewable(XWindowId window) {
   return window && mapped(x_, window);
+}
+
+XWindowId VirtualDesktop::findClient(const std::string& instance, const std::string& title) {
+  return search(x_, DefaultRootWindow(x_), [&](Window w) {
+    return windowClassInstance(x_, w) == instance && windowTitle(x_, w) == title;
+  });
+}
+
+std::string VirtualDesktop::text(XWindowId window, const char* property) {
+  XTextProperty value{};
+  if (!XGetTextProperty(x_, window, &value, XInternAtom(x_, property, False)) || !value.value)
+    return "(none)";
+  std::string result(reinterpret_cast<char*>(value.value), value.nitems);
+  XFree(value.value);
+  return result;
+}
+
+std::vector<long> VirtualDesktop::items(XWindowId window, const char* property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> result;
+  if (XGetWindowProperty(x_, window, XInternAtom(x_, property, False), 0, 1024, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      format == 32 && data)
+    result.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  if (data) XFree(data);
+  return result;
+}
+
+XWindowId VirtualDesktop::activeWindow() {
+  const auto active = items(DefaultRootWindow(x_), "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : static_cast<XWindowId>(active[0]);
+}
+
+bool VirtualDesktop::managed(XWindowId window) {
+  for (long client : items(DefaultRootWindow(x_), "_NET_CLIENT_LIST"))
+    if (static_cast<XWindowId>(client) == window) return true;
+  return false;
+}
+
+ScreenRect VirtualDesktop::frame(XWindowId window) {
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(x_, window, &attributes) ||
+      !XTranslateCoordinates(x_, window, DefaultRootWindow(x_), 0, 0, &x, &y, &child))
+    return {};
+  auto sides = items(window, "_NET_FRAME_EXTENTS");
+  sides.resize(4);
+  return {x - static_cast<int>(sides[0]), y - static_cast<int>(sides[2]),
+          attributes.width + static_cast<int>(sides[0] + sides[1]),
+          attributes.height + static_cast<int>(sides[2] + sides[3])};
+}
+
+XWindowId VirtualDesktop::userWindow() {
+  const Window root = DefaultRootWindow(x_);
+  const Window window = XCreateSimpleWindow(x_, root, 0, 0, 100, 80, 0, 0, 0);
+  XSelectInput(x_, window, PropertyChangeMask);
+  XStoreName(x_, window, "another program");
+  XMapWindow(x_, window);
+  XFlush(x_);
+  if (!waitFor([&] { return activeWindow() == window; }, 5000)) return 0;
+  // The time of a property change is the server's time now.
+  const Atom userTime = XInternAtom(x_, "_NET_WM_USER_TIME", False);
+  XChangeProperty(x_, window, userTime, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  XEvent event{};
+  XWindowEvent(x_, window, PropertyChangeMask, &event);
+  const long now = static_cast<long>(event.xproperty.time);
+  XChangeProperty(x_, window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&now), 1);
+  XFlush(x_);
+  return window;
+}
+
+bool VirtualDesktop::windowManagerCaughtUp(int ms) {
+  const Window root = DefaultRootWindow(x_);
+  const Window probe = XCreateSimpleWindow(x_, root, 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(x_, probe);
+  XFlush(x_);
+  const bool framed = waitFor(
+      [&] {
+        Window treeRoot = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, probe, &treeRoot, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        return parent != root;
+      },
+      ms);
+  XDestroyWindow(x_, probe);
+  XFlush(x_);
+  return framed;
 }
 
 void VirtualDesktop::click(XWindowId window, int button, int px, int py) {

@@ -14,19 +14,36 @@ namespace murivane::qt::testing {
 
 using XWindowId = unsigned long;
 
-// A private X server (Xvfb on a free display) with a tray host (trayer) on it, and what the
-// tests need to look at it and act on it. Construction throws when either cannot run, so a
+enum class WindowManager { Absent, Openbox, Xfwm4 };
+
+struct DesktopParts {
+  bool trayHost = true;  // trayer, an XEmbed notification area
+  WindowManager windowManager = WindowManager::Absent;
+  int depth = 24;                          // bits per pixel of the screen
+  std::vector<std::string> serverOptions;  // given to Xvfb as they are
+};
+
+// An outer rectangle on the screen.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// A private X server (Xvfb on a free display) with a tray host (trayer) and, where asked, a
+// window manager (openbox, or XFCE's with its settings service on a session bus of its own), and
+// what the tests need to look at it and act on it. Construction throws when a part cannot run, so a
 // machine without them fails the tests instead of skipping them.
 class VirtualDesktop {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  // `depth` bits per pixel; `serverOptions` go to Xvfb as they are.
-  explicit VirtualDesktop(int depth = 24, const std::vector<std::string>& serverOptions = {});
+  explicit VirtualDesktop(DesktopParts parts = {});
   ~VirtualDesktop();
 
   const std::string& display() const { return display_; }
+  // The window manager's process, to hold it (SIGSTOP) and let it go on (SIGCONT).
+  pid_t windowManager() const { return windowManager_ ? windowManager_->pid() : -1; }
 
   // The root window's colour at a point: its background wherever no window covers it.
   Rgb rootPixel(int x, int y);
@@ -43,6 +60,25 @@ class VirtualDesktop {
   XWindowId trayIcon(const std::string& instance);
   // Whether a mapped window of that title or that tray icon exists at all.
   bool viewable(XWindowId window);
+  // A window of a program (its WM_CLASS instance) with that title, mapped or not, or 0.
+  XWindowId findClient(const std::string& instance, const std::string& title);
+
+  // A text property (UTF8_STRING or STRING); "(none)" when the window has none.
+  std::string text(XWindowId window, const char* property);
+  // The 32-bit items of a property of any type; empty when the window has none.
+  std::vector<long> items(XWindowId window, const char* property);
+  // The root window's _NET_ACTIVE_WINDOW, or 0.
+  XWindowId activeWindow();
+  // Whether the window manager lists the window among its clients (its taskbar entries).
+  bool managed(XWindowId window);
+  // The window with the frame the window manager announces (_NET_FRAME_EXTENTS).
+  ScreenRect frame(XWindowId window);
+  // A window of another program that the user has just worked in: mapped, focused by the
+  // window manager, its _NET_WM_USER_TIME the X server's time now. 0 when it was not focused.
+  XWindowId userWindow();
+  // Returns once the window manager has handled everything asked of it before: it has
+  // framed a window mapped after those requests. False when it did not within `ms`.
+  bool windowManagerCaughtUp(int ms = 5000);
 
   // Pointer and keys through xdotool; the close box as the window manager sends it.
   void click(XWindowId window, int button, int x = 4, int y = 4);
@@ -51,7 +87,10 @@ class VirtualDesktop {
 
  private:
   std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> settingsBus_;
+  std::unique_ptr<ChildProcess> windowManager_;
   std::unique_ptr<ChildProcess> trayHost_;
+  std::string home_;  // the window manager's
   std::string display_;
   _XDisplay* x_ = nullptr;
 };

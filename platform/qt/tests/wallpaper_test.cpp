@@ -1,6 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,9 +129,22 @@ TEST(ExternalToolTest, FailuresNameTheTool) {
   }
 }
 
-TEST(StableCopyTest, TwoFilesAreUsedInTurnAndOutliveTheSource) {
+// The files of a folder, sorted by name.
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
   const auto folder = std::filesystem::temp_directory_path() / "murivane-stable-copy-test";
   std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  // What an earlier run left, and a file that is not ours.
+  std::ofstream(folder / "wallpaper-0000000000000001.bmp") << "earlier run";
+  std::ofstream(folder / "wallpaper-mine.bmp") << "not ours";
   const auto source = std::filesystem::temp_directory_path() / "murivane-stable-copy-src.bmp";
   StableCopy copy(folder.string());
   std::vector<std::string> copies;
@@ -144,8 +158,39 @@ TEST(StableCopyTest, TwoFilesAreUsedInTurnAndOutliveTheSource) {
     EXPECT_EQ(text, content);
   }
   EXPECT_NE(copies[0], copies[1]);
-  EXPECT_EQ(copies[0], copies[2]);
+  EXPECT_NE(copies[1], copies[2]);
+  EXPECT_NE(copies[0], copies[2]);
+  EXPECT_EQ(filesIn(folder),
+            (std::vector<std::string>{std::filesystem::path(copies[1]).filename().string(),
+                                      std::filesystem::path(copies[2]).filename().string(),
+                                      "wallpaper-mine.bmp"}));
+  // A later run never reuses a name: the desktop may still hold the picture it had for it.
+  const std::string next = StableCopy(folder.string()).copy(copies[2]);
+  EXPECT_GT(next, copies[2]);
   EXPECT_THROW(copy.copy(source.string()), Error);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(StableCopyTest, ANamedPipeIsRefusedAtOnceInsteadOfHoldingTheTick) {
+  const auto folder = std::filesystem::temp_directory_path() / "murivane-stable-copy-fifo";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "x.bmp").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto copying = std::async(std::launch::async, [&] {
+    try {
+      StableCopy((folder / "copies").string()).copy(fifo);
+    } catch (const Error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  });
+  if (copying.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Open the pipe's other end, so that the blocked reader ends and the test can.
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    ADD_FAILURE() << "the copy waited on the named pipe";
+  }
+  EXPECT_EQ(copying.get(), "Cannot set the wallpaper: cannot read " + fifo);
   std::filesystem::remove_all(folder);
 }
 

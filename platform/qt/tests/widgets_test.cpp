@@ -327,8 +327,7 @@ TEST_F(UpDownTest, AWindowHiddenDuringAPressEndsIt) {
 
 TEST_F(UpDownTest, HintShowsAsPlainText) {
   arrows.setHint("1 Min's 30 Sec's");
-  EXPECT_TRUE(target->toolTip().contains("1 Min&#x27;s 30 Sec&#x27;s") ||
-              target->toolTip().contains("1 Min's 30 Sec's"));
+  EXPECT_EQ(target->toolTip(), "1 Min's 30 Sec's");
   arrows.setHint("");
   EXPECT_TRUE(target->toolTip().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <csignal>
 
@@ -163,11 +164,45 @@ TEST_F(WindowTest, WithoutATrayTheMainWindowMinimisesAndRestoringClicksTheIcon) 
   EXPECT_FALSE(mainWidget.isVisible());
 }
 
+// Without a notification area on D-Bus, Qt shows the tray icon's tooltip itself.
 TEST_F(WindowTest, TrayIconCarriesItsTooltipAsPlainText) {
   auto tray = platform.createTrayIcon();
+  QSystemTrayIcon& icon = dynamic_cast<QtTrayIcon&>(*tray).icon();
+  tray->setTooltip("a_red.bmp");
+  EXPECT_EQ(icon.toolTip(), "a_red.bmp");
   tray->setTooltip("<img src=x>.jpg");
-  const QString tip = dynamic_cast<QtTrayIcon&>(*tray).icon().toolTip();
-  EXPECT_TRUE(tip.contains("&lt;img src=x&gt;.jpg"));
+  EXPECT_TRUE(icon.toolTip().contains("&lt;img src=x&gt;.jpg"));
+}
+
+// Wayland reports no minimised state: a desktop brings the stand-in back by activating it.
+TEST_F(WindowTest, WithoutATrayActivatingTheMinimisedWindowClicksTheIcon) {
+  auto tray = platform.createTrayIcon();
+  int clicks = 0;
+  tray->onClick = [&] { ++clicks; };
+  main->show();
+  dialog->show();  // the active window meanwhile
+  dialogWidget.activateWindow();
+  processUntil([&] { return dialogWidget.isActiveWindow(); });
+  tray->setVisible(true);
+  main->hide();
+  EXPECT_EQ(clicks, 0);
+  mainWidget.activateWindow();
+  EXPECT_TRUE(processUntil([&] { return clicks == 1; }));
+  EXPECT_TRUE(main->visible());
+}
+
+// The viewer's hint: as plain text, so that Qt keeps its spaces and its one line.
+TEST(DesignLookTest, HintsShowTheirCharactersOnOneLine) {
+  const QString hint = plainToolTip("Image Viewer - a b.bmp   640 X 480");
+  EXPECT_EQ(hint, "Image Viewer - a b.bmp   640 X 480");
+  EXPECT_FALSE(Qt::mightBeRichText(hint));
+  // A name Qt would take for markup shows its characters, spaces kept, unwrapped.
+  const QString marked = plainToolTip("Image Viewer - <b>x</b>.bmp   1 X 1");
+  ASSERT_TRUE(Qt::mightBeRichText(marked));
+  QTextDocument document;
+  document.setHtml(marked);
+  EXPECT_EQ(document.toPlainText(), "Image Viewer - <b>x</b>.bmp   1 X 1");
+  EXPECT_TRUE(marked.contains("white-space:pre"));
 }
 
 TEST(DesignLookTest, ACharacterCutByTheTooltipLimitIsLeftOut) {

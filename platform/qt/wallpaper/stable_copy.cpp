@@ -1,34 +1,93 @@
 #include "platform/qt/wallpaper/stable_copy.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <vector>
 
+#include "imaging/bmp_reader.h"
+#include "platform/error.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {
+namespace {
+
+constexpr std::size_t kKeptCopies = 2;
+
+constexpr std::string_view kPrefix = "wallpaper-";
+constexpr std::string_view kSuffix = ".bmp";
+
+// Copies are named by a stamp of 16 digits, so that the order of the names is their age.
+std::string copyName(std::int64_t stamp) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%016lld", static_cast<long long>(stamp));
+  return std::string(kPrefix) + digits + std::string(kSuffix);
+}
+
+bool isCopyName(const std::string& name) {
+  return name.size() == kPrefix.size() + 16 + kSuffix.size() && name.starts_with(kPrefix) &&
+         name.ends_with(kSuffix) &&
+         std::all_of(name.begin() + kPrefix.size(), name.end() - kSuffix.size(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::int64_t millisecondsNow() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+StableCopy::StableCopy(std::string folder) : folder_(std::move(folder)), files_(folder_) {}
 
 std::string StableCopy::copy(const std::string& file) {
-  namespace fs = std::filesystem;
   // A picture that cannot be read is that picture's failure. Any other is the copy folder's
   // and lasts: its message leaves out the picture, whose temporary name changes at every
-  // tick, so that it reads the same each time and is reported once.
-  if (!std::ifstream(file, std::ios::binary)) failUnshowable(file);
-  const std::string target = folder_ + "/wallpaper-" + std::to_string(next_) + ".bmp";
+  // tick, so that it reads the same each time and is reported once. The file is read through
+  // the file layer, so a named pipe cannot hold the tick, and its header is checked first.
+  std::vector<std::uint8_t> content;
+  try {
+    content = readBmpFile(files_, file);
+  } catch (const Error&) {
+    failUnshowable(file);
+  }
   std::error_code error;
-  fs::create_directories(folder_, error);
-  if (!error) fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
+  std::filesystem::create_directories(folder_, error);
   if (error) failWallpaper("cannot write a copy in " + folder_);
-  next_ = 1 - next_;
+  // A stamp later than any before, also of an earlier run, that names no file yet.
+  lastStamp_ = std::max(millisecondsNow(), lastStamp_ + 1);
+  while (files_.fileExists(copyName(lastStamp_))) ++lastStamp_;
+  const std::string target = folder_ + "/" + copyName(lastStamp_);
+  try {
+    files_.writeFile(target, content);
+  } catch (const Error&) {
+    files_.deleteFile(target);
+    failWallpaper("cannot write a copy in " + folder_);
+  }
+  deleteOlderCopies();
   return target;
 }
 
+void StableCopy::deleteOlderCopies() {
+  std::vector<std::string> copies;
+  auto search = files_.startSearch(folder_ + "/", "*");
+  while (auto record = search->next())
+    if (!(record->attributes & attr::kFolder) && isCopyName(record->name))
+      copies.push_back(record->name);
+  if (copies.size() <= kKeptCopies) return;
+  std::sort(copies.begin(), copies.end());
+  // A copy that cannot be deleted is only left behind; the next change tries again.
+  for (std::size_t i = 0; i + kKeptCopies < copies.size(); ++i) files_.deleteFile(copies[i]);
+}
+
 std::string defaultCopyFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return std::string(cache) + "/murivane";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return std::string(data) + "/murivane";
   const char* home = std::getenv("HOME");
-  return std::string(home ? home : "/tmp") + "/.cache/murivane";
+  return std::string(home ? home : "/tmp") + "/.local/share/murivane";
 }
 
 }  // namespace murivane::qt

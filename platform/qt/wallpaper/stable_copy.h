@@ -1,24 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/posix/host_file_system.h"
 
 namespace murivane::qt {
 
-// Desktops that read the wallpaper file later, or only when its name changes, get a copy that
-// outlives the rotation's temporary file: two files used in turn, so each call hands over a
-// new name and the one on screen is never overwritten.
+// Desktops that read the wallpaper file later get a copy that outlives the rotation's
+// temporary file. Each copy has a name never used before, because some desktops (GNOME Shell)
+// keep the first picture they loaded for a name and do not read that name again. The newest
+// two copies are kept, so the one on screen is never deleted or overwritten; older copies of
+// ours in the folder go.
 class StableCopy {
  public:
-  explicit StableCopy(std::string folder) : folder_(std::move(folder)) {}
+  explicit StableCopy(std::string folder);
   // Copies `file` and returns the copy's absolute path. Throws Error when it cannot.
   std::string copy(const std::string& file);
 
  private:
+  void deleteOlderCopies();
+
   std::string folder_;
-  int next_ = 0;
+  HostFileSystem files_;
+  std::int64_t lastStamp_ = 0;
 };
 
-// $XDG_CACHE_HOME/murivane, or ~/.cache/murivane.
+// $XDG_DATA_HOME/murivane, or ~/.local/share/murivane: not a cache, whose clean-up would pull
+// the wallpaper from under the desktop.
 std::string defaultCopyFolder();
 
 }  // namespace murivane::qt

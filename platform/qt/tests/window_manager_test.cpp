@@ -1,0 +1,216 @@
+#include <chrono>
+#include <csignal>
+
+#include <QTimer>
+
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/tests/program_fixture.h"
+#include "platform/qt/tests/qt_test_support.h"
+#include "platform/qt/tests/status_notifier_host.h"
+
+// The backend and the program under a real window manager (openbox), which frames, places,
+// minimises and focuses windows in its own time.
+namespace murivane::qt::testing {
+namespace {
+
+constexpr long kIconicState = 3;
+constexpr long kMotifFunctionMinimize = 8;
+
+// Windows of the backend in this process, on the shared desktop with its window manager.
+class WindowManagerTest : public DesktopTest {
+ protected:
+  WindowManagerTest() { platform.setApplicationTitle("Murivane V1"); }
+
+  std::unique_ptr<Window> window(const char* caption, WindowStyle style, bool centred) {
+    WindowDesign design;
+    design.caption = caption;
+    design.clientSize = {233, 114};
+    design.style = style;
+    design.centredOnFirstShow = centred;
+    return platform.createWindow(design);
+  }
+  static XWindowId idOf(Window& window) {
+    return dynamic_cast<QtWindow&>(window).widget().internalWinId();
+  }
+  // The frame of the window once the window manager has framed and shown it.
+  ScreenRect shownFrame(Window& shown) {
+    const XWindowId id = idOf(shown);
+    processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 5000);
+    processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
+    return desktop().frame(id);
+  }
+
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+};
+
+// The viewer's way: each modal showing hides the window, sizes and places it, shows it again.
+TEST_F(WindowManagerTest, TheFirstShowingIsPlacedAndSizedAsTheNextOnes) {
+  auto main = window("Murivane", WindowStyle::Main, true);
+  auto viewer = window("", WindowStyle::Tool, false);
+  std::vector<ScreenRect> frames;
+  viewer->onActivate = [&] {
+    viewer->hide();
+    viewer->setOuterBounds({100, 50, 168, 147});
+    viewer->show();
+    QTimer::singleShot(0, [&] {
+      frames.push_back(shownFrame(*viewer));
+      viewer->close();
+    });
+  };
+  viewer->showModal();
+  viewer->showModal();
+  const ScreenRect wanted{100, 50, 168, 147};
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], wanted);
+  EXPECT_EQ(frames[1], wanted);
+
+  // The About window's way: centred at its first showing, where it stays.
+  auto about = window("About", WindowStyle::Dialog, true);
+  about->show();
+  const ScreenRect first = shownFrame(*about);
+  EXPECT_EQ(first.x, (VirtualDesktop::kWidth - first.width) / 2);
+  EXPECT_EQ(first.y, (VirtualDesktop::kHeight - first.height) / 2);
+  about->hide();
+  about->show();
+  EXPECT_EQ(shownFrame(*about), first);
+}
+
+TEST_F(WindowManagerTest, AnEmptyCaptionIsEmptyAndTheMainWindowsTaskbarTextIsTheTitle) {
+  auto main = window("Murivane", WindowStyle::Main, true);  // the first window is the main one
+  auto viewer = window("", WindowStyle::Tool, true);
+  viewer->show();
+  shownFrame(*viewer);
+  EXPECT_EQ(desktop().text(idOf(*viewer), "_NET_WM_NAME"), "");
+  EXPECT_EQ(desktop().text(idOf(*viewer), "WM_NAME"), "");
+  viewer->setCaption("");
+  EXPECT_EQ(desktop().text(idOf(*viewer), "_NET_WM_NAME"), "");
+
+  main->show();
+  shownFrame(*main);
+  EXPECT_EQ(desktop().text(idOf(*main), "_NET_WM_NAME"), "Murivane");
+  EXPECT_EQ(desktop().text(idOf(*main), "_NET_WM_ICON_NAME"), "Murivane V1");
+}
+
+// The real program, on desktops of each test's own with the window manager.
+class ProgramUnderWindowManagerTest : public ProgramTest {
+ protected:
+  XWindowId mainWindowOf(const std::string& title) {
+    XWindowId window = 0;
+    waitFor([&] { return (window = screen().findClient("murivane", title)) != 0; }, 10000);
+    return window;
+  }
+  bool iconic(XWindowId window) {
+    const auto state = screen().items(window, "WM_STATE");
+    return !state.empty() && state[0] == kIconicState;
+  }
+  void threePictures() {
+    bmp("a-red.bmp", kRed);
+    bmp("b-green.bmp", kGreen);
+    bmp("c-blue.bmp", kBlue);
+    autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
+  }
+};
+
+// At log-in the window manager is slow: it maps the window after Auto Start has hidden it.
+class LateWindowManagerTest : public ProgramUnderWindowManagerTest,
+                              public ::testing::WithParamInterface<WindowManager> {};
+
+TEST_P(LateWindowManagerTest, AWindowManagerLateToMapTheWindowLeavesItHidden) {
+  useOwnDesktop({.trayHost = true, .windowManager = GetParam()});
+  threePictures();
+  const pid_t windowManager = screen().windowManager();
+  const auto held = std::chrono::steady_clock::now();
+  kill(windowManager, SIGSTOP);
+  start();
+  const bool hidden = trayIcon() != 0 && rootBecomes(kGreen, 5000);
+  std::this_thread::sleep_until(held + std::chrono::milliseconds(1500));
+  kill(windowManager, SIGCONT);
+  ASSERT_TRUE(hidden) << "the rotation did not start";
+  ASSERT_TRUE(screen().windowManagerCaughtUp());
+  const XWindowId window = screen().findClient("murivane", kMainTitle);
+  ASSERT_NE(window, 0u);
+  auto withdrawn = [&] { return !screen().viewable(window) && !screen().managed(window); };
+  EXPECT_TRUE(waitFor(withdrawn, 3000)) << "the window was left on the screen";
+  ASSERT_TRUE(screen().windowManagerCaughtUp());
+  EXPECT_TRUE(withdrawn()) << "the window came back";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LateWindowManagerTest,
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4),
+                         [](const auto& info) {
+                           return info.param == WindowManager::Openbox ? "openbox" : "xfwm4";
+                         });
+
+// Without a notification area the minimised main window stands in for the tray icon.
+TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowMinimisesAndActivatingItStops) {
+  useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  threePictures();
+  start();
+  const XWindowId window = mainWindowOf("b-green.bmp");
+  ASSERT_NE(window, 0u) << "the window was not titled with the picture";
+  EXPECT_TRUE(rootBecomes(kGreen, 3000));
+  EXPECT_TRUE(waitFor([&] { return iconic(window); }, 3000)) << "the window was not minimised";
+  const auto hints = screen().items(window, "_MOTIF_WM_HINTS");
+  ASSERT_GE(hints.size(), 2u);
+  EXPECT_TRUE(hints[1] & kMotifFunctionMinimize) << "no minimise offered";
+
+  // A click on its taskbar entry: the window manager's activation, as a pager asks for it.
+  runToEnd({"xdotool", "windowactivate", std::to_string(window)},
+           {{"DISPLAY", screen().display()}});
+  EXPECT_TRUE(waitFor([&] { return screen().findClient("murivane", kMainTitle) == window; }, 3000));
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 3000));
+  // The interval is 5 s: stopped, the background stays as it is past it.
+  waitFor([] { return false; }, 6000);
+  EXPECT_TRUE(near(screen().background(), kGreen));
+  EXPECT_TRUE(screen().viewable(window));
+}
+
+// Desktops whose panels show tray icons through D-Bus (StatusNotifierItem).
+class StatusNotifierTest : public ProgramUnderWindowManagerTest {
+ protected:
+  void SetUp() override {
+    ProgramUnderWindowManagerTest::SetUp();
+    useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  }
+  void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
+  QString icon() {
+    waitFor([&] { return !host.items().isEmpty(); }, 10000);
+    return host.items().value(0);
+  }
+
+  StatusNotifierHost host;
+};
+
+TEST_F(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
+  const std::string name = "b <i>&\"x\".bmp";
+  bmp("a-first.bmp", kRed);
+  bmp(name, kGreen);
+  autoStart({"a-first.bmp", name});
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  EXPECT_TRUE(
+      waitFor([&] { return host.toolTipTitle(item) == QString::fromStdString(name); }, 5000))
+      << host.toolTipTitle(item).toStdString();
+}
+
+// The click reaches the program over D-Bus, so the X server never saw it.
+TEST_F(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
+  threePictures();
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  const XWindowId window = screen().findClient("murivane", kMainTitle);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
+  ASSERT_NE(screen().userWindow(), 0u);
+  host.activate(item);
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
+      << "the window came back without the focus";
+}
+
+}  // namespace
+}  // namespace murivane::qt::testing

@@ -1,0 +1,229 @@
+#include "platform/qt/x11_window.h"
+
+#include <QGuiApplication>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (Bool, Status, None) clash with Qt's headers, so it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <xcb/xcb.h>
+
+namespace murivane::qt::x11 {
+namespace {
+
+// A window manager answers a request for frame extents at once; one that is slower (stopped,
+// or busy at log-in) is not waited for longer.
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(300);
+
+// Motif hints: which functions and decorations the window manager offers.
+constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
+constexpr long kMwmFunctionAll = 1, kMwmFunctionMinimize = 8;
+constexpr long kMwmDecorationAll = 1, kMwmDecorationMinimize = 32;
+constexpr int kMwmHintsLength = 5;
+
+// _NET_ACTIVE_WINDOW's source indication for an application.
+constexpr long kSourceApplication = 1;
+
+// Qt's own connection, on which requests keep their order with Qt's.
+Display* qtDisplay() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->display() : nullptr;
+}
+
+Atom atom(Display* display, const char* name) {
+  return XInternAtom(display, name, False);
+}
+
+// The 32-bit items of a window property, as Xlib hands them (one long each).
+std::vector<long> longProperty(Display* display, Window window, Atom property, Atom type,
+                               long maxItems) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(display, window, property, 0, maxItems, False, type, &actualType, &format,
+                         &count, &after, &data) == Success &&
+      actualType == type && format == 32 && data)
+    items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+// Whether a running window manager says it supports `feature` (_NET_SUPPORTED).
+bool windowManagerSupports(Display* display, const char* feature) {
+  const Window root = DefaultRootWindow(display);
+  const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+  const auto checkWindow = longProperty(display, root, check, XA_WINDOW, 1);
+  if (checkWindow.size() != 1) return false;
+  const auto confirmed = longProperty(display, checkWindow[0], check, XA_WINDOW, 1);
+  if (confirmed.size() != 1 || confirmed[0] != checkWindow[0]) return false;
+  const Atom wanted = atom(display, feature);
+  for (long supported : longProperty(display, root, atom(display, "_NET_SUPPORTED"), XA_ATOM, 4096))
+    if (static_cast<Atom>(supported) == wanted) return true;
+  return false;
+}
+
+void sendToRoot(Display* display, Window window, const char* message, long a, long b = 0) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = atom(display, message);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = a;
+  event.xclient.data.l[1] = b;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The X server's current time, taken from a property change on a window of a connection of
+// our own, whose events nothing else reads.
+class ServerClock {
+ public:
+  explicit ServerClock(Display* qt) : display_(XOpenDisplay(DisplayString(qt))) {
+    if (!display_) return;
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), -1, -1, 1, 1, 0, 0, InputOnly,
+                            CopyFromParent, CWEventMask, &attributes);
+    stamp_ = atom(display_, "_MURIVANE_TIME");
+  }
+  ~ServerClock() {
+    if (display_) XCloseDisplay(display_);
+  }
+  ServerClock(const ServerClock&) = delete;
+  ServerClock& operator=(const ServerClock&) = delete;
+
+  Time now() {
+    if (!display_) return CurrentTime;
+    XChangeProperty(display_, window_, stamp_, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(display_, window_, PropertyChangeMask, &event);
+    return event.xproperty.time;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+  Atom stamp_ = 0;
+};
+
+// Opened once, and closed with the application, while its X server is surely still there.
+Time serverTime(Display* qt) {
+  static std::unique_ptr<ServerClock> clock;
+  if (!clock) {
+    clock = std::make_unique<ServerClock>(qt);
+    QObject::connect(qGuiApp, &QObject::destroyed, [] { clock.reset(); });
+  }
+  return clock->now();
+}
+
+}  // namespace
+
+bool available() {
+  return qtDisplay() != nullptr;
+}
+
+std::optional<FrameExtents> requestFrameExtents(QWidget& window) {
+  Display* display = qtDisplay();
+  if (!display || !windowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return {};
+  const Window id = window.winId();
+  const Atom extents = atom(display, "_NET_FRAME_EXTENTS");
+  XDeleteProperty(display, id, extents);
+  sendToRoot(display, id, "_NET_REQUEST_FRAME_EXTENTS", 0);
+  XFlush(display);
+  const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+  do {
+    const auto sides = longProperty(display, id, extents, XA_CARDINAL, 4);
+    if (sides.size() == 4)
+      return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                          static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return {};
+}
+
+void clearTitle(QWidget& window) {
+  Display* display = qtDisplay();
+  const Window id = window.internalWinId();
+  if (!display || !id) return;
+  const unsigned char* empty = reinterpret_cast<const unsigned char*>("");
+  XChangeProperty(display, id, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
+                  PropModeReplace, empty, 0);
+  XChangeProperty(display, id, XA_WM_NAME, XA_STRING, 8, PropModeReplace, empty, 0);
+  XFlush(display);
+}
+
+void setMinimisable(QWidget& window, bool minimisable) {
+  Display* display = qtDisplay();
+  const Window id = window.internalWinId();
+  if (!display || !id) return;
+  const Atom hintsAtom = atom(display, "_MOTIF_WM_HINTS");
+  auto hints = longProperty(display, id, hintsAtom, hintsAtom, kMwmHintsLength);
+  // Without hints the window manager offers everything already.
+  if (hints.size() != kMwmHintsLength) return;
+  // With the "all" bit set, the bits name what is not offered.
+  auto offer = [&](long& bits, long all, long bit) {
+    if ((bits & all) ? !minimisable : minimisable)
+      bits |= bit;
+    else
+      bits &= ~bit;
+  };
+  if (hints[0] & kMwmHintsFunctions) offer(hints[1], kMwmFunctionAll, kMwmFunctionMinimize);
+  if (hints[0] & kMwmHintsDecorations) offer(hints[2], kMwmDecorationAll, kMwmDecorationMinimize);
+  XChangeProperty(display, id, hintsAtom, hintsAtom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints.data()), kMwmHintsLength);
+  XFlush(display);
+}
+
+void activate(QWidget& window) {
+  Display* display = qtDisplay();
+  if (!display) {
+    window.activateWindow();
+    return;
+  }
+  const Window id = window.internalWinId();
+  if (!id) return;
+  const Time now = serverTime(display);
+  if (windowManagerSupports(display, "_NET_ACTIVE_WINDOW"))
+    sendToRoot(display, id, "_NET_ACTIVE_WINDOW", kSourceApplication, static_cast<long>(now));
+  else
+    XSetInputFocus(display, id, RevertToParent, now);
+  XFlush(display);
+}
+
+void withdrawIfMapped(QWidget& window) {
+  Display* display = qtDisplay();
+  const Window id = window.internalWinId();
+  if (!display || !id) return;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, id, &attributes) || attributes.map_state == IsUnmapped) return;
+  // Unmaps it and sends the window manager the withdrawal notice ICCCM asks for.
+  XWithdrawWindow(display, id, DefaultScreen(display));
+  XFlush(display);
+}
+
+MapWatcher::MapWatcher(std::function<void(WId, bool)> onChange) : onChange_(std::move(onChange)) {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+MapWatcher::~MapWatcher() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool MapWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  // Sent events (bit 7) are other clients' word, not the server's.
+  if (event->response_type == XCB_MAP_NOTIFY)
+    onChange_(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window, true);
+  if (event->response_type == XCB_UNMAP_NOTIFY)
+    onChange_(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window, false);
+  return false;  // Qt goes on with the event as usual
+}
+
+}  // namespace murivane::qt::x11

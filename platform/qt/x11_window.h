@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace murivane::qt::x11 {
+
+// What the windows ask of an X11 window manager beyond what Qt does for them. Unless said
+// otherwise, a function does nothing where the application does not run on an X display.
+
+// True when the application runs on an X display.
+bool available();
+
+// The frame the window manager adds around a window.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// The frame the window manager will put around the window, asked for before its first mapping
+// (_NET_REQUEST_FRAME_EXTENTS), so that the first showing is placed as the later ones are.
+// Nothing when no window manager answers promptly. Not for a window that has been shown: a
+// window manager still letting go of it may answer for the window it no longer frames.
+std::optional<FrameExtents> requestFrameExtents(QWidget& window);
+
+// Qt names a window with an empty title after the program; a caption that is to be empty is
+// made so again after Qt has set it.
+void clearTitle(QWidget& window);
+
+// Whether the window manager offers to minimise the window (its Motif hints).
+void setMinimisable(QWidget& window, bool minimisable);
+
+// Raises and focuses the window through the window manager, with the X server's current time,
+// so that a window shown from a click the X server did not see (a tray icon's, over D-Bus) is
+// not taken for one stealing the focus. Off X11, Qt's own activation.
+void activate(QWidget& window);
+
+// Unmaps a window that the window manager mapped after the program had hidden it (a map it
+// was late to handle), and tells the window manager it is withdrawn.
+void withdrawIfMapped(QWidget& window);
+
+// Reports when the X server maps or unmaps one of the application's own windows.
+class MapWatcher : public QAbstractNativeEventFilter {
+ public:
+  explicit MapWatcher(std::function<void(WId window, bool mapped)> onChange);
+  ~MapWatcher() override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  std::function<void(WId, bool)> onChange_;
+};
+
+}  // namespace murivane::qt::x11

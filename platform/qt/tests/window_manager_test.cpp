@@ -17,6 +17,18 @@ namespace {
 constexpr long kIconicState = 3;
 constexpr long kMotifFunctionMinimize = 8;
 
+std::string nameOf(WindowManager windowManager) {
+  switch (windowManager) {
+    case WindowManager::Openbox:
+      return "openbox";
+    case WindowManager::Xfwm4:
+      return "xfwm4";
+    case WindowManager::Absent:
+      break;
+  }
+  return "none";
+}
+
 // Windows of the backend in this process, on the shared desktop with its window manager.
 class WindowManagerTest : public DesktopTest {
  protected:
@@ -128,7 +140,7 @@ TEST_P(LateWindowManagerTest, AWindowManagerLateToMapTheWindowLeavesItHidden) {
   kill(windowManager, SIGCONT);
   ASSERT_TRUE(hidden) << "the rotation did not start";
   ASSERT_TRUE(screen().windowManagerCaughtUp());
-  const XWindowId window = screen().findClient("murivane", kMainTitle);
+  const XWindowId window = mainWindowOf(kMainTitle);
   ASSERT_NE(window, 0u);
   auto withdrawn = [&] { return !screen().viewable(window) && !screen().managed(window); };
   EXPECT_TRUE(waitFor(withdrawn, 3000)) << "the window was left on the screen";
@@ -138,9 +150,7 @@ TEST_P(LateWindowManagerTest, AWindowManagerLateToMapTheWindowLeavesItHidden) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LateWindowManagerTest,
                          ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4),
-                         [](const auto& info) {
-                           return info.param == WindowManager::Openbox ? "openbox" : "xfwm4";
-                         });
+                         [](const auto& info) { return nameOf(info.param); });
 
 // Without a notification area the minimised main window stands in for the tray icon.
 TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowMinimisesAndActivatingItStops) {
@@ -167,11 +177,12 @@ TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowMinimisesAndActivatin
 }
 
 // Desktops whose panels show tray icons through D-Bus (StatusNotifierItem).
-class StatusNotifierTest : public ProgramUnderWindowManagerTest {
+class StatusNotifierTest : public ProgramUnderWindowManagerTest,
+                           public ::testing::WithParamInterface<WindowManager> {
  protected:
   void SetUp() override {
     ProgramUnderWindowManagerTest::SetUp();
-    useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+    useOwnDesktop({.trayHost = false, .windowManager = GetParam()});
   }
   void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
   QString icon() {
@@ -182,7 +193,7 @@ class StatusNotifierTest : public ProgramUnderWindowManagerTest {
   StatusNotifierHost host;
 };
 
-TEST_F(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
+TEST_P(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
   const std::string name = "b <i>&\"x\".bmp";
   bmp("a-first.bmp", kRed);
   bmp(name, kGreen);
@@ -196,13 +207,13 @@ TEST_F(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
 }
 
 // The click reaches the program over D-Bus, so the X server never saw it.
-TEST_F(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
+TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
   threePictures();
   startOnTheBus();
   const QString item = icon();
   ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
   ASSERT_TRUE(rootBecomes(kGreen, 5000));
-  const XWindowId window = screen().findClient("murivane", kMainTitle);
+  const XWindowId window = mainWindowOf(kMainTitle);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
   ASSERT_NE(screen().userWindow(), 0u);
@@ -211,6 +222,10 @@ TEST_F(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
   EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
       << "the window came back without the focus";
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StatusNotifierTest,
+                         ::testing::Values(WindowManager::Openbox),
+                         [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace murivane::qt::testing

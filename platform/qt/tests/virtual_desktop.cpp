@@ -74,6 +74,21 @@ unsigned channelOf(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / maximum);
 }
 
+// A root window property of one XID (a pixmap, a window), or 0.
+unsigned long rootProperty(Display* x, const char* property, Atom wanted) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long value = 0;
+  if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, property, False), 0, 1, False,
+                         wanted, &type, &format, &count, &after, &data) == Success &&
+      type == wanted && format == 32 && count == 1)
+    value = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
 }  // namespace
 
 bool waitFor(const std::function<bool()>& done, int ms) {
@@ -85,7 +100,7 @@ bool waitFor(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-VirtualDesktop::VirtualDesktop() {
+VirtualDesktop::VirtualDesktop(bool withTrayHost) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for Xvfb");
   try {
@@ -103,14 +118,14 @@ VirtualDesktop::VirtualDesktop() {
   x_ = XOpenDisplay(display_.c_str());
   if (!x_) throw std::runtime_error("cannot connect to Xvfb on " + display_);
   XSetErrorHandler(ignoreErrors);
+  if (!withTrayHost) return;
 
   trayHost_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "24", "--SetDockType", "false",
                                "--SetPartialStrut", "false", "--transparent", "false"},
       std::map<std::string, std::string>{{"DISPLAY", display_}});
-  const Atom tray = XInternAtom(x_, "_NET_SYSTEM_TRAY_S0", False);
-  if (!waitFor([&] { return XGetSelectionOwner(x_, tray) != None; }, 10000))
+  if (!waitFor([&] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 10000))
     throw std::runtime_error("the tray host did not start (is the trayer package installed?)");
 }
 
@@ -121,29 +136,27 @@ VirtualDesktop::~VirtualDesktop() {
 }
 
 Rgb VirtualDesktop::rootPixel(int px, int py) {
-  const Window root = DefaultRootWindow(x_);
-  XImage* image = XGetImage(x_, root, px, py, 1, 1, AllPlanes, ZPixmap);
+  const std::vector<Rgb> pixels = screenPixels(px, py, 1, 1);
+  return pixels.empty() ? Rgb{} : pixels.front();
+}
+
+std::vector<Rgb> VirtualDesktop::screenPixels(int px, int py, int width, int height) {
+  XImage* image = XGetImage(x_, DefaultRootWindow(x_), px, py, width, height, AllPlanes, ZPixmap);
   if (!image) return {};
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  const Rgb colour{static_cast<std::uint8_t>(channelOf(pixel, image->red_mask)),
-                   static_cast<std::uint8_t>(channelOf(pixel, image->green_mask)),
-                   static_cast<std::uint8_t>(channelOf(pixel, image->blue_mask))};
+  std::vector<Rgb> pixels;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      pixels.push_back({static_cast<std::uint8_t>(channelOf(pixel, image->red_mask)),
+                        static_cast<std::uint8_t>(channelOf(pixel, image->green_mask)),
+                        static_cast<std::uint8_t>(channelOf(pixel, image->blue_mask))});
+    }
   XDestroyImage(image);
-  return colour;
+  return pixels;
 }
 
 unsigned long VirtualDesktop::rootPixmap(const char* property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  unsigned long pixmap = 0;
-  if (XGetWindowProperty(x_, DefaultRootWindow(x_), XInternAtom(x_, property, False), 0, 1, False,
-                         XA_PIXMAP, &type, &format, &count, &after, &data) == Success &&
-      type == XA_PIXMAP && count == 1)
-    pixmap = *reinterpret_cast<Pixmap*>(data);
-  if (data) XFree(data);
-  return pixmap;
+  return rootProperty(x_, property, XA_PIXMAP);
 }
 
 bool VirtualDesktop::pixmapExists(unsigned long pixmap) {
@@ -175,9 +188,38 @@ bool VirtualDesktop::viewable(XWindowId window) {
   return window && mapped(x_, window);
 }
 
+XWindowId VirtualDesktop::findWindowOfClass(const std::string& instance) {
+  return search(x_, DefaultRootWindow(x_),
+                [&](Window w) { return mapped(x_, w) && windowClassInstance(x_, w) == instance; });
+}
+
+bool VirtualDesktop::windowManagerRunning() {
+  return rootProperty(x_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != 0;
+}
+
+XWindowId VirtualDesktop::activeWindow() {
+  return rootProperty(x_, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+}
+
+bool VirtualDesktop::hasFocus(XWindowId window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x_, &focus, &revert);
+  return focus > PointerRoot && search(x_, window, [&](Window w) { return w == focus; }) != 0;
+}
+
+bool VirtualDesktop::selectionOwned(const char* selection) {
+  return XGetSelectionOwner(x_, XInternAtom(x_, selection, False)) != None;
+}
+
 void VirtualDesktop::click(XWindowId window, int button, int px, int py) {
   runToEnd({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(px),
             std::to_string(py), "click", std::to_string(button)},
+           {{"DISPLAY", display_}});
+}
+
+void VirtualDesktop::clickAt(int px, int py) {
+  runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"},
            {{"DISPLAY", display_}});
 }
 

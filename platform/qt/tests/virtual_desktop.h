@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "platform/qt/tests/child_process.h"
@@ -15,19 +16,22 @@ using XWindowId = unsigned long;
 
 // A private X server (Xvfb on a free display) with a tray host (trayer) on it, and what the
 // tests need to look at it and act on it. Construction throws when either cannot run, so a
-// machine without them fails the tests instead of skipping them.
+// machine without them fails the tests instead of skipping them. Without the tray host it is
+// the bare screen on which a real desktop's own components run.
 class VirtualDesktop {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  VirtualDesktop();
+  explicit VirtualDesktop(bool withTrayHost = true);
   ~VirtualDesktop();
 
   const std::string& display() const { return display_; }
 
   // The root window's colour at a point: its background wherever no window covers it.
   Rgb rootPixel(int x, int y);
+  // What the screen shows in a rectangle, row by row.
+  std::vector<Rgb> screenPixels(int x, int y, int width, int height);
   // A point of the background that no window of the tests covers: windows open centred, the
   // tray host sits at the top right.
   Rgb background() { return rootPixel(20, kHeight - 20); }
@@ -41,11 +45,23 @@ class VirtualDesktop {
   XWindowId trayIcon(const std::string& instance);
   // Whether a mapped window of that title or that tray icon exists at all.
   bool viewable(XWindowId window);
+  // A mapped window of that WM_CLASS instance, or 0.
+  XWindowId findWindowOfClass(const std::string& instance);
+  // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK), and the window it
+  // calls active (_NET_ACTIVE_WINDOW, 0 for none).
+  bool windowManagerRunning();
+  XWindowId activeWindow();
+  // Whether the keyboard focus is on `window` or inside it.
+  bool hasFocus(XWindowId window);
+  // Whether a selection (a tray's _NET_SYSTEM_TRAY_S0, ...) has an owner.
+  bool selectionOwned(const char* selection);
 
   // Pointer and keys through xdotool; the close box as the window manager sends it.
   void click(XWindowId window, int button, int x = 4, int y = 4);
   void key(XWindowId window, const char* key);
   void closeBox(XWindowId window);
+  // A press and release of the left button at a point of the screen.
+  void clickAt(int x, int y);
 
  private:
   std::unique_ptr<ChildProcess> server_;

@@ -193,6 +193,20 @@ XWindowId VirtualDesktop::findWindowOfClass(const std::string& instance) {
                 [&](Window w) { return mapped(x_, w) && windowClassInstance(x_, w) == instance; });
 }
 
+XWindowId VirtualDesktop::findClientWindow(const std::string& instance, bool viewableOnly) {
+  const Atom state = XInternAtom(x_, "WM_STATE", False);
+  return search(x_, DefaultRootWindow(x_), [&](Window w) {
+    if ((viewableOnly && !mapped(x_, w)) || windowClassInstance(x_, w) != instance) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x_, w, state, 0, 1, False, state, &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    return type == state;
+  });
+}
+
 bool VirtualDesktop::windowManagerRunning() {
   return rootProperty(x_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != 0;
 }
@@ -221,6 +235,19 @@ void VirtualDesktop::click(XWindowId window, int button, int px, int py) {
 void VirtualDesktop::clickAt(int px, int py) {
   runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"},
            {{"DISPLAY", display_}});
+}
+
+void VirtualDesktop::activate(XWindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager, which window managers always obey
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(x_);
 }
 
 void VirtualDesktop::key(XWindowId window, const char* key) {

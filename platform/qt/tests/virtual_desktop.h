@@ -45,8 +45,10 @@ class VirtualDesktop {
   XWindowId trayIcon(const std::string& instance);
   // Whether a mapped window of that title or that tray icon exists at all.
   bool viewable(XWindowId window);
-  // A mapped window of that WM_CLASS instance, or 0.
+  // A mapped window of that WM_CLASS instance, or 0; a managed top-level one (with WM_STATE,
+  // not a tray icon or a panel's part), mapped or also minimised, or 0.
   XWindowId findWindowOfClass(const std::string& instance);
+  XWindowId findClientWindow(const std::string& instance, bool viewableOnly = true);
   // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK), and the window it
   // calls active (_NET_ACTIVE_WINDOW, 0 for none).
   bool windowManagerRunning();
@@ -62,6 +64,8 @@ class VirtualDesktop {
   void closeBox(XWindowId window);
   // A press and release of the left button at a point of the screen.
   void clickAt(int x, int y);
+  // Asks the window manager to activate a window, as a dock or a task list does.
+  void activate(XWindowId window);
 
  private:
   std::unique_ptr<ChildProcess> server_;

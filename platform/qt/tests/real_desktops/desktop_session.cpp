@@ -134,6 +134,30 @@ void DesktopSession::setVariable(const std::string& name, const std::string& val
     throw std::runtime_error("cannot pass " + name + " to the session bus: " + failure);
 }
 
+void DesktopSession::startSystemBus() {
+  const std::string socket = path("run/system_bus");
+  std::ofstream(path("system-bus.conf"))
+      << "<busconfig>\n"
+         "  <type>system</type>\n"
+         "  <listen>unix:path="
+      << socket
+      << "</listen>\n"
+         "  <auth>EXTERNAL</auth>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow user=\"*\"/>\n"
+         "    <allow own=\"*\"/>\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow receive_sender=\"*\"/>\n"
+         "  </policy>\n"
+         "</busconfig>\n";
+  handOver(path("system-bus.conf"));
+  start("system-bus",
+        {"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + path("system-bus.conf")});
+  if (!waitFor([&] { return fs::exists(socket); }, 10000))
+    throw std::runtime_error("the private system bus did not start");
+  setVariable("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket);
+}
+
 ChildProcess& DesktopSession::start(const std::string& name, const std::vector<std::string>& argv,
                                     const std::map<std::string, std::string>& extra,
                                     const std::string& folder) {

@@ -29,6 +29,9 @@ class DesktopSession {
   // What every component and the program get on top of the tests' own environment.
   const std::map<std::string, std::string>& environment() const { return environment_; }
   void setVariable(const std::string& name, const std::string& value);
+  // Starts a private system bus of the session's own, open to it, for desktops that look
+  // for system services there and must not reach the machine's.
+  void startSystemBus();
 
   // Starts a component under the session's account in `folder` (the session's when empty),
   // its output logged under the name, with `extra` on top of the session's variables.

@@ -29,6 +29,8 @@ class RealDesktop {
   // window of the program is.
   virtual Rgb screenBackground() = 0;
   static constexpr int kSampleX = kWidth - 60, kSampleY = kHeight - 60;
+  // The whole screen as a PNG file's bytes, kept beside a failed test's log.
+  virtual std::string screenshot() = 0;
   // The picture files the desktop's own setting names now, one for each key it keeps.
   virtual std::vector<std::string> wallpaperSetting() = 0;
 

@@ -57,7 +57,14 @@ class ProgramOnDesktopTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    if (HasFailure() && desktop) std::cerr << desktop->session().logs();
+    if (HasFailure() && desktop) {
+      std::cerr << desktop->session().logs();
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
+      std::replace(name.begin(), name.end(), '/', '-');
+      std::ofstream(name, std::ios::binary) << desktop->screenshot();
+      std::cerr << "the screen at the end: " << std::filesystem::absolute(name) << "\n";
+    }
     program = nullptr;
     desktop.reset();
   }
@@ -159,11 +166,15 @@ std::unique_ptr<RealDesktop> xfce() {
 std::unique_ptr<RealDesktop> mate() {
   return startMate();
 }
+std::unique_ptr<RealDesktop> gnome() {
+  return startGnome();
+}
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                          ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
                                            Kind<RealDesktop>{"Mate", &mate},
-                                           Kind<RealDesktop>{"Sway", &startSway}),
+                                           Kind<RealDesktop>{"Sway", &startSway},
+                                           Kind<RealDesktop>{"Gnome", &gnome}),
                          kindName);
 
 // A window manager that is slow to handle the main window's first map (as at log-in, when

@@ -69,6 +69,8 @@ class Sway : public RealDesktop {
             static_cast<std::uint8_t>(bytes[at + 2])};
   }
 
+  std::string screenshot() override { return session().run({"grim", "-"}).value_or(""); }
+
   // sway keeps the background at run time only: the picture its swaybg shows.
   std::vector<std::string> wallpaperSetting() override {
     const std::string marker = "XDG_RUNTIME_DIR=" + session().runtimeFolder();

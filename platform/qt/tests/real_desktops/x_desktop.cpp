@@ -6,7 +6,7 @@
 namespace murivane::qt::testing {
 namespace {
 
-constexpr const char* kMainTitle = "Murivane";
+constexpr const char* kProgramClass = "murivane";
 // The panels of the tests sit at the top of the screen, this high.
 constexpr int kPanelHeight = 24;
 
@@ -17,7 +17,8 @@ void RealDesktop::waitUntil(const std::function<bool()>& ready, const std::strin
     throw std::runtime_error(what + " did not happen in time\n" + session().logs());
 }
 
-XDesktop::XDesktop(const std::string& currentDesktop) : RealDesktop(false) {
+XDesktop::XDesktop(const std::string& currentDesktop, bool unprivileged)
+    : RealDesktop(unprivileged) {
   session().setVariable("DISPLAY", screen_.display());
   session().setVariable("XDG_CURRENT_DESKTOP", currentDesktop);
 }
@@ -52,6 +53,11 @@ Rgb XDesktop::screenBackground() {
   return screen_.rootPixel(kSampleX, kSampleY);
 }
 
+std::string XDesktop::screenshot() {
+  return outputOf({"import", "-window", "root", "png:-"}, {{"DISPLAY", screen_.display()}})
+      .value_or("");
+}
+
 void XDesktop::rememberTray() {
   trayBefore_ = screen_.screenPixels(0, 0, kWidth, kPanelHeight);
 }
@@ -80,12 +86,14 @@ void XDesktop::clickTrayIcon() {
   screen_.clickAt((left + right) / 2, (top + bottom) / 2);
 }
 
+// The program's top-level windows, whatever their title (the picture's name in a minimised
+// fallback), not its tray icon.
 bool XDesktop::mainWindowShown() {
-  return screen_.findWindow(kMainTitle) != 0;
+  return screen_.findClientWindow(kProgramClass) != 0;
 }
 
 bool XDesktop::mainWindowActive() {
-  const XWindowId window = screen_.findWindow(kMainTitle);
+  const XWindowId window = screen_.findClientWindow(kProgramClass);
   return window && screen_.activeWindow() == window && screen_.hasFocus(window);
 }
 

@@ -15,6 +15,7 @@ class XDesktop : public RealDesktop {
 
   std::map<std::string, std::string> programEnvironment() override;
   Rgb screenBackground() override;
+  std::string screenshot() override;
   void rememberTray() override;
   void clickTrayIcon() override;
   bool mainWindowShown() override;
@@ -22,7 +23,7 @@ class XDesktop : public RealDesktop {
 
  protected:
   // `currentDesktop` is what the session announces in XDG_CURRENT_DESKTOP.
-  explicit XDesktop(const std::string& currentDesktop);
+  explicit XDesktop(const std::string& currentDesktop, bool unprivileged = false);
   void startWindowManager(const std::string& name, const std::vector<std::string>& argv);
   // Waits until the panel has drawn itself and stays as it is.
   void waitForSteadyPanel();
@@ -35,5 +36,6 @@ class XDesktop : public RealDesktop {
 
 std::unique_ptr<XDesktop> startXfce();
 std::unique_ptr<XDesktop> startMate();
+std::unique_ptr<XDesktop> startGnome();
 
 }  // namespace murivane::qt::testing

@@ -238,16 +238,7 @@ void VirtualDesktop::clickAt(int px, int py) {
 }
 
 void VirtualDesktop::activate(XWindowId window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // from a pager, which window managers always obey
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  XFlush(x_);
+  runToEnd({"xdotool", "windowactivate", std::to_string(window)}, {{"DISPLAY", display_}});
 }
 
 void VirtualDesktop::key(XWindowId window, const char* key) {

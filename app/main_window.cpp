@@ -123,13 +123,24 @@ void TForm1::ListBox1ClickCheck() {
     if (listbox1.checked(i)) AnyChecked = true;
 }
 
-bool TForm1::LogFiles(const std::string& /*folder*/, const SearchRecord& entry) {
+bool TForm1::LogFiles(std::string_view name) {
   // A name the list file cannot hold would split into several lines there and shift every
   // mark after it; such a file is left out.
-  if (!fitsListFile(entry.name)) return true;
-  listbox1.setChecked(listbox1.add(entry.name), true);
+  if (!fitsListFile(name)) return true;
+  listbox1.setChecked(listbox1.add(name), true);
   AnyChecked = true;
   return true;
+}
+
+const NameStore& TForm1::folderPictures() {
+  if (!folderPictures_) folderPictures_ = listPictures(platform_.fileSystem(), StartFolder);
+  return *folderPictures_;
+}
+
+// The scans' names appended to the catalogue, each enabled.
+void TForm1::addFolderPictures() {
+  const NameStore& pictures = folderPictures();
+  for (int i = 0; i < pictures.count(); ++i) LogFiles(pictures.name(i));
 }
 
 void TForm1::readCatalogue() {
@@ -143,13 +154,11 @@ void TForm1::readCatalogue() {
       listFileUnreadable_ = true;
       throw FileOpenError(ListFileName);
     }
-    listbox1.assign(parseListFile(bytes));
+    listbox1.assign(parseListFile(std::move(bytes)));
     return;
   }
   listbox1.clear();
-  scanPictures(files, StartFolder, [this](const std::string& folder, const SearchRecord& entry) {
-    return LogFiles(folder, entry);
-  });
+  addFolderPictures();
   listbox1.setSorted(true);
 }
 
@@ -159,7 +168,7 @@ void TForm1::readCatalogue() {
 void TForm1::writeCatalogue() {
   if (listFileUnreadable_) return;
   try {
-    platform_.fileSystem().replaceFile(ListFileName, formatListFile(listbox1.lines()));
+    platform_.fileSystem().replaceFile(ListFileName, formatListFile(listbox1.entries()));
   } catch (const Error&) {
     throw FileCreateError(ListFileName);
   }

@@ -4,7 +4,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/application.h"
@@ -66,8 +68,8 @@ class TForm1 {
   // Methods the handlers call.
   void SpinButton1UpClick();
   void SpinButton1DownClick();
-  bool LogFiles(const std::string& folder, const SearchRecord& entry);
-  bool LogFiles2(const std::string& folder, const SearchRecord& entry);
+  bool LogFiles(std::string_view name);
+  bool LogFiles2(int listed);
   void checklistcurrent();
 
  private:
@@ -77,6 +79,8 @@ class TForm1 {
   // Steps of the creation and close sequences.
   void setUpIntervalControl();
   void readCatalogue();
+  const NameStore& folderPictures();
+  void addFolderPictures();
   void writeCatalogue();
   void readSettings();
   void writeSettings();
@@ -100,7 +104,11 @@ class TForm1 {
   std::unique_ptr<Timer> Timer1;
   std::unique_ptr<Timer> Timer2;
   TrayIconControl TrayIcon1;
-  std::vector<std::string> ListBox3;  // the folder change check's sorted comparison list
+  // The folder's pictures, listed once per start-up: the first run's build and the folder
+  // change check share the listing, which the check then lets go.
+  std::optional<NameStore> folderPictures_;
+  // The folder change check's comparison list: positions in folderPictures_, sorted by name.
+  std::vector<int> ListBox3;
   Window* Form2 = nullptr;
   Window* Form3 = nullptr;
 

@@ -47,7 +47,7 @@ bool TForm1::reportTickFailure(const std::exception& failure) {
 }
 
 bool TForm1::hasEnabledEntry() const {
-  return std::ranges::any_of(listbox1.lines(), &CheckListLine::checked);
+  return listbox1.anyChecked();
 }
 
 // Random order draws uniformly among all entries; a disabled one is drawn again.
@@ -63,7 +63,7 @@ int TForm1::chooseNextEntry() {
 
 void TForm1::changeWallpaper() {
   CurrentIndex = chooseNextEntry();
-  const std::string& name = listbox1.text(CurrentIndex);
+  const std::string name(listbox1.text(CurrentIndex));
   TrayIcon1.setHint(name);
   // Only an edited list file holds such a name; it stays in the catalogue but is never set.
   if (name.size() > kMaxWallpaperName)

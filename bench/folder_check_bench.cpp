@@ -1,7 +1,7 @@
 // The start-up work on a folder of 100,000 pictures: the first-run build of the catalogue
 // followed by the folder change check; the check alone on an unchanged folder (the listing of
 // its pictures, the sort of the comparison list and the comparison); and beside them a bare
-// listing of the same folder with each entry's attributes, the floor for any scan.
+// listing of the same folder with each entry's type, the floor for any scan.
 // Run from the release build: build/native/bench/folder_check_bench
 
 #include <benchmark/benchmark.h>
@@ -60,18 +60,18 @@ void BM_FolderCheckUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_FolderCheckUnchanged)->Unit(benchmark::kMillisecond);
 
-// The floor beside them: one bare listing of the folder that asks the file system for each
-// entry's attributes, as any scan must.
-void BM_BareListingWithAttributes(benchmark::State& state) {
+// The floor beside them: one bare listing of the folder that takes each entry's type from the
+// directory itself, as the program's scan does.
+void BM_BareListingWithTypes(benchmark::State& state) {
   const std::filesystem::path& folder = pictureFolder().path();
   for (auto _ : state) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-      files += std::filesystem::is_regular_file(std::filesystem::status(entry.path())) ? 1 : 0;
+      files += entry.is_regular_file() ? 1 : 0;
     benchmark::DoNotOptimize(files);
   }
 }
-BENCHMARK(BM_BareListingWithAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareListingWithTypes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace murivane

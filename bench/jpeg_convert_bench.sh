@@ -5,17 +5,12 @@
 # (memory). The photograph is made anew from a synthetic image; nothing is kept in the repo.
 # Usage: bench/jpeg_convert_bench.sh [BUILD_DIR [RUNS]]   (a release build, default build/native)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build/native}" && pwd)"
+source "$(dirname "$0")/common.sh"
+build="$(release_build "${1:-}")"
 runs="${2:-15}"
 convert="$build/murivane-convert"
 maker="$build/bench/jpeg_convert_bench"
-for tool in "$convert" "$maker"; do
-  [ -x "$tool" ] || { echo "missing $tool: run make native" >&2; exit 1; }
-done
-for tool in djpeg cjpeg hyperfine /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
-done
+need "$convert" "$maker" djpeg cjpeg hyperfine /usr/bin/time
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,6 @@
 #include "catalogue/dirscan.h"
 
 #include <array>
-#include <vector>
 
 #include "catalogue/collation.h"
 
@@ -65,20 +64,19 @@ void ScanFolder(const FileSystem& files, std::string_view folder, std::string_vi
 }
 
 // One pass over the folder does the work of the three scans: each entry of a large folder is
-// read and looked at once instead of three times. The callback still sees the BMP files first,
-// then the JPEG files, then the GIF files, each group in the folder's order.
-void scanPictures(const FileSystem& files, std::string_view folder, const ScanCallback& callback) {
+// read and looked at once instead of three times.
+NameStore listPictures(const FileSystem& files, std::string_view folder) {
   constexpr std::array<std::string_view, 3> kMasks = {"*.bmp", "*.jpg", "*.gif"};
-  const std::string path = searchFolder(files, folder);
-  std::array<std::vector<SearchRecord>, kMasks.size()> groups;
-  ScanFolder(files, path, "*", false, [&](const std::string&, const SearchRecord& entry) {
+  std::array<NameStore, kMasks.size()> groups;
+  ScanFolder(files, folder, "*", false, [&](const std::string&, const SearchRecord& entry) {
     for (std::size_t i = 0; i < kMasks.size(); ++i)
-      if (matchesMask(entry.name, kMasks[i])) groups[i].push_back(entry);
+      if (matchesMask(entry.name, kMasks[i])) groups[i].append(entry.name, false);
     return true;
   });
-  for (const auto& group : groups)
-    for (const SearchRecord& entry : group)
-      if (!callback(path, entry)) break;
+  NameStore all = std::move(groups[0]);
+  for (std::size_t i = 1; i < groups.size(); ++i)
+    for (int n = 0; n < groups[i].count(); ++n) all.append(groups[i].name(n), false);
+  return all;
 }
 
 }  // namespace murivane

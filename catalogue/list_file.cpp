@@ -1,5 +1,7 @@
 #include "catalogue/list_file.h"
 
+#include <algorithm>
+
 namespace murivane {
 namespace {
 
@@ -7,43 +9,64 @@ constexpr std::string_view kEnabled = "True";
 constexpr std::string_view kDisabled = "False";
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The lines of a text, one at a time, as ranges of it.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+
+  struct Line {
+    std::size_t start;
+    std::size_t size;
+  };
+
+  // False when no line is left: a line end at the very end starts no further line.
+  bool next(Line& line) {
+    if (pos_ >= text_.size()) return false;
+    const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
+    line = {pos_, end - pos_};
+    const bool crLf = end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
+    pos_ = end + (crLf ? 2 : 1);
+    return true;
+  }
+  std::string_view text(const Line& line) const { return text_.substr(line.start, line.size); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
 }  // namespace
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      lines.push_back(text);
-      break;
-    }
-    lines.push_back(text.substr(0, end));
-    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crLf ? 2 : 1));
+NameStore parseListFile(std::vector<std::uint8_t> bytes) {
+  NameStore entries(std::move(bytes));
+  LineCursor lines(entries.heldText());
+  LineCursor::Line name{}, mark{};
+  while (lines.next(name)) {
+    // The mark is read before the name moves down over bytes already passed.
+    const bool enabled = lines.next(mark) && lines.text(mark) == kEnabled;
+    entries.keep(name.start, name.size, enabled);
   }
-  return lines;
-}
-
-std::vector<CheckListLine> parseListFile(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::vector<std::string_view> lines = splitLines(text);
-  std::vector<CheckListLine> entries;
-  entries.reserve((lines.size() + 1) / 2);
-  for (std::size_t i = 0; i < lines.size(); i += 2)
-    entries.push_back({std::string(lines[i]), i + 1 < lines.size() && lines[i + 1] == kEnabled});
+  entries.dropText();
   return entries;
 }
 
-std::vector<std::uint8_t> formatListFile(std::span<const CheckListLine> entries) {
-  std::string text;
-  for (const CheckListLine& entry : entries) {
-    text += entry.text;
-    text += kLineEnd;
-    text += entry.checked ? kEnabled : kDisabled;
-    text += kLineEnd;
+std::vector<std::uint8_t> formatListFile(const NameStore& entries) {
+  std::size_t size = 0;
+  for (int i = 0; i < entries.count(); ++i)
+    size += entries.name(i).size() + (entries.marked(i) ? kEnabled : kDisabled).size() +
+            2 * kLineEnd.size();
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(size);
+  const auto put = [&bytes](std::string_view text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  };
+  for (int i = 0; i < entries.count(); ++i) {
+    put(entries.name(i));
+    put(kLineEnd);
+    put(entries.marked(i) ? kEnabled : kDisabled);
+    put(kLineEnd);
   }
-  return {text.begin(), text.end()};
+  return bytes;
 }
 
 bool fitsListFile(std::string_view name) {

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,20 +47,38 @@ class UpDownArrows {
   std::function<void()> onRelease;              // the mouse button released after a press
 };
 
+// One line of a check list as a value: its text and its mark.
 struct CheckListLine {
   std::string text;
   bool checked = false;
   bool operator==(const CheckListLine&) const = default;
 };
 
-// A list with a check box per line. It shows what the logic's model tells it and reports the
-// user's mark changes as requests; the model decides and sets the marks back.
+// What a check list shows. The view keeps no copy of the lines: it asks as it draws.
+class CheckListSource {
+ public:
+  virtual ~CheckListSource() = default;
+  virtual int lineCount() const = 0;
+  virtual std::string_view lineText(int index) const = 0;  // valid until the next change
+  virtual bool lineChecked(int index) const = 0;
+};
+
+// A list with a check box per line. It shows its source's lines and reports the user's mark
+// changes as requests; the logic decides, sets the marks in its store and tells the view.
 class CheckListView {
  public:
   virtual ~CheckListView() = default;
-  virtual void setLines(std::span<const CheckListLine> lines) = 0;  // replaces all; no selection
-  virtual void appendLine(const CheckListLine& line) = 0;
-  virtual void setChecked(int index, bool checked) = 0;
+  // Called once by the owner before any other call; the source outlives the view.
+  virtual void setSource(const CheckListSource& source) = 0;
+  // The lines were replaced, inserted or re-ordered: the view reads the count again and
+  // drops its selection.
+  virtual void linesReset() = 0;
+  // One line was added after the last one; selection and scroll position stay.
+  virtual void lineAppended() = 0;
+  // The mark of one line changed.
+  virtual void lineChanged(int index) = 0;
+  // Every mark may have changed (the "+" and "-" keys); lines and selection stay.
+  virtual void marksChanged() = 0;
   virtual int selectedIndex() const = 0;    // -1 when no line is selected
   std::function<void(int)> onToggleMark;    // click on a line's box, or Space on the selected line
   std::function<void(bool)> onSetAllMarks;  // "+" (true) or "-" (false)

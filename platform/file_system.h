@@ -22,7 +22,10 @@ inline constexpr std::uint32_t kArchive = 32;
 }  // namespace attr
 
 // One entry of a folder search: the bare name as stored (bytes as the file system gives
-// them), its attribute bits, size and last-write time (seconds since 1970).
+// them), its attribute bits, size and last-write time (seconds since 1970). A host whose
+// listing gives only names and types (POSIX) leaves the size, the time and the read-only bit
+// unset where it would need a call per entry to learn them: the program reads the name and
+// the folder bit alone.
 struct SearchRecord {
   std::string name;
   std::uint32_t attributes = 0;

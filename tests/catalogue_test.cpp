@@ -8,23 +8,39 @@
 #include "catalogue/collation.h"
 #include "platform/error.h"
 #include "support/main_window_fixture.h"
+#include "support/name_store_lines.h"
 
 namespace murivane {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::linesOf;
 
-// What a backend's list shows.
+// What a backend's list shows: it reads the source when told of a change.
 struct ShownList : CheckListView {
+  const CheckListSource* source = nullptr;
   std::vector<CheckListLine> lines;
   int selected = -1;
-  void setLines(std::span<const CheckListLine> all) override {
-    lines.assign(all.begin(), all.end());
+  void setSource(const CheckListSource& s) override {
+    source = &s;
+    linesReset();
+  }
+  void linesReset() override {
+    lines.clear();
+    for (int i = 0; i < source->lineCount(); ++i)
+      lines.push_back({std::string(source->lineText(i)), source->lineChecked(i)});
     selected = -1;
   }
-  void appendLine(const CheckListLine& line) override { lines.push_back(line); }
-  void setChecked(int index, bool checked) override { lines.at(index).checked = checked; }
+  void lineAppended() override {
+    const int last = static_cast<int>(lines.size());
+    lines.push_back({std::string(source->lineText(last)), source->lineChecked(last)});
+  }
+  void lineChanged(int index) override { lines.at(index).checked = source->lineChecked(index); }
+  void marksChanged() override {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      lines[i].checked = source->lineChecked(static_cast<int>(i));
+  }
   int selectedIndex() const override { return selected; }
 };
 
@@ -68,13 +84,13 @@ TEST_F(CatalogueTest, SortedModeReordersByNameAndKeepsEveryMarkWithItsName) {
   catalogue.setSorted(true);
   const std::vector<CheckListLine> sorted{
       {"apple.JPG", true}, {"beta.bmp", true}, {"Mango.gif", false}, {"Zebra.bmp", false}};
-  EXPECT_EQ(catalogue.lines(), sorted);
+  EXPECT_EQ(linesOf(catalogue.entries()), sorted);
   EXPECT_EQ(shown.lines, sorted);
   // A line added in sorted mode goes to its place; switching off keeps the order.
   EXPECT_EQ(catalogue.add("Cherry.gif"), 2);
   catalogue.setSorted(false);
   EXPECT_EQ(catalogue.add("aaa.bmp"), 5);
-  EXPECT_EQ(shown.lines, catalogue.lines());
+  EXPECT_EQ(shown.lines, linesOf(catalogue.entries()));
   EXPECT_EQ(catalogue.text(2), "Cherry.gif");
   EXPECT_FALSE(catalogue.checked(2));
   EXPECT_EQ(reports, 0);  // the program's own changes report nothing

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/posix/host_file_system.h"
+#include "support/name_store_lines.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -94,7 +95,6 @@ TEST_F(DirscanTest, HandsOverMatchingFilesOfEveryKindButNoFolders) {
     EXPECT_EQ(attributes & attr::kFolder, 0u) << name;
   }
   EXPECT_NE(found[".hidden.jpg"] & attr::kHidden, 0u);
-  EXPECT_NE(found["read only.jpg"] & attr::kReadOnly, 0u);
   // A link loop is an entry that leads nowhere: it is listed as itself and ends nothing.
   EXPECT_THAT(foundNames, UnorderedElementsAreArray(
                               {std::string("Beach.JPG"), std::string("party.Jpg"),
@@ -154,27 +154,21 @@ TEST_F(DirscanTest, FailureInTheCallbackEndsTheScanAndPassesOn) {
 }
 
 TEST_F(DirscanTest, PicturesAreListedBitmapsFirstThenJpegsThenGifs) {
-  folder.write("c.gif", "x");
-  folder.write("b.jpg", "x");
-  folder.write("a.bmp", "x");
-  folder.write("d.png", "x");
+  for (const char* name : {"c.gif", "b.jpg", "a.bmp", "d.png", "e.BMP", "f.Gif"})
+    folder.write(name, "x");
+  std::filesystem::create_directory(folder / "g.bmp");
+  const std::vector<CheckListLine> listed = testing::linesOf(listPictures(files, folder.str()));
   std::vector<std::string> found;
-  scanPictures(files, folder.str(), [&](const std::string&, const SearchRecord& entry) {
-    found.push_back(entry.name);
-    return true;
-  });
-  EXPECT_THAT(found, ElementsAre("a.bmp", "b.jpg", "c.gif"));
-}
-
-TEST_F(DirscanTest, PictureCallbackThatStopsEndsOnlyItsOwnGroup) {
-  for (const char* name : {"a.bmp", "b.bmp", "c.jpg", "d.jpg"}) folder.write(name, "x");
-  std::vector<std::string> found;
-  scanPictures(files, folder.str(), [&](const std::string& path, const SearchRecord& entry) {
-    EXPECT_EQ(path, folder.str() + "/");
-    found.push_back(entry.name.substr(entry.name.find('.')));
-    return false;
-  });
-  EXPECT_THAT(found, ElementsAre(".bmp", ".jpg"));
+  for (const CheckListLine& line : listed) {
+    found.push_back(line.text);
+    EXPECT_FALSE(line.checked) << line.text;
+  }
+  // Within a group the folder's order holds, which is the file system's.
+  ASSERT_EQ(found.size(), 5u);
+  EXPECT_THAT(std::vector(found.begin(), found.begin() + 2),
+              UnorderedElementsAre("a.bmp", "e.BMP"));
+  EXPECT_EQ(found[2], "b.jpg");
+  EXPECT_THAT(std::vector(found.begin() + 3, found.end()), UnorderedElementsAre("c.gif", "f.Gif"));
 }
 
 }  // namespace

@@ -97,5 +97,39 @@ TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMoment) {
   EXPECT_FALSE(fake.wallpapers()[1].content.has_value());
 }
 
+// As a real view, the fake shows a change only once it is told of it, so a logic test sees
+// a missing notice as a wrong line.
+TEST_F(FakePlatformTest, CheckListShowsWhatItWasToldOf) {
+  struct Lines : CheckListSource {
+    std::vector<CheckListLine> all;
+    int lineCount() const override { return static_cast<int>(all.size()); }
+    std::string_view lineText(int i) const override { return all.at(i).text; }
+    bool lineChecked(int i) const override { return all.at(i).checked; }
+  } source;
+  source.all = {{"a.bmp", false}, {"b.bmp", false}};
+  WindowDesign design{.name = "Main"};
+  design.controls = {{.kind = ControlKind::CheckList, .name = "L"}};
+  auto window = fake.createWindow(design);
+  window->show();
+  window->checkList("L").setSource(source);
+  auto& list = fake.window("Main").control<FakeCheckList>("L");
+  list.select(1);
+
+  source.all[0].checked = true;
+  source.all.push_back({"c.bmp", true});
+  EXPECT_EQ(list.lines(), (std::vector<CheckListLine>{{"a.bmp", false}, {"b.bmp", false}}));
+  list.lineAppended();
+  list.lineChanged(0);
+  EXPECT_EQ(list.lines(), source.all);
+  EXPECT_EQ(list.selectedIndex(), 1);
+
+  source.all.push_back({"d.bmp", false});
+  source.all.push_back({"e.bmp", false});
+  EXPECT_THROW(list.lineAppended(), std::logic_error);  // two lines came, one was told
+  list.linesReset();
+  EXPECT_EQ(list.lines(), source.all);
+  EXPECT_EQ(list.selectedIndex(), -1);
+}
+
 }  // namespace
 }  // namespace murivane

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/main_window_fixture.h"
 
@@ -94,6 +95,35 @@ TEST_F(FolderCheckTest, VanishedFolderEmptiesTheCatalogueOnOk) {
   form->checklistcurrent();
   EXPECT_EQ(fake.messageBoxes(), std::vector<MessageBoxRequest>{kQuestion});
   EXPECT_EQ(form->catalogue().count(), 0);
+}
+
+TEST_F(FolderCheckTest, TheFolderIsListedOncePerStartUp) {
+  addPictures({"a.bmp", "B.jpg", "c.gif"});
+  struct Case {
+    const char* what;
+    std::optional<std::vector<CheckListLine>> listFile;
+    std::optional<MessageResult> answer;  // to the question, when it comes
+  } cases[] = {
+      {"first run", std::nullopt, std::nullopt},
+      {"later run", std::vector<CheckListLine>{{"a.bmp", true}, {"B.jpg", true}, {"c.gif", true}},
+       std::nullopt},
+      {"changed folder, updated", std::vector<CheckListLine>{{"a.bmp", true}, {"z.bmp", false}},
+       MessageResult::Ok},
+  };
+  for (const Case& c : cases) {
+    if (c.listFile)
+      writeListFile(*c.listFile);
+    else
+      std::filesystem::remove(pictures / "Murivane.Dat");
+    const int before = fake.files().searches();
+    if (c.answer) fake.answerMessageBoxes({*c.answer});
+    create();
+    EXPECT_EQ(asked(), c.answer.has_value()) << c.what;
+    EXPECT_EQ(fake.files().searches() - before, 1) << c.what;
+    EXPECT_THAT(catalogue(), ElementsAre(CheckListLine{"a.bmp", true}, CheckListLine{"B.jpg", true},
+                                         CheckListLine{"c.gif", true}))
+        << c.what;
+  }
 }
 
 // Names as the file system gives them: blanks, leading dots, bytes of other scripts, names

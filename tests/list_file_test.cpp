@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/main_window_fixture.h"
+#include "support/name_store_lines.h"
 
 namespace murivane {
 namespace {
@@ -19,7 +20,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
 }
 
 std::vector<CheckListLine> parse(std::string_view text) {
-  return parseListFile(bytesOf(text));
+  return testing::linesOf(parseListFile(bytesOf(text)));
 }
 
 TEST(ListFileTest, ReadsAnyLineEndsMarksAndOddLineCounts) {
@@ -59,11 +60,11 @@ TEST(ListFileTest, WritesCrLfAndReadsBackTheSameEntries) {
                                            {"beach.jpg", true},
                                            {std::string(300, 'n'), true},
                                            {"caf\xC3\xA9 \xFF.gif", false}};
-  const std::vector<std::uint8_t> bytes = formatListFile(entries);
+  const std::vector<std::uint8_t> bytes = formatListFile(testing::storeOf(entries));
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 39),
             "beach.jpg\r\nTrue\r\nlogo.bmp\r\nFalse\r\nbeach");
-  EXPECT_EQ(parseListFile(bytes), entries);
-  EXPECT_THAT(formatListFile({}), IsEmpty());
+  EXPECT_EQ(testing::linesOf(parseListFile(bytes)), entries);
+  EXPECT_THAT(formatListFile(NameStore{}), IsEmpty());
 }
 
 TEST(ListFileTest, TenMegabytesOfEntriesAndOneLongLineRead) {

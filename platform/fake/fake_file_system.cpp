@@ -31,4 +31,10 @@ std::string FakeFileSystem::createTemporaryFile(std::string_view suffix) {
   return HostFileSystem::createTemporaryFile(suffix);
 }
 
+std::unique_ptr<FolderSearch> FakeFileSystem::startSearch(std::string_view folder,
+                                                          std::string_view mask) const {
+  ++searches_;
+  return HostFileSystem::startSearch(folder, mask);
+}
+
 }  // namespace murivane

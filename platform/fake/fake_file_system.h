@@ -23,8 +23,13 @@ class FakeFileSystem : public HostFileSystem {
   void writeFilePieces(std::string_view name,
                        std::span<const std::span<const std::uint8_t>> pieces) override;
   std::string createTemporaryFile(std::string_view suffix) override;
+  std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
+                                            std::string_view mask) const override;
+  // How many folder searches were started so far.
+  int searches() const { return searches_; }
 
  private:
+  mutable int searches_ = 0;
   std::set<std::string, std::less<>> unreadable_;
   std::set<std::string, std::less<>> uncreatable_;
   bool failTemporaryFiles_ = false;

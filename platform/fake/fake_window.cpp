@@ -1,6 +1,8 @@
 #include "platform/fake/fake_window.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/fake/fake_platform.h"
 
@@ -47,19 +49,55 @@ void FakeUpDownArrows::release() {
   deliver(onRelease);
 }
 
-void FakeCheckList::setLines(std::span<const CheckListLine> lines) {
-  lines_.assign(lines.begin(), lines.end());
+void FakeCheckList::setSource(const CheckListSource& source) {
+  if (source_) throw std::logic_error("check list source set twice");
+  source_ = &source;
+  linesReset();
+}
+
+const CheckListSource& FakeCheckList::source() const {
+  if (!source_) throw std::logic_error("check list used before its source was set");
+  return *source_;
+}
+
+void FakeCheckList::linesReset() {
+  marks_.assign(static_cast<std::size_t>(source().lineCount()), false);
+  marksChanged();
   selected_ = -1;
+}
+
+void FakeCheckList::lineAppended() {
+  if (source().lineCount() != count() + 1)
+    throw std::logic_error("check list told of one appended line, the source has " +
+                           std::to_string(source().lineCount() - count()) + " more");
+  marks_.push_back(source().lineChecked(count()));
+}
+
+void FakeCheckList::lineChanged(int index) {
+  if (index < 0 || index >= count())
+    throw std::logic_error("check list line " + std::to_string(index) + " does not exist");
+  marks_[static_cast<std::size_t>(index)] = source().lineChecked(index);
+}
+
+void FakeCheckList::marksChanged() {
+  for (int i = 0; i < count(); ++i) marks_[static_cast<std::size_t>(i)] = source().lineChecked(i);
+}
+
+std::vector<CheckListLine> FakeCheckList::lines() const {
+  std::vector<CheckListLine> lines;
+  for (int i = 0; i < count(); ++i)
+    lines.push_back({std::string(source().lineText(i)), marks_[static_cast<std::size_t>(i)]});
+  return lines;
 }
 
 std::vector<std::string> FakeCheckList::texts() const {
   std::vector<std::string> texts;
-  for (const auto& line : lines_) texts.push_back(line.text);
+  for (int i = 0; i < count(); ++i) texts.emplace_back(source().lineText(i));
   return texts;
 }
 
 void FakeCheckList::select(int index) {
-  if (acceptsInput() && index >= 0 && index < static_cast<int>(lines_.size())) selected_ = index;
+  if (acceptsInput() && index >= 0 && index < count()) selected_ = index;
 }
 
 void FakeCheckList::clickBox(int index) {

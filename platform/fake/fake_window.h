@@ -84,15 +84,21 @@ class FakeUpDownArrows : public UpDownArrows, public FakeControl {
   std::string hint_;
 };
 
+// Shows what it was told: the count and the marks it read at the last notification, the texts
+// read from the source as a real view draws them. A change the logic does not report is not
+// shown, as on a real backend.
 class FakeCheckList : public CheckListView, public FakeControl {
  public:
   using FakeControl::FakeControl;
-  void setLines(std::span<const CheckListLine> lines) override;
-  void appendLine(const CheckListLine& line) override { lines_.push_back(line); }
-  void setChecked(int index, bool checked) override { lines_.at(index).checked = checked; }
+  void setSource(const CheckListSource& source) override;
+  void linesReset() override;
+  void lineAppended() override;
+  void lineChanged(int index) override;
+  void marksChanged() override;
   int selectedIndex() const override { return selected_; }
 
-  const std::vector<CheckListLine>& lines() const { return lines_; }
+  // The lines as shown now.
+  std::vector<CheckListLine> lines() const;
   std::vector<std::string> texts() const;
 
   void select(int index);
@@ -103,7 +109,11 @@ class FakeCheckList : public CheckListView, public FakeControl {
   void doubleClick(int index);  // selects the line, then reports the double click
 
  private:
-  std::vector<CheckListLine> lines_;
+  const CheckListSource& source() const;
+  int count() const { return static_cast<int>(marks_.size()); }
+
+  const CheckListSource* source_ = nullptr;
+  std::vector<bool> marks_;
   int selected_ = -1;
 };
 

@@ -2,43 +2,23 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <stdexcept>
 
-#include "platform/qt/design_look.h"
+#include <QStyle>
 
 namespace murivane::qt {
 
 CheckListWidget::CheckListWidget(int itemHeight, QWidget* parent)
-    : QListWidget(parent), itemHeight_(itemHeight) {
+    : QListView(parent), model_(itemHeight, this) {
+  setModel(&model_);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only the first line is measured, so 100,000 lines lay out as fast as ten.
   setUniformItemSizes(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void CheckListWidget::setLines(std::span<const CheckListLine> lines) {
-  clear();
-  for (const auto& line : lines) appendLine(line);
-  setCurrentRow(-1);
-}
-
-void CheckListWidget::appendLine(const CheckListLine& line) {
-  auto* item = new QListWidgetItem(fromBytes(line.text));
-  // Selectable but not user-checkable: the view draws the mark without toggling it.
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setData(Qt::CheckStateRole, line.checked ? Qt::Checked : Qt::Unchecked);
-  if (itemHeight_ > 0) item->setSizeHint(QSize(0, itemHeight_));
-  addItem(item);
-}
-
-void CheckListWidget::setChecked(int index, bool checked) {
-  QListWidgetItem* line = item(index);
-  if (!line) throw std::logic_error("check list line " + std::to_string(index) + " does not exist");
-  line->setData(Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
-}
-
 int CheckListWidget::selectedIndex() const {
-  const auto selected = selectedItems();
-  return selected.isEmpty() ? -1 : row(selected.front());
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 int CheckListWidget::boxAt(QPoint point) const {
@@ -53,7 +33,7 @@ int CheckListWidget::boxAt(QPoint point) const {
 }
 
 void CheckListWidget::mousePressEvent(QMouseEvent* event) {
-  QListWidget::mousePressEvent(event);
+  QListView::mousePressEvent(event);
   if (event->button() != Qt::LeftButton) return;
   const int line = boxAt(event->position().toPoint());
   if (line >= 0 && onToggleMark) onToggleMark(line);
@@ -67,7 +47,7 @@ void CheckListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onToggleMark) onToggleMark(line);
     return;
   }
-  QListWidget::mouseDoubleClickEvent(event);
+  QListView::mouseDoubleClickEvent(event);
   if (onDoubleClick) onDoubleClick();
 }
 
@@ -81,7 +61,7 @@ void CheckListWidget::keyPressEvent(QKeyEvent* event) {
     if (onSetAllMarks) onSetAllMarks(event->text() == "+");
     return;
   }
-  QListWidget::keyPressEvent(event);
+  QListView::keyPressEvent(event);
 }
 
 }  // namespace murivane::qt

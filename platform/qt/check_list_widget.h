@@ -1,20 +1,24 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 
 #include "platform/controls.h"
+#include "platform/qt/check_list_model.h"
 
 namespace murivane::qt {
 
-// A list with a check box per line. It never changes a mark itself: a click on a box, Space,
-// "+" and "-" are reported as requests, and the logic sets the marks back.
-class CheckListWidget : public QListWidget, public CheckListView {
+// A list with a check box per line, drawn from the logic's source through a model. It never
+// changes a mark itself: a click on a box, Space, "+" and "-" are reported as requests, and
+// the logic sets the marks back.
+class CheckListWidget : public QListView, public CheckListView {
  public:
   CheckListWidget(int itemHeight, QWidget* parent);
 
-  void setLines(std::span<const CheckListLine> lines) override;
-  void appendLine(const CheckListLine& line) override;
-  void setChecked(int index, bool checked) override;
+  void setSource(const CheckListSource& source) override { model_.setSource(source); }
+  void linesReset() override { model_.linesReset(); }
+  void lineAppended() override { model_.lineAppended(); }
+  void lineChanged(int index) override { model_.lineChanged(index); }
+  void marksChanged() override { model_.marksChanged(); }
   int selectedIndex() const override;
 
  protected:
@@ -26,7 +30,7 @@ class CheckListWidget : public QListWidget, public CheckListView {
   // The line whose check box is under the point, or -1.
   int boxAt(QPoint point) const;
 
-  int itemHeight_;
+  CheckListModel model_;
 };
 
 }  // namespace murivane::qt

@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 #include <vector>
@@ -153,49 +153,76 @@ TEST_F(WidgetTest, CheckBoxIsSetAndReadWithoutEvents) {
   EXPECT_FALSE(option.checked());
 }
 
+// The logic's side of a check list: lines it holds and hands out as the view asks.
+struct ListedLines : CheckListSource {
+  std::vector<CheckListLine> lines;
+  mutable int textReads = 0;
+  int lineCount() const override { return static_cast<int>(lines.size()); }
+  std::string_view lineText(int index) const override {
+    ++textReads;
+    return lines.at(static_cast<std::size_t>(index)).text;
+  }
+  bool lineChecked(int index) const override {
+    return lines.at(static_cast<std::size_t>(index)).checked;
+  }
+};
+
 class CheckListTest : public WidgetTest {
  protected:
   void SetUp() override {
-    const std::vector<CheckListLine> lines = {
-        {"apple.jpg", true}, {"<b>x</b>.bmp", false}, {"zebra.gif", true}};
-    view.setLines(lines);
+    source.lines = {{"apple.jpg", true}, {"<b>x</b>.bmp", false}, {"zebra.gif", true}};
+    view.setSource(source);
     view.onToggleMark = [this](int line) { toggles.push_back(line); };
     view.onSetAllMarks = [this](bool on) { allMarks.push_back(on); };
     view.onDoubleClick = [this] { ++doubleClicks; };
     qtWindow.show();
   }
-  Qt::CheckState mark(int line) { return list->item(line)->checkState(); }
-  QPoint boxOf(int line) {
-    QRect rect = list->visualItemRect(list->item(line));
+  QModelIndex line(int index) { return list->model()->index(index, 0); }
+  Qt::CheckState mark(int index) {
+    return line(index).data(Qt::CheckStateRole).value<Qt::CheckState>();
+  }
+  QPoint boxOf(int index) {
+    QRect rect = list->visualRect(line(index));
     return QPoint(rect.left() + 2 + list->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
                   rect.center().y());
   }
-  QPoint textOf(int line) { return list->visualItemRect(list->item(line)).center(); }
+  QPoint textOf(int index) { return list->visualRect(line(index)).center(); }
+  int count() { return list->model()->rowCount(); }
 
+  ListedLines source;
   CheckListView& view = window->checkList("List");
-  QListWidget* list = qobject_cast<QListWidget*>(widget("List"));
+  QListView* list = qobject_cast<QListView*>(widget("List"));
   std::vector<int> toggles;
   std::vector<bool> allMarks;
   int doubleClicks = 0;
 };
 
-TEST_F(CheckListTest, ShowsLinesWithTheirMarksAndNoSelection) {
-  ASSERT_EQ(list->count(), 3);
-  EXPECT_EQ(list->item(1)->text(), "<b>x</b>.bmp");
+TEST_F(CheckListTest, ShowsTheSourcesLinesWithTheirMarksAndNoSelection) {
+  ASSERT_EQ(count(), 3);
+  EXPECT_EQ(line(1).data().toString(), "<b>x</b>.bmp");
   EXPECT_EQ(mark(0), Qt::Checked);
   EXPECT_EQ(mark(1), Qt::Unchecked);
   EXPECT_EQ(view.selectedIndex(), -1);
-  EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 16);
-  view.appendLine({"new.bmp", false});
-  EXPECT_EQ(list->count(), 4);
+  EXPECT_EQ(list->visualRect(line(1)).height(), 16);
+}
+
+TEST_F(CheckListTest, AnAppendedLineKeepsTheSelection) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(1));
+  source.lines.push_back({"new.bmp", true});
+  view.lineAppended();
+  ASSERT_EQ(count(), 4);
+  EXPECT_EQ(line(3).data().toString(), "new.bmp");
+  EXPECT_EQ(view.selectedIndex(), 1);
 }
 
 TEST_F(CheckListTest, ClickOnABoxIsReportedButChangesNoMark) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, boxOf(1));
   EXPECT_EQ(toggles, std::vector<int>{1});
   EXPECT_EQ(mark(1), Qt::Unchecked);
-  view.setChecked(1, true);
+  source.lines[1].checked = true;
+  view.lineChanged(1);
   EXPECT_EQ(mark(1), Qt::Checked);
+  EXPECT_THROW(view.lineChanged(5), std::logic_error);
 }
 
 TEST_F(CheckListTest, ClickOnTheTextSelectsWithoutAToggle) {
@@ -215,6 +242,12 @@ TEST_F(CheckListTest, KeysRequestMarkChanges) {
   QTest::keyClick(list, '-');
   EXPECT_EQ(allMarks, (std::vector<bool>{true, false}));
   EXPECT_EQ(mark(1), Qt::Unchecked);
+  // The logic answers "-" by clearing every mark; the lines and the selection stay.
+  for (CheckListLine& each : source.lines) each.checked = false;
+  view.marksChanged();
+  EXPECT_EQ(mark(0), Qt::Unchecked);
+  EXPECT_EQ(mark(2), Qt::Unchecked);
+  EXPECT_EQ(view.selectedIndex(), 0);
 }
 
 TEST_F(CheckListTest, DoubleClickOnTheTextIsReported) {
@@ -226,10 +259,24 @@ TEST_F(CheckListTest, DoubleClickOnTheTextIsReported) {
 
 TEST_F(CheckListTest, ReplacingTheLinesClearsTheSelection) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(0));
-  const std::vector<CheckListLine> lines = {{"only.bmp", false}};
-  view.setLines(lines);
+  source.lines = {{"only.bmp", false}};
+  view.linesReset();
+  EXPECT_EQ(count(), 1);
   EXPECT_EQ(view.selectedIndex(), -1);
-  EXPECT_THROW(view.setChecked(5, true), std::logic_error);
+}
+
+TEST_F(CheckListTest, AHundredThousandLinesAreReadOnlyWhereTheyAreDrawn) {
+  source.lines.clear();
+  for (int i = 0; i < 100'000; ++i)
+    source.lines.push_back({"p" + std::to_string(i) + ".jpg", true});
+  view.linesReset();
+  list->viewport()->repaint();
+  EXPECT_EQ(count(), 100'000);
+  // The list is a few dozen lines high: reading far more texts would mean a copy per line.
+  EXPECT_LT(source.textReads, 1'000);
+  list->scrollToBottom();
+  list->viewport()->repaint();
+  EXPECT_EQ(list->indexAt(QPoint(4, list->viewport()->height() - 4)).row(), 99'999);
 }
 
 class UpDownTest : public WidgetTest {

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PICTURES ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps native test-build win32 test run clean format fuzz bench
+.PHONY: all deps native test-build win32 test desktops run clean format fuzz bench
 
 all: native
 
@@ -33,6 +33,10 @@ test: native test-build win32
 	(cd build/test && ctest --output-on-failure -j$(JOBS)) || status=1; \
 	(cd build/win32 && ctest --output-on-failure -j$(JOBS)) || status=1; \
 	exit $$status
+
+# The tier on real desktop components alone (XFCE, MATE, sway, GNOME Shell), one at a time.
+desktops: native test-build
+	cd build/test && ctest --output-on-failure -L desktop-real
 
 # Each fuzz target runs FUZZ_SECONDS with address and undefined behaviour sanitizers.
 FUZZ_SECONDS ?= 60

@@ -1,11 +1,15 @@
 #include "platform/qt/tests/child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -15,7 +19,8 @@ namespace murivane::qt::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::string>& overrides,
-                           const std::string& folder) {
+                           const std::string& folder, const std::string& outputFile,
+                           const std::string& errorFile) {
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -40,6 +45,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  constexpr int kAppend = O_WRONLY | O_CREAT | O_APPEND;
+  if (!outputFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), kAppend, 0600);
+  if (!errorFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), kAppend, 0600);
   const int result = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) throw std::runtime_error("cannot start " + argv[0]);
@@ -80,6 +90,32 @@ int runToEnd(const std::vector<std::string>& argv,
              const std::map<std::string, std::string>& overrides) {
   ChildProcess child(argv, overrides);
   return child.waitForExit(30000);
+}
+
+std::optional<std::string> outputOf(const std::vector<std::string>& argv,
+                                    const std::map<std::string, std::string>& overrides,
+                                    std::string* errors) {
+  char outputName[] = "/tmp/murivane-tool-output-XXXXXX";
+  char errorName[] = "/tmp/murivane-tool-errors-XXXXXX";
+  const int outputFd = mkstemp(outputName);
+  const int errorFd = mkstemp(errorName);
+  if (outputFd >= 0) close(outputFd);
+  if (errorFd >= 0) close(errorFd);
+  int status = -1;
+  if (outputFd >= 0 && errorFd >= 0) {
+    ChildProcess child(argv, overrides, {}, outputName, errorName);
+    status = child.waitForExit(30000);
+  }
+  auto text = [](const char* name) {
+    std::ostringstream content;
+    content << std::ifstream(name).rdbuf();
+    std::remove(name);
+    return content.str();
+  };
+  std::string output = text(outputName), failure = text(errorName);
+  if (status == 0) return output;
+  if (errors) *errors = argv[0] + " exit status " + std::to_string(status) + ": " + failure;
+  return std::nullopt;
 }
 
 }  // namespace murivane::qt::testing

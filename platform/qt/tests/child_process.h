@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@ namespace murivane::qt::testing {
 class ChildProcess {
  public:
   // Variables in `overrides` replace or extend the test's environment; an empty value removes
-  // the variable. The child starts in `folder` when one is given.
+  // the variable. The child starts in `folder` when one is given; its standard output and
+  // standard error are appended to the files named, when named.
   ChildProcess(const std::vector<std::string>& argv,
                const std::map<std::string, std::string>& overrides = {},
-               const std::string& folder = {});
+               const std::string& folder = {}, const std::string& outputFile = {},
+               const std::string& errorFile = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -35,5 +38,10 @@ class ChildProcess {
 // Runs a tool to its end and returns its exit status.
 int runToEnd(const std::vector<std::string>& argv,
              const std::map<std::string, std::string>& overrides = {});
+// Runs a tool to its end and returns what it wrote to standard output, or nullopt when it
+// failed; what it wrote to standard error goes with the failure's text into `errors`.
+std::optional<std::string> outputOf(const std::vector<std::string>& argv,
+                                    const std::map<std::string, std::string>& overrides = {},
+                                    std::string* errors = nullptr);
 
 }  // namespace murivane::qt::testing

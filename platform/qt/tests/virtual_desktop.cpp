@@ -91,15 +91,11 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for Xvfb");
   try {
-    std::vector<std::string> command{
-        "Xvfb",
-        "-displayfd",
-        std::to_string(pipeFds[1]),
-        "-screen",
-        "0",
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth),
-        "-nolisten",
-        "tcp"};
+    std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen",
+                                     "0",
+                                     std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                         "x" + std::to_string(parts.depth),
+                                     "-nolisten", "tcp"};
     command.insert(command.end(), parts.serverOptions.begin(), parts.serverOptions.end());
     server_ = std::make_unique<ChildProcess>(command);
     display_ = ":" + readDisplayNumber(pipeFds[0], 10000);
@@ -133,8 +129,7 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
       command = {"xfwm4", "--compositor=off"};
     }
     windowManager_ = std::make_unique<ChildProcess>(command, environment);
-    if (!waitFor([&] { return !items(DefaultRootWindow(x_), "_NET_SUPPORTING_WM_CHECK").empty(); },
-                 10000))
+    if (!waitFor([&] { return windowManagerRunning(); }, 10000))
       throw std::runtime_error(
           "the window manager did not start (are openbox and xfwm4 installed?)");
     // A window mapped while it starts may pass unseen; it is ready once it frames one.
@@ -147,8 +142,7 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
                                "request", "--height", "24", "--SetDockType", "false",
                                "--SetPartialStrut", "false", "--transparent", "false"},
       std::map<std::string, std::string>{{"DISPLAY", display_}});
-  const Atom tray = XInternAtom(x_, "_NET_SYSTEM_TRAY_S0", False);
-  if (!waitFor([&] { return XGetSelectionOwner(x_, tray) != None; }, 10000))
+  if (!waitFor([&] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 10000))
     throw std::runtime_error("the tray host did not start (is the trayer package installed?)");
 }
 
@@ -163,15 +157,23 @@ VirtualDesktop::~VirtualDesktop() {
 }
 
 Rgb VirtualDesktop::rootPixel(int px, int py) {
-  const Window root = DefaultRootWindow(x_);
-  XImage* image = XGetImage(x_, root, px, py, 1, 1, AllPlanes, ZPixmap);
+  const std::vector<Rgb> pixels = screenPixels(px, py, 1, 1);
+  return pixels.empty() ? Rgb{} : pixels.front();
+}
+
+std::vector<Rgb> VirtualDesktop::screenPixels(int px, int py, int width, int height) {
+  XImage* image = XGetImage(x_, DefaultRootWindow(x_), px, py, width, height, AllPlanes, ZPixmap);
   if (!image) return {};
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  const Rgb colour{static_cast<std::uint8_t>(channelOf(pixel, image->red_mask)),
-                   static_cast<std::uint8_t>(channelOf(pixel, image->green_mask)),
-                   static_cast<std::uint8_t>(channelOf(pixel, image->blue_mask))};
+  std::vector<Rgb> pixels;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      pixels.push_back({static_cast<std::uint8_t>(channelOf(pixel, image->red_mask)),
+                        static_cast<std::uint8_t>(channelOf(pixel, image->green_mask)),
+                        static_cast<std::uint8_t>(channelOf(pixel, image->blue_mask))});
+    }
   XDestroyImage(image);
-  return colour;
+  return pixels;
 }
 
 unsigned long VirtualDesktop::rootPixmap(const char* property) {
@@ -251,6 +253,33 @@ XWindowId VirtualDesktop::activeWindow() {
   return active.empty() ? 0 : static_cast<XWindowId>(active[0]);
 }
 
+XWindowId VirtualDesktop::findWindowOfClass(const std::string& instance) {
+  return search(x_, DefaultRootWindow(x_),
+                [&](Window w) { return mapped(x_, w) && windowClassInstance(x_, w) == instance; });
+}
+
+XWindowId VirtualDesktop::findClientWindow(const std::string& instance, bool viewableOnly) {
+  return search(x_, DefaultRootWindow(x_), [&](Window w) {
+    return (!viewableOnly || mapped(x_, w)) && windowClassInstance(x_, w) == instance &&
+           !items(w, "WM_STATE").empty();
+  });
+}
+
+bool VirtualDesktop::windowManagerRunning() {
+  return !items(DefaultRootWindow(x_), "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+bool VirtualDesktop::hasFocus(XWindowId window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x_, &focus, &revert);
+  return focus > PointerRoot && search(x_, window, [&](Window w) { return w == focus; }) != 0;
+}
+
+bool VirtualDesktop::selectionOwned(const char* selection) {
+  return XGetSelectionOwner(x_, XInternAtom(x_, selection, False)) != None;
+}
+
 bool VirtualDesktop::managed(XWindowId window) {
   for (long client : items(DefaultRootWindow(x_), "_NET_CLIENT_LIST"))
     if (static_cast<XWindowId>(client) == window) return true;
@@ -314,6 +343,15 @@ void VirtualDesktop::click(XWindowId window, int button, int px, int py) {
   runToEnd({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(px),
             std::to_string(py), "click", std::to_string(button)},
            {{"DISPLAY", display_}});
+}
+
+void VirtualDesktop::clickAt(int px, int py) {
+  runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"},
+           {{"DISPLAY", display_}});
+}
+
+void VirtualDesktop::activate(XWindowId window) {
+  runToEnd({"xdotool", "windowactivate", std::to_string(window)}, {{"DISPLAY", display_}});
 }
 
 void VirtualDesktop::key(XWindowId window, const char* key) {

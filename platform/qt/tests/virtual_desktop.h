@@ -32,7 +32,8 @@ struct ScreenRect {
 // A private X server (Xvfb on a free display) with a tray host (trayer) and, where asked, a
 // window manager (openbox, or XFCE's with its settings service on a session bus of its own), and
 // what the tests need to look at it and act on it. Construction throws when a part cannot run, so a
-// machine without them fails the tests instead of skipping them.
+// machine without them fails the tests instead of skipping them. With no part it is the bare
+// screen on which a real desktop's own components run.
 class VirtualDesktop {
  public:
   static constexpr int kWidth = 800;
@@ -47,6 +48,8 @@ class VirtualDesktop {
 
   // The root window's colour at a point: its background wherever no window covers it.
   Rgb rootPixel(int x, int y);
+  // What the screen shows in a rectangle, row by row.
+  std::vector<Rgb> screenPixels(int x, int y, int width, int height);
   // A point of the background that no window of the tests covers: windows open centred, the
   // tray host sits at the top right.
   Rgb background() { return rootPixel(20, kHeight - 20); }
@@ -67,8 +70,18 @@ class VirtualDesktop {
   std::string text(XWindowId window, const char* property);
   // The 32-bit items of a property of any type; empty when the window has none.
   std::vector<long> items(XWindowId window, const char* property);
+  // A mapped window of that WM_CLASS instance, or 0; a managed top-level one (with WM_STATE,
+  // not a tray icon or a panel's part), mapped or also minimised, or 0.
+  XWindowId findWindowOfClass(const std::string& instance);
+  XWindowId findClientWindow(const std::string& instance, bool viewableOnly = true);
+  // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
+  bool windowManagerRunning();
   // The root window's _NET_ACTIVE_WINDOW, or 0.
   XWindowId activeWindow();
+  // Whether the keyboard focus is on `window` or inside it.
+  bool hasFocus(XWindowId window);
+  // Whether a selection (a tray's _NET_SYSTEM_TRAY_S0, ...) has an owner.
+  bool selectionOwned(const char* selection);
   // Whether the window manager lists the window among its clients (its taskbar entries).
   bool managed(XWindowId window);
   // The window with the frame the window manager announces (_NET_FRAME_EXTENTS).
@@ -84,6 +97,10 @@ class VirtualDesktop {
   void click(XWindowId window, int button, int x = 4, int y = 4);
   void key(XWindowId window, const char* key);
   void closeBox(XWindowId window);
+  // A press and release of the left button at a point of the screen.
+  void clickAt(int x, int y);
+  // Asks the window manager to activate a window, as a dock or a task list does.
+  void activate(XWindowId window);
 
  private:
   std::unique_ptr<ChildProcess> server_;

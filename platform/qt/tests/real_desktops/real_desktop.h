@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "platform/qt/tests/real_desktops/desktop_session.h"
+
+namespace murivane::qt::testing {
+
+// A desktop brought up from its real components in a private session, and what the tests
+// look at on it: the screen, the desktop's own wallpaper setting, the tray, the program's
+// main window. Construction waits for every component to be ready and throws when one is not.
+class RealDesktop {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  virtual ~RealDesktop() = default;
+
+  DesktopSession& session() { return *session_; }
+  // How the program reaches this desktop, on top of the session's variables.
+  virtual std::map<std::string, std::string> programEnvironment() = 0;
+
+  // What the screen shows near its bottom right corner, where no panel, desktop icon or
+  // window of the program is.
+  virtual Rgb screenBackground() = 0;
+  static constexpr int kSampleX = kWidth - 60, kSampleY = kHeight - 60;
+  // The whole screen as a PNG file's bytes, kept beside a failed test's log.
+  virtual std::string screenshot() = 0;
+  // The picture files the desktop's own setting names now, one for each key it keeps.
+  virtual std::vector<std::string> wallpaperSetting() = 0;
+
+  // Notes how the tray looks while the program has no icon in it.
+  virtual void rememberTray() {}
+  // Clicks the program's tray icon as the user would; throws when there is none to click.
+  virtual void clickTrayIcon() = 0;
+  // Whether the program's main window is shown, and whether it is the active window.
+  virtual bool mainWindowShown() = 0;
+  virtual bool mainWindowActive() = 0;
+
+ protected:
+  explicit RealDesktop(bool unprivileged)
+      : session_(std::make_unique<DesktopSession>(unprivileged)) {}
+  // Ends the session's processes before what a subclass started for it (its X server).
+  void endSession() { session_.reset(); }
+  // Throws, with the components' logs, when `ready` does not come true in time.
+  void waitUntil(const std::function<bool()>& ready, const std::string& what, int ms = 20000);
+
+ private:
+  std::unique_ptr<DesktopSession> session_;
+};
+
+std::unique_ptr<RealDesktop> startSway();
+
+}  // namespace murivane::qt::testing

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/qt/tests/desktop_fixture.h"
+#include "platform/qt/tests/real_desktops/x_desktop.h"
+
+namespace murivane {
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
+  return out << "rgb(" << int(colour.red) << ", " << int(colour.green) << ", " << int(colour.blue)
+             << ")";
+}
+
+namespace qt::testing {
+namespace {
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
+constexpr int kIntervalSeconds = 5;
+
+// One picture of each kind the program reads, each of one colour, and the order of the
+// rotation over them: list order starts with the second entry.
+struct Picture {
+  const char* name;
+  Rgb colour;
+};
+constexpr Picture kPictures[] = {
+    {"a-red.bmp", kRed}, {"b-green.jpg", kGreen}, {"c-blue.gif", kBlue}};
+constexpr Picture kRotation[] = {kPictures[1], kPictures[2], kPictures[0]};
+
+// The colour at the centre of a picture file, or black when it cannot be read.
+Rgb centreOf(const std::string& file) {
+  const QImage image(QString::fromStdString(file));
+  if (image.isNull()) return {};
+  const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+  return {static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
+          static_cast<std::uint8_t>(qBlue(pixel))};
+}
+
+// The real program with Auto Start in a picture folder of its own, on a desktop brought up
+// for the test alone.
+class ProgramOnDesktopTest : public ::testing::Test {
+ protected:
+  template <typename Factory>
+  void bringUp(Factory start) {
+    try {
+      desktop = start();
+    } catch (const std::exception& failure) {
+      FAIL() << "the desktop did not come up: " << failure.what();
+    }
+  }
+  void TearDown() override {
+    if (HasFailure() && desktop) {
+      std::cerr << desktop->session().logs();
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".png";
+      std::replace(name.begin(), name.end(), '/', '-');
+      std::ofstream(name, std::ios::binary) << desktop->screenshot();
+      std::cerr << "the screen at the end: " << std::filesystem::absolute(name) << "\n";
+    }
+    program = nullptr;
+    desktop.reset();
+  }
+
+  std::string folder() { return desktop->session().path("pictures"); }
+
+  // The pictures, a catalogue of them all enabled and settings with Auto Start on. They are
+  // large enough that a desktop's scaling leaves the colour whole away from their edges.
+  void writePictures() {
+    std::filesystem::create_directories(folder());
+    std::string list;
+    for (const auto& [name, colour] : kPictures) {
+      const std::string file = folder() + "/" + name;
+      QImage image(64, 48, QImage::Format_RGB32);
+      image.fill(qRgb(colour.red, colour.green, colour.blue));
+      // Qt writes no GIF: the BMP goes through ImageMagick's encoder.
+      const bool isGif = std::string(name).ends_with(".gif");
+      ASSERT_TRUE(image.save(QString::fromStdString(isGif ? file + ".bmp" : file), nullptr, 95));
+      if (isGif) {
+        ASSERT_EQ(runToEnd({"convert", file + ".bmp", file}), 0) << "ImageMagick made no GIF";
+        std::filesystem::remove(file + ".bmp");
+      }
+      list += std::string(name) + "\r\nTrue\r\n";
+    }
+    std::ofstream(folder() + "/Murivane.Dat", std::ios::binary) << list;
+    std::ofstream(folder() + "/Murivane.ini", std::ios::binary)
+        << "[General]\r\nInterval=" << kIntervalSeconds << "\r\nRandom=0\r\nAuto=1\r\n";
+    desktop->session().handOver(folder());
+  }
+
+  void startProgram() {
+    writePictures();
+    desktop->rememberTray();
+    program = &desktop->session().start("murivane", {MURIVANE_PROGRAM},
+                                        desktop->programEnvironment(), folder());
+  }
+
+  // Whether the desktop shows `colour` and its setting names files of that colour only.
+  bool shows(Rgb colour) {
+    if (!near(desktop->screenBackground(), colour)) return false;
+    const auto files = desktop->wallpaperSetting();
+    return !files.empty() && std::all_of(files.begin(), files.end(),
+                                         [&](auto& f) { return near(centreOf(f), colour); });
+  }
+  std::string seen() {
+    std::ostringstream text;
+    text << "the screen shows " << desktop->screenBackground() << "; the setting names";
+    for (const auto& file : desktop->wallpaperSetting())
+      text << " " << file << " (" << centreOf(file) << ")";
+    return text.str();
+  }
+
+  std::unique_ptr<RealDesktop> desktop;
+  ChildProcess* program = nullptr;
+};
+
+// A desktop the tests bring up, by its name.
+template <typename Desktop>
+struct Kind {
+  const char* name;
+  std::unique_ptr<Desktop> (*start)();
+  friend void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+};
+const auto kindName = [](const auto& info) { return std::string(info.param.name); };
+
+class RealDesktopTest : public ProgramOnDesktopTest,
+                        public ::testing::WithParamInterface<Kind<RealDesktop>> {
+ protected:
+  void SetUp() override { bringUp(GetParam().start); }
+};
+
+TEST_P(RealDesktopTest, EachChangeShowsTheNextPictureAndTheSettingNamesIt) {
+  startProgram();
+  for (const auto& [name, colour] : kRotation)
+    ASSERT_TRUE(waitFor([&] { return shows(colour); }, (kIntervalSeconds + 4) * 1000))
+        << "after the change to " << name << ", " << seen();
+  EXPECT_FALSE(desktop->mainWindowShown()) << "the main window is still shown while rotating";
+  EXPECT_TRUE(program->running());
+}
+
+TEST_P(RealDesktopTest, TrayIconClickBringsTheWindowBackActiveAndStopsTheRotation) {
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  ASSERT_NO_THROW(desktop->clickTrayIcon());
+  EXPECT_TRUE(waitFor([&] { return desktop->mainWindowShown(); }, 3000))
+      << "the main window did not come back";
+  EXPECT_TRUE(waitFor([&] { return desktop->mainWindowActive(); }, 3000))
+      << "the main window came back without the focus";
+  // Stopped: one interval and more later the desktop still shows the same picture.
+  waitFor([] { return false; }, (kIntervalSeconds + 2) * 1000);
+  EXPECT_TRUE(shows(kRotation[0].colour)) << "the rotation went on: " << seen();
+  EXPECT_TRUE(desktop->mainWindowShown());
+}
+
+std::unique_ptr<RealDesktop> xfce() {
+  return startXfce();
+}
+std::unique_ptr<RealDesktop> mate() {
+  return startMate();
+}
+std::unique_ptr<RealDesktop> gnome() {
+  return startGnome();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
+                         ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
+                                           Kind<RealDesktop>{"Mate", &mate},
+                                           Kind<RealDesktop>{"Sway", &startSway},
+                                           Kind<RealDesktop>{"Gnome", &gnome}),
+                         kindName);
+
+// A window manager that is slow to handle the main window's first map (as at log-in, when
+// Auto Start runs) must not put it on the screen after the program hid it.
+class SlowWindowManagerTest : public ProgramOnDesktopTest,
+                              public ::testing::WithParamInterface<Kind<XDesktop>> {
+ protected:
+  void SetUp() override {
+    bringUp([&]() -> std::unique_ptr<RealDesktop> {
+      auto started = GetParam().start();
+      x = started.get();
+      return started;
+    });
+  }
+  XDesktop* x = nullptr;
+};
+
+TEST_P(SlowWindowManagerTest, HiddenMainWindowStaysHidden) {
+  ASSERT_TRUE(x);
+  const pid_t manager = x->windowManager().pid();
+  kill(manager, SIGSTOP);
+  startProgram();
+  waitFor([] { return false; }, 1500);
+  kill(manager, SIGCONT);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  // However late the window manager maps it, the hidden window must not show up.
+  bool shown = false;
+  waitFor([&] { return (shown = shown || desktop->mainWindowShown()); }, 3000);
+  EXPECT_FALSE(shown) << "the main window showed up after it was hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SlowWindowManagerTest,
+                         ::testing::Values(Kind<XDesktop>{"Xfce", &startXfce},
+                                           Kind<XDesktop>{"Mate", &startMate}),
+                         kindName);
+
+}  // namespace
+}  // namespace qt::testing
+}  // namespace murivane

@@ -1,0 +1,158 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "platform/qt/tests/real_desktops/real_desktop.h"
+#include "platform/qt/tests/virtual_desktop.h"
+
+namespace murivane::qt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One headless output of the tests' size, and a bar along the top with the tray.
+constexpr const char* kConfig = R"(output HEADLESS-1 mode 800x600 position 0 0
+bar {
+  position top
+  tray_output *
+}
+)";
+
+// The nodes of sway's tree, depth first.
+void eachNode(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit) {
+  visit(node);
+  for (const char* children : {"nodes", "floating_nodes"})
+    for (const auto& child : node[children].toArray()) eachNode(child.toObject(), visit);
+}
+
+// sway refuses to run as root: its session runs under an unprivileged account then.
+class Sway : public RealDesktop {
+ public:
+  Sway() : RealDesktop(true) {
+    std::ofstream(session().path("config/sway.conf")) << kConfig;
+    session().handOver(session().path("config/sway.conf"));
+    session().start("sway", {"sway", "-c", session().path("config/sway.conf")},
+                    {{"WLR_BACKENDS", "headless"},
+                     {"WLR_RENDERER", "pixman"},
+                     {"WLR_LIBINPUT_NO_DEVICES", "1"}});
+    waitUntil([&] { return findSockets(); }, "sway's display and its command socket");
+    session().setVariable("WAYLAND_DISPLAY", display_);
+    session().setVariable("SWAYSOCK", commandSocket_);
+    waitUntil(
+        [&] {
+          return session().run({"swaymsg", "-t", "get_outputs"}).has_value();
+        },
+        "sway answering commands");
+    // swaybar holds the tray's watcher itself when no other program does.
+    waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
+              "swaybar's tray");
+  }
+
+  std::map<std::string, std::string> programEnvironment() override {
+    return {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_CURRENT_DESKTOP", "sway"}};
+  }
+
+  Rgb screenBackground() override {
+    const auto ppm = session().run(
+        {"grim", "-g", std::to_string(kSampleX) + "," + std::to_string(kSampleY) + " 1x1", "-t",
+         "ppm", "-"});
+    // "P6\n1 1\n255\n" and then the one pixel's three bytes.
+    if (!ppm || ppm->size() < 3 || ppm->rfind("P6", 0) != 0) return {};
+    const std::string& bytes = *ppm;
+    const std::size_t at = bytes.size() - 3;
+    return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
+            static_cast<std::uint8_t>(bytes[at + 2])};
+  }
+
+  std::string screenshot() override { return session().run({"grim", "-"}).value_or(""); }
+
+  // sway keeps the background at run time only: the picture its swaybg shows.
+  std::vector<std::string> wallpaperSetting() override {
+    const std::string marker = "XDG_RUNTIME_DIR=" + session().runtimeFolder();
+    std::vector<std::string> files;
+    unsigned long newest = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::vector<std::string> arguments = nulSeparated(fileText(entry.path() / "cmdline"));
+      if (arguments.empty() || arguments[0] != "swaybg") continue;
+      if (fileText(entry.path() / "environ").find(marker) == std::string::npos) continue;
+      // Field 22 of stat, the start time, orders a replaced swaybg before its successor.
+      const std::string stat = fileText(entry.path() / "stat");
+      std::istringstream fields(stat.substr(stat.rfind(") ") + 2));  // from field 3 on
+      std::string field;
+      for (int i = 3; i < 22; ++i) fields >> field;
+      unsigned long started = 0;
+      fields >> started;
+      if (started < newest) continue;
+      newest = started;
+      files.clear();
+      for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "-i" && (files.empty() || files.back() != arguments[i + 1]))
+          files.push_back(arguments[i + 1]);
+    }
+    return files;
+  }
+
+  // With no pointer on a headless output, the tray's click is what swaybar does on one: it
+  // activates the item it shows.
+  void clickTrayIcon() override {
+    const auto items = session().run(
+        {"gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+         "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+         "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"});
+    // The reply lists 'service' or 'service/path' texts; the program's is the only one.
+    const std::size_t open = items ? items->find('\'') : std::string::npos;
+    const std::size_t close = open == std::string::npos ? open : items->find('\'', open + 1);
+    if (close == std::string::npos) throw std::runtime_error("swaybar shows no item");
+    const std::string entry = items->substr(open + 1, close - open - 1);
+    const std::size_t slash = entry.find('/');
+    const std::string service = entry.substr(0, slash);
+    const std::string path =
+        slash == std::string::npos ? "/StatusNotifierItem" : entry.substr(slash);
+    std::string failure;
+    if (!session().run({"gdbus", "call", "--session", "--dest", service, "--object-path", path,
+                        "--method", "org.kde.StatusNotifierItem.Activate", "790", "10"},
+                       &failure))
+      throw std::runtime_error("the item did not take the click: " + failure);
+  }
+
+  bool mainWindowShown() override { return mainWindow("visible"); }
+  bool mainWindowActive() override { return mainWindow("focused"); }
+
+ private:
+  bool findSockets() {
+    for (const auto& entry : fs::directory_iterator(session().runtimeFolder())) {
+      const std::string name = entry.path().filename();
+      if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+        display_ = name;
+      if (name.rfind("sway-ipc.", 0) == 0) commandSocket_ = entry.path();
+    }
+    return !display_.empty() && !commandSocket_.empty();
+  }
+
+  // Whether a window titled as the main window has that property true.
+  bool mainWindow(const char* property) {
+    const auto tree = session().run({"swaymsg", "-r", "-t", "get_tree"});
+    if (!tree) return false;
+    bool found = false;
+    eachNode(QJsonDocument::fromJson(QByteArray::fromStdString(*tree)).object(),
+             [&](const QJsonObject& node) {
+               found = found || (node["name"].toString() == "Murivane" && node[property].toBool());
+             });
+    return found;
+  }
+
+  std::string display_, commandSocket_;
+};
+
+}  // namespace
+
+std::unique_ptr<RealDesktop> startSway() {
+  return std::make_unique<Sway>();
+}
+
+}  // namespace murivane::qt::testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/qt/tests/real_desktops/real_desktop.h"
+#include "platform/qt/tests/virtual_desktop.h"
+
+namespace murivane::qt::testing {
+
+// A desktop of X components on a private Xvfb: the screen is read and clicked through X.
+class XDesktop : public RealDesktop {
+ public:
+  ~XDesktop() override;
+
+  VirtualDesktop& screen() { return screen_; }
+  ChildProcess& windowManager() { return *windowManager_; }
+
+  std::map<std::string, std::string> programEnvironment() override;
+  Rgb screenBackground() override;
+  std::string screenshot() override;
+  void rememberTray() override;
+  void clickTrayIcon() override;
+  bool mainWindowShown() override;
+  bool mainWindowActive() override;
+
+ protected:
+  // `currentDesktop` is what the session announces in XDG_CURRENT_DESKTOP.
+  explicit XDesktop(const std::string& currentDesktop, bool unprivileged = false);
+  void startWindowManager(const std::string& name, const std::vector<std::string>& argv);
+  // Waits until the panel has drawn itself and stays as it is.
+  void waitForSteadyPanel();
+
+ private:
+  VirtualDesktop screen_{DesktopParts{.trayHost = false}};
+  ChildProcess* windowManager_ = nullptr;
+  std::vector<Rgb> trayBefore_;
+};
+
+std::unique_ptr<XDesktop> startXfce();
+std::unique_ptr<XDesktop> startMate();
+std::unique_ptr<XDesktop> startGnome();
+
+}  // namespace murivane::qt::testing

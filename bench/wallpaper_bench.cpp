@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "imaging/conversion.h"
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 #include "platform/qt/memory_release.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
 

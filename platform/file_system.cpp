@@ -31,11 +31,14 @@ void removeLeftoverReplacements(FileSystem& files) {
   std::vector<std::string> leftovers;
   for (auto search = files.startSearch(folder, std::string(kReplacementPrefix) + "*");
        auto entry = search->next();) {
-    if ((entry->attributes & attr::kFolder) == 0 && isReplacementName(entry->name) &&
-        entry->writeTime < now - kRunningSaveSeconds)
+    if ((entry->attributes & attr::kFolder) == 0 && isReplacementName(entry->name))
       leftovers.push_back(folder + entry->name);
   }
-  for (const auto& name : leftovers) files.deleteFile(name);
+  // A listing need not carry the times; the few names that match are asked one by one.
+  for (const auto& name : leftovers) {
+    const auto written = files.lastWriteTime(name);
+    if (written && *written < now - kRunningSaveSeconds) files.deleteFile(name);
+  }
 }
 
 void FileSystem::writeFilePieces(std::string_view name,

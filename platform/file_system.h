@@ -68,6 +68,9 @@ class FileSystem {
 
   // True when a file (not a folder) of this name exists.
   virtual bool fileExists(std::string_view name) const = 0;
+  // A file's last-write time (seconds since 1970), for the few files whose age matters; none
+  // when the file is not there.
+  virtual std::optional<std::int64_t> lastWriteTime(std::string_view name) const = 0;
   // The whole file. FileOpenError when it cannot be opened, ReadError when it cannot be read
   // in full or is larger than maxBytes.
   virtual std::vector<std::uint8_t> readFile(std::string_view name,

@@ -21,6 +21,7 @@ class HostFileSystem : public FileSystem {
   std::string currentFolder() const override { return folder_; }
   char separator() const override;
   bool fileExists(std::string_view name) const override;
+  std::optional<std::int64_t> lastWriteTime(std::string_view name) const override;
   std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
   FileStart readFileStart(std::string_view name, std::size_t count) const override;
   void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;

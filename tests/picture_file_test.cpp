@@ -12,7 +12,7 @@
 #include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
-#include "platform/posix/host_file_system.h"
+#include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
 #include "support/temp_folder.h"
 

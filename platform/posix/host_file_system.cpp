@@ -169,6 +169,12 @@ bool HostFileSystem::fileExists(std::string_view name) const {
   return ::stat(resolve(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::optional<std::int64_t> HostFileSystem::lastWriteTime(std::string_view name) const {
+  struct stat st {};
+  if (::stat(resolve(name).c_str(), &st) != 0) return std::nullopt;
+  return st.st_mtime;
+}
+
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
   struct stat st {};

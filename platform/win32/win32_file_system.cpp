@@ -190,6 +190,16 @@ bool HostFileSystem::fileExists(std::string_view name) const {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::optional<std::int64_t> HostFileSystem::lastWriteTime(std::string_view name) const {
+  const std::string path = resolve(name);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (win32_path::isDevicePath(path) ||
+      !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  return win32_path::secondsSince1970((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      data.ftLastWriteTime.dwLowDateTime);
+}
+
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
   std::uint64_t declared = 0;

@@ -91,11 +91,15 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for Xvfb");
   try {
-    std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen",
-                                     "0",
-                                     std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                         "x" + std::to_string(parts.depth),
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> command{
+        "Xvfb",
+        "-displayfd",
+        std::to_string(pipeFds[1]),
+        "-screen",
+        "0",
+        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth),
+        "-nolisten",
+        "tcp"};
     command.insert(command.end(), parts.serverOptions.begin(), parts.serverOptions.end());
     server_ = std::make_unique<ChildProcess>(command);
     display_ = ":" + readDisplayNumber(pipeFds[0], 10000);

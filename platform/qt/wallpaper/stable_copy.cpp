@@ -47,10 +47,10 @@ std::string StableCopy::copy(const std::string& file) {
   // A picture that cannot be read is that picture's failure. Any other is the copy folder's
   // and lasts: its message leaves out the picture, whose temporary name changes at every
   // tick, so that it reads the same each time and is reported once. The file is read through
-  // the file layer, so a named pipe cannot hold the tick, and its header is checked first.
+  // the file layer, so a named pipe cannot hold the tick.
   std::vector<std::uint8_t> content;
   try {
-    content = readBmpFile(files_, file);
+    content = files_.readFile(file, kMaxBmpFileBytes);
   } catch (const Error&) {
     failUnshowable(file);
   }

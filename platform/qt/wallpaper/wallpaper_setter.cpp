@@ -8,8 +8,9 @@ void failWallpaper(const std::string& what) {
   throw Error("Cannot set the wallpaper: " + what);
 }
 
-void failUnshowable(const std::string& file) {
-  throw UnshowablePictureError("Cannot set the wallpaper: cannot read " + file);
+void failUnshowable(const std::string& file, const std::string& reason) {
+  throw UnshowablePictureError("Cannot set the wallpaper: cannot read " + file +
+                               (reason.empty() ? "" : ": " + reason));
 }
 
 void ReportOnceSetter::set(const std::string& file) {

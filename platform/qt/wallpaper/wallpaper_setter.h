@@ -17,7 +17,7 @@ class WallpaperSetter {
 // Fails with Error "Cannot set the wallpaper: <what>", the one form of every setter's failure.
 [[noreturn]] void failWallpaper(const std::string& what);
 // Fails in that form with UnshowablePictureError: the file is missing or no picture.
-[[noreturn]] void failUnshowable(const std::string& file);
+[[noreturn]] void failUnshowable(const std::string& file, const std::string& reason = {});
 
 // Reports a lasting failure once: the same failure again is passed over silently until a call
 // succeeds or fails differently, so a rotation does not open the same report at every tick.

@@ -196,9 +196,9 @@ void XRootSetter::set(const std::string& file) {
   try {
     bytes = readBmpFile(files_, file);
     picture = readBmpRows(bytes, decoded);
-  } catch (const Error&) {
+  } catch (const Error& e) {
     // A BMP entry the desktop cannot show leaves the wallpaper as it was.
-    failUnshowable(file);
+    failUnshowable(file, e.what());
   }
 
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));

@@ -122,7 +122,9 @@ TEST_F(MainWindowBehaviourTest, TheSaveRemovesWhatAKilledSaveLeftBehind) {
       std::filesystem::last_write_time(pictures / name, longAgo);
   }
   std::filesystem::create_directory(pictures / ".murivane-folder");
-  std::filesystem::last_write_time(pictures / ".murivane-folder", longAgo);
+  // Where the host lets a folder's time be set (wine does not), the folder is old as well.
+  std::error_code folderTime;
+  std::filesystem::last_write_time(pictures / ".murivane-folder", longAgo, folderTime);
   create();
   form->FormClose();
   EXPECT_THAT(pictures.names(),

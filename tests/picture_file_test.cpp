@@ -48,7 +48,7 @@ std::vector<Kind> kinds() {
   return {
       {"x.jpg", [](const FileSystem& f, const std::string& n) { DecodeJpegFile(f, n, {}); },
        Bytes{0xFF, 0xD8, 0xFF, 0xE0}, testing::text("no picture"),
-       "JPEG error #" + std::to_string(JERR_NO_SOI), kMaxJpegFileBytes},
+       std::string("JPEG error #") + std::to_string(JERR_NO_SOI), kMaxJpegFileBytes},
       {"x.gif", [](const FileSystem& f, const std::string& n) { TGIFImage().LoadFromFile(f, n); },
        testing::text("GIF89a"), testing::text("GIF88a"), "Unknown GIF version",
        TGIFImage::kMaxFileBytes},

@@ -156,8 +156,8 @@ TEST_F(AddressSpaceTest, TheLargestJpegAndGifConvertOneAfterTheOther) {
   convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
   convert("large.gif", PictureKind::kGif, gifBitmap);
   // Decoded to the last pixel.
-  EXPECT_EQ(state.bitmap.row(0)[0], kGifColour);
-  EXPECT_EQ(state.bitmap.row(kHeight - 1)[kWidth - 1], kGifColour);
+  EXPECT_EQ(state.bitmap->row(0)[0], kGifColour);
+  EXPECT_EQ(state.bitmap->row(kHeight - 1)[kWidth - 1], kGifColour);
   std::printf("peak committed memory: %zu MiB\n", PeakMegabytes());
 }
 

@@ -262,10 +262,12 @@ XWindowId VirtualDesktop::findWindowOfClass(const std::string& instance) {
                 [&](Window w) { return mapped(x_, w) && windowClassInstance(x_, w) == instance; });
 }
 
-XWindowId VirtualDesktop::findClientWindow(const std::string& instance, bool viewableOnly) {
+XWindowId VirtualDesktop::findClientWindow(const std::string& instance, bool shownOnly) {
+  constexpr long kNormalState = 1;
   return search(x_, DefaultRootWindow(x_), [&](Window w) {
-    return (!viewableOnly || mapped(x_, w)) && windowClassInstance(x_, w) == instance &&
-           !items(w, "WM_STATE").empty();
+    if (windowClassInstance(x_, w) != instance) return false;
+    const auto state = items(w, "WM_STATE");
+    return !state.empty() && (!shownOnly || (mapped(x_, w) && state[0] == kNormalState));
   });
 }
 

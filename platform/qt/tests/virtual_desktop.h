@@ -71,9 +71,10 @@ class VirtualDesktop {
   // The 32-bit items of a property of any type; empty when the window has none.
   std::vector<long> items(XWindowId window, const char* property);
   // A mapped window of that WM_CLASS instance, or 0; a managed top-level one (with WM_STATE,
-  // not a tray icon or a panel's part), mapped or also minimised, or 0.
+  // not a tray icon or a panel's part), shown or also minimised, or 0. Shown is mapped and in
+  // WM_STATE's normal state: a compositing window manager (mutter) keeps a minimised one mapped.
   XWindowId findWindowOfClass(const std::string& instance);
-  XWindowId findClientWindow(const std::string& instance, bool viewableOnly = true);
+  XWindowId findClientWindow(const std::string& instance, bool shownOnly = true);
   // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
   bool windowManagerRunning();
   // The root window's _NET_ACTIVE_WINDOW, or 0.

@@ -61,12 +61,12 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
       context_(std::move(context)),
       caption_(fromBytes(design.caption)),
       centreOnShow_(design.centredOnFirstShow),
-      mapWatcher_([this](WId window, bool isMapped) {
+      windowWatcher_([this](WId window, x11::WindowChange change) {
         if (window != widget_->internalWinId()) return;
-        if (isMapped)
+        if (change == x11::WindowChange::Mapped)
           mapped();
         else if (standingIn_)
-          seenMinimised_ = true;  // the window manager unmaps the window it minimises
+          seenMinimised_ = true;
       }) {
   setTitle(caption_);
   widget_->setFixedSize(design.clientSize.width, design.clientSize.height);

@@ -96,7 +96,7 @@ class QtWindow : public Window {
   bool inModal_ = false;
   bool modalEnded_ = false;
   QPointer<QEventLoop> modalLoop_;
-  x11::MapWatcher mapWatcher_;
+  x11::WindowWatcher windowWatcher_;
 };
 
 }  // namespace murivane::qt

@@ -207,22 +207,34 @@ void withdrawIfMapped(QWidget& window) {
   XFlush(display);
 }
 
-MapWatcher::MapWatcher(std::function<void(WId, bool)> onChange) : onChange_(std::move(onChange)) {
+WindowWatcher::WindowWatcher(std::function<void(WId, WindowChange)> onChange)
+    : onChange_(std::move(onChange)) {
+  if (Display* display = qtDisplay()) wmState_ = atom(display, "WM_STATE");
   if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-MapWatcher::~MapWatcher() {
+WindowWatcher::~WindowWatcher() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool MapWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool WindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   // Sent events (bit 7) are other clients' word, not the server's.
   if (event->response_type == XCB_MAP_NOTIFY)
-    onChange_(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window, true);
-  if (event->response_type == XCB_UNMAP_NOTIFY)
-    onChange_(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window, false);
+    onChange_(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window, WindowChange::Mapped);
+  // A compositing window manager (mutter) keeps the window it minimises mapped: its WM_STATE
+  // is the one word every window manager gives.
+  if (event->response_type == XCB_PROPERTY_NOTIFY) {
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    Display* display = qtDisplay();
+    if (wmState_ && change->atom == wmState_ && change->state == XCB_PROPERTY_NEW_VALUE &&
+        display) {
+      const auto state = longProperty(display, change->window, wmState_, wmState_, 2);
+      if (!state.empty() && state[0] == IconicState)
+        onChange_(change->window, WindowChange::Iconified);
+    }
+  }
   return false;  // Qt goes on with the event as usual
 }
 

@@ -44,15 +44,22 @@ void activate(QWidget& window);
 // was late to handle), and tells the window manager it is withdrawn.
 void withdrawIfMapped(QWidget& window);
 
-// Reports when the X server maps or unmaps one of the application's own windows.
-class MapWatcher : public QAbstractNativeEventFilter {
+// What the X server and the window manager report about one of the application's windows.
+enum class WindowChange {
+  Mapped,    // the X server mapped it
+  Iconified  // the window manager set its WM_STATE to iconic, mapped or not
+};
+
+// Reports each WindowChange of the application's own windows.
+class WindowWatcher : public QAbstractNativeEventFilter {
  public:
-  explicit MapWatcher(std::function<void(WId window, bool mapped)> onChange);
-  ~MapWatcher() override;
+  explicit WindowWatcher(std::function<void(WId window, WindowChange change)> onChange);
+  ~WindowWatcher() override;
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
-  std::function<void(WId, bool)> onChange_;
+  std::function<void(WId, WindowChange)> onChange_;
+  unsigned long wmState_ = 0;  // the WM_STATE atom
 };
 
 }  // namespace murivane::qt::x11

@@ -184,6 +184,8 @@ std::vector<std::string> WineTest::temporaryBitmaps() const {
 std::string WineTest::ask(const std::vector<std::string>& command) {
   std::string line;
   for (const std::string& part : command) line += (line.empty() ? "" : "\t") + part;
+  // A set-up that failed part-way (a derived one goes on after the base's) has no driver.
+  if (!driver_) throw std::runtime_error(line + ": no test driver, the set-up failed");
   const std::string answer = driver_->request(line, kAnswerMs);
   transcript_ << line << " => " << answer << std::endl;
   if (answer.rfind("ok", 0) != 0) throw std::runtime_error(line + ": " + answer);

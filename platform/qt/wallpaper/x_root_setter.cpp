@@ -207,19 +207,15 @@ void XRootSetter::set(const std::string& file) {
   Display* d = display.get();
   const int screen = DefaultScreen(d);
   const Window root = RootWindow(d, screen);
-  Pixmap pixmap = None;
-  {
-    ScreenImage image(d, screen, serverFormat(d, screen));
-    coverScreen(picture, image.pixels());
-    pixmap = image.toPixmap(root, DefaultDepth(d, screen));
-  }
-
   const Atom rootId = XInternAtom(d, "_XROOTPMAP_ID", False);
   const Atom setrootId = XInternAtom(d, "ESETROOT_PMAP_ID", False);
   // A pixmap published under both names was left behind by a setter like this one, whose
   // connection kept it alive; killing that client frees it.
-  const Pixmap previous = pixmapProperty(d, root, rootId);
-  if (previous != None && previous == pixmapProperty(d, root, setrootId)) XKillClient(d, previous);
+  Pixmap previous = pixmapProperty(d, root, rootId);
+  if (previous != pixmapProperty(d, root, setrootId)) previous = None;
+  ScreenImage image(d, screen, serverFormat(d, screen));
+  coverScreen(picture, image.pixels());
+  const Pixmap pixmap = image.toPixmap(root, DefaultDepth(d, screen));
 
   // The background first, so that whoever watches the properties finds the picture in place.
   XSetWindowBackgroundPixmap(d, root, pixmap);
@@ -230,6 +226,9 @@ void XRootSetter::set(const std::string& file) {
                   reinterpret_cast<const unsigned char*>(&pixmap), 1);
   // The pixmap has to outlive this connection, which closes right away.
   XSetCloseDownMode(d, RetainPermanent);
+  // Freeing the old picture, and the shared segment as the image goes, costs the server and
+  // this process time that the new wallpaper need not wait for.
+  if (previous != None) XKillClient(d, previous);
   XSync(d, False);
 }
 

@@ -6,8 +6,8 @@
 //     in interleaved rounds; with each run's peak memory (the largest resident set);
 //   - ready: Murivane's window shown and wallpaper set, against a bare Qt tray program's
 //     window shown;
-//   - the tick alone: what a tick does (conversion, X root setter, deletion) in this process,
-//     against xwallpaper's whole run;
+//   - the tick alone: what a tick does up to the root set (conversion, X root setter) in this
+//     process, against xwallpaper's whole run;
 //   - at rest: the resident set one second after each of a run of 1920 x 1080 ticks and after
 //     a 6000 x 4000 one, against the bare Qt tray program's.
 //

@@ -12,7 +12,7 @@ need() {
   local tool
   for tool in "$@"; do
     [ -x "$tool" ] || command -v "$tool" >/dev/null || {
-      echo "missing $tool: make native builds the program's, scripts/install-deps the others" >&2
+      echo "missing $tool: make bench builds the program and the benchmarks, scripts/install-deps the peers" >&2
       exit 1
     }
   done

@@ -5,18 +5,13 @@
 # Usage: bench/wallpaper_bench.sh [BUILD_DIR [ROUNDS [TICKS]]]   (a release build)
 # Another program to measure in Murivane's place: MURIVANE=path/to/murivane.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build/native}" && pwd)"
+source "$(dirname "$0")/common.sh"
+build="$(release_build "${1:-}")"
 rounds="${2:-10}"
 ticks="${3:-20}"
 program="${MURIVANE:-$build/murivane}"
-for tool in "$program" "$build/bench/wallpaper_bench" "$build/bench/bare_tray_program" \
-  "$build/bench/jpeg_convert_bench"; do
-  [ -x "$tool" ] || { echo "missing $tool: run make native" >&2; exit 1; }
-done
-for tool in Xvfb trayer xwallpaper feh cjpeg convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
-done
+need "$program" "$build/bench/wallpaper_bench" "$build/bench/bare_tray_program" \
+  "$build/bench/jpeg_convert_bench" Xvfb trayer xwallpaper feh cjpeg convert
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

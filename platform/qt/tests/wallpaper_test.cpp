@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -339,6 +340,56 @@ TEST(CoverScreenTest, TrueColourAndPalettePicturesScaleAlike) {
     coverScreen(b, fromRgb.image);
     EXPECT_EQ(fromIndexes.pixels, fromRgb.pixels) << width << " x " << height;
   }
+}
+
+// A picture whose every pixel differs from its neighbours across and down.
+Bitmap variedBitmap(int width, int height, int bits) {
+  Bitmap b(width, height, bits);
+  const int colours = 1 << std::min(bits, 8);
+  auto colourOf = [](int i) {
+    return Rgb{static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i * 11),
+               static_cast<std::uint8_t>(i * 71)};
+  };
+  if (bits <= 8) {
+    b.palette().assign(static_cast<std::size_t>(colours), Rgb{});
+    for (int i = 0; i < colours; ++i) b.palette()[i] = colourOf(i);
+  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int i = (x * 3 + y * 5 + x * y) % (bits == 24 ? 256 : colours);
+      auto row = b.row(y);
+      if (bits == 24) {
+        const Rgb c = colourOf(i);
+        row[3 * x] = c.blue, row[3 * x + 1] = c.green, row[3 * x + 2] = c.red;
+      } else {
+        const int perByte = 8 / bits, shift = 8 - bits * (x % perByte + 1);
+        row[x / perByte] |= static_cast<std::uint8_t>(i << shift);
+      }
+    }
+  return b;
+}
+
+TEST(CoverScreenTest, DrawnABandOfRowsAtATimeTheScreenIsTheSame) {
+  // The X root setter sends the screen in bands, the last one short; scaled up, down, cropped
+  // at the sides and unscaled, at every bit count the conversion writes.
+  constexpr int kBandRows = 4;
+  for (int bits : {1, 4, 8, 24})
+    for (auto [width, height] :
+         {std::pair{31, 23}, std::pair{6, 5}, std::pair{70, 9}, std::pair{13, 11}}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " x " +
+                   std::to_string(height));
+      Bitmap forWhole = variedBitmap(13, 11, bits), forBands = variedBitmap(13, 11, bits);
+      BitmapRows whole = rowsOf(forWhole), rows = rowsOf(forBands);
+      Screen expected(width, height), drawn(width, height), band(width, kBandRows);
+      coverScreen(whole, expected.image);
+      const ScreenCover cover(rows, width, height);
+      for (int top = 0; top < height; top += kBandRows) {
+        const int count = std::min(kBandRows, height - top);
+        cover.draw(band.image, top, count);
+        std::copy_n(band.pixels.begin(), count * width, drawn.pixels.begin() + top * width);
+      }
+      EXPECT_EQ(drawn.pixels, expected.pixels);
+    }
 }
 
 TEST(XRootSetterTest, APictureBeyondTheBoundIsRefusedFromItsHeader) {

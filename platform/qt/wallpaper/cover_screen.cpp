@@ -55,10 +55,11 @@ struct Cover {
   double scale, left, top;
 };
 
-// Scales `source` into the screen's rows [y0, y1). The source holds the picture from column
-// `fromColumn` and row `fromRow` (counted from the top) on.
+// Scales `source` into the screen's rows [y0, y1) of `band`, whose first row is the screen's row
+// `bandTop`. The source holds the picture from column `fromColumn` and row `fromRow` (counted
+// from the top) on.
 void drawScaled(pixman_image_t* source, const Cover& c, int fromColumn, int fromRow,
-                pixman_image_t* screen, int y0, int y1) {
+                pixman_image_t* band, int bandTop, int y0, int y1) {
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(1 / c.scale),
                               pixman_double_to_fixed(1 / c.scale));
@@ -67,8 +68,8 @@ void drawScaled(pixman_image_t* source, const Cover& c, int fromColumn, int from
   pixman_image_set_transform(source, &transform);
   pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-  pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, screen, 0, y0, 0, 0, 0, y0,
-                           pixman_image_get_width(screen), y1 - y0);
+  pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, band, 0, y0, 0, 0, 0, y0 - bandTop,
+                           pixman_image_get_width(band), y1 - y0);
 }
 
 // The source pixels [from, to) that the filter reads for screen pixels [d0, d1), with a pixel
@@ -80,20 +81,21 @@ std::pair<int, int> sourceSpan(int d0, int d1, double offset, double scale, int 
           static_cast<int>(std::clamp(to, 0.0, static_cast<double>(size)))};
 }
 
-// Pixman's fast scaling reads 32-bit pixels: 24-bit rows are widened a band of the screen at
-// a time, each band holding only the part of the picture that the band's rows read.
-void coverBanded(const BitmapRows& picture, const Cover& c, pixman_image_t* screen) {
-  constexpr int kBandRows = 16;
-  const int width = pixman_image_get_width(screen), height = pixman_image_get_height(screen);
+// Pixman's fast scaling reads 32-bit pixels: 24-bit rows are widened a few screen rows at a
+// time, each time only the part of the picture that those rows read.
+void coverWidened(const BitmapRows& picture, const Cover& c, pixman_image_t* band, int top,
+                  int rows) {
+  constexpr int kWidenedRows = 16;
+  const int width = pixman_image_get_width(band);
   const auto [fromColumn, toColumn] = sourceSpan(0, width, c.left, c.scale, picture.width);
   const int columns = toColumn - fromColumn;
   const std::size_t stride = Bitmap::strideFor(picture.width, 24);
-  std::vector<std::uint32_t> band;
-  for (int y0 = 0; y0 < height; y0 += kBandRows) {
-    const int y1 = std::min(height, y0 + kBandRows);
+  std::vector<std::uint32_t> widened;
+  for (int y0 = top; y0 < top + rows; y0 += kWidenedRows) {
+    const int y1 = std::min(top + rows, y0 + kWidenedRows);
     const auto [fromRow, toRow] = sourceSpan(y0, y1, c.top, c.scale, picture.height);
-    band.resize(static_cast<std::size_t>(columns) * (toRow - fromRow));
-    std::uint32_t* out = band.data();
+    widened.resize(static_cast<std::size_t>(columns) * (toRow - fromRow));
+    std::uint32_t* out = widened.data();
     for (int y = fromRow; y < toRow; ++y) {
       const std::uint8_t* in = picture.bits.data() +
                                static_cast<std::size_t>(picture.height - 1 - y) * stride +
@@ -101,45 +103,63 @@ void coverBanded(const BitmapRows& picture, const Cover& c, pixman_image_t* scre
       for (int x = 0; x < columns; ++x, in += 3)
         *out++ = 0xFF000000u | in[2] << 16 | in[1] << 8 | in[0];
     }
-    Image rows(pixman_image_create_bits(PIXMAN_x8r8g8b8, columns, toRow - fromRow, band.data(),
+    Image part(pixman_image_create_bits(PIXMAN_x8r8g8b8, columns, toRow - fromRow, widened.data(),
                                         columns * 4));
-    if (!rows) failWallpaper("the picture cannot be scaled");
-    drawScaled(rows.get(), c, fromColumn, fromRow, screen, y0, y1);
+    if (!part) failWallpaper("the picture cannot be scaled");
+    drawScaled(part.get(), c, fromColumn, fromRow, band, top, y0, y1);
   }
 }
 
 }  // namespace
 
-void coverScreen(BitmapRows& picture, pixman_image_t* screen) {
+struct ScreenCover::Source {
+  Image image;
+  pixman_indexed_t palette{};  // read by pixman for as long as the image lives
+};
+
+ScreenCover::ScreenCover(BitmapRows& picture, int screenWidth, int screenHeight)
+    : picture_(picture),
+      width_(screenWidth),
+      scaled_(picture.width != screenWidth || picture.height != screenHeight),
+      scale_(std::max(static_cast<double>(screenWidth) / picture.width,
+                      static_cast<double>(screenHeight) / picture.height)),
+      overflowLeft_((picture.width * scale_ - screenWidth) / 2),
+      overflowTop_((picture.height * scale_ - screenHeight) / 2) {
   static_assert(std::endian::native == std::endian::little, "pixel orders assume little-endian");
-  const int width = pixman_image_get_width(screen), height = pixman_image_get_height(screen);
-  const bool scaled = picture.width != width || picture.height != height;
-  const double scale = std::max(static_cast<double>(width) / picture.width,
-                                static_cast<double>(height) / picture.height);
-  const Cover cover{scale, (picture.width * scale - width) / 2,
-                    (picture.height * scale - height) / 2};
-  if (scaled && picture.bitsPerPixel == 24) return coverBanded(picture, cover, screen);
+  if (scaled_ && picture.bitsPerPixel == 24) return;
 
   toPixmanPixelOrder(picture);
   const auto stride = static_cast<int>(Bitmap::strideFor(picture.width, picture.bitsPerPixel));
   // Rows are stored bottom-up: pixman starts at the top row and steps back.
   auto* top = picture.bits.data() + static_cast<std::size_t>(stride) * (picture.height - 1);
-  Image source(pixman_image_create_bits(sourceFormat(picture.bitsPerPixel), picture.width,
-                                        picture.height, reinterpret_cast<std::uint32_t*>(top),
-                                        -stride));
-  if (!source) failWallpaper("the picture cannot be scaled");
-  pixman_indexed_t palette{};
+  source_ = std::make_unique<Source>();
+  source_->image.reset(pixman_image_create_bits(sourceFormat(picture.bitsPerPixel), picture.width,
+                                                picture.height,
+                                                reinterpret_cast<std::uint32_t*>(top), -stride));
+  if (!source_->image) failWallpaper("the picture cannot be scaled");
   if (picture.bitsPerPixel <= 8) {
-    palette.color = true;
+    source_->palette.color = true;
     for (std::size_t i = 0; i < picture.palette.size() && i < 256; ++i) {
       const Rgb c = picture.palette[i];
-      palette.rgba[i] = 0xFF000000u | std::uint32_t{c.red} << 16 | c.green << 8 | c.blue;
+      source_->palette.rgba[i] = 0xFF000000u | std::uint32_t{c.red} << 16 | c.green << 8 | c.blue;
     }
-    pixman_image_set_indexed(source.get(), &palette);
+    pixman_image_set_indexed(source_->image.get(), &source_->palette);
   }
-  if (scaled) return drawScaled(source.get(), cover, 0, 0, screen, 0, height);
-  pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, screen, 0, 0, 0, 0, 0, 0, width,
-                           height);
+}
+
+ScreenCover::~ScreenCover() = default;
+
+void ScreenCover::draw(pixman_image_t* band, int top, int rows) const {
+  const Cover cover{scale_, overflowLeft_, overflowTop_};
+  if (!source_) return coverWidened(picture_, cover, band, top, rows);
+  if (scaled_) return drawScaled(source_->image.get(), cover, 0, 0, band, top, top, top + rows);
+  pixman_image_composite32(PIXMAN_OP_SRC, source_->image.get(), nullptr, band, 0, top, 0, 0, 0, 0,
+                           width_, rows);
+}
+
+void coverScreen(BitmapRows& picture, pixman_image_t* screen) {
+  const int height = pixman_image_get_height(screen);
+  ScreenCover(picture, pixman_image_get_width(screen), height).draw(screen, 0, height);
 }
 
 }  // namespace murivane::qt

@@ -1,9 +1,9 @@
 #include "platform/qt/wallpaper/x_root_setter.h"
 
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -88,31 +88,33 @@ pixman_format_code_t serverFormat(Display* display, int screen) {
   return code;
 }
 
-// An image of the screen's size in the server's format, with pixman drawing into its pixels:
-// in memory shared with the server where it offers that, else sent over the connection.
-class ScreenImage {
+// A band of screen rows in the server's format, with pixman drawing into its pixels, that
+// carries the picture to a pixmap one band at a time: in memory shared with the server where it
+// offers that, else sent over the connection. A small band used again is cheaper than memory
+// for the whole screen, whose fresh pages cost more to take than the copy into them.
+class BandImage {
  public:
-  ScreenImage(Display* display, int screen, pixman_format_code_t format)
-      : display_(display),
-        width_(DisplayWidth(display, screen)),
-        height_(DisplayHeight(display, screen)) {
+  BandImage(Display* display, int screen, pixman_format_code_t format)
+      : display_(display), width_(DisplayWidth(display, screen)) {
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
+    const int rowBytes = width_ * PIXMAN_FORMAT_BPP(format) / 8;
+    rows_ = std::clamp(kBandBytes / std::max(rowBytes, 1), 1, DisplayHeight(display, screen));
     if (XShmQueryExtension(display)) attachShared(visual, depth);
     if (!image_) {
-      image_ = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, width_, height_, 32, 0);
+      image_ = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, width_, rows_, 32, 0);
       if (!image_) failWallpaper("cannot create an X image");
       // Pixman writes in this host's byte order; Xlib turns it to the server's as it sends.
       image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-      own_.resize(static_cast<std::size_t>(image_->bytes_per_line) * height_);
+      own_.resize(static_cast<std::size_t>(image_->bytes_per_line) * rows_);
       image_->data = own_.data();
     }
-    pixels_ = pixman_image_create_bits(format, width_, height_,
+    pixels_ = pixman_image_create_bits(format, width_, rows_,
                                        reinterpret_cast<std::uint32_t*>(image_->data),
                                        image_->bytes_per_line);
     if (!pixels_) failWallpaper("cannot create an X image");
   }
-  ~ScreenImage() {
+  ~BandImage() {
     if (pixels_) pixman_image_unref(pixels_);
     if (shared_.shmaddr) {
       XShmDetach(display_, &shared_);
@@ -122,50 +124,42 @@ class ScreenImage {
     image_->data = nullptr;  // owned by `own_` or the shared segment
     XDestroyImage(image_);
   }
-  ScreenImage(const ScreenImage&) = delete;
-  ScreenImage& operator=(const ScreenImage&) = delete;
+  BandImage(const BandImage&) = delete;
+  BandImage& operator=(const BandImage&) = delete;
 
+  int rows() const { return rows_; }
   pixman_image_t* pixels() { return pixels_; }
 
-  Pixmap toPixmap(Window root, int depth) {
-    // Where the server keeps pixmaps in shared memory, the segment becomes the pixmap itself,
-    // saving the server a copy of the picture; it stays attached for the pixmap's life.
-    if (sharedPixmap_)
-      return XShmCreatePixmap(display_, root, shared_.shmaddr, &shared_, width_, height_, depth);
-    const Pixmap pixmap = XCreatePixmap(display_, root, width_, height_, depth);
-    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
-    if (shared_.shmaddr)
-      XShmPutImage(display_, pixmap, gc, image_, 0, 0, 0, 0, width_, height_, False);
-    else
-      XPutImage(display_, pixmap, gc, image_, 0, 0, 0, 0, width_, height_);
-    XFreeGC(display_, gc);
-    return pixmap;
+  // Sends the band's first `rows` rows to the pixmap's rows from `top` on; the band may be
+  // drawn again when this returns.
+  void put(Pixmap pixmap, GC gc, int top, int rows) {
+    if (!shared_.shmaddr) {
+      XPutImage(display_, pixmap, gc, image_, 0, 0, 0, top, width_, rows);
+      return;
+    }
+    XShmPutImage(display_, pixmap, gc, image_, 0, 0, 0, top, width_, rows, False);
+    XSync(display_, False);  // the server has read the segment
   }
 
  private:
+  static constexpr int kBandBytes = 512 << 10;
+
   // A server on another host, or one that refuses the segment, gets the pixels sent instead.
   void attachShared(Visual* visual, int depth) {
     XImage* image =
-        XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &shared_, width_, height_);
+        XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &shared_, width_, rows_);
     if (!image) return;
-    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * height_;
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * rows_;
     shared_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* address = shared_.shmid < 0 ? nullptr : shmat(shared_.shmid, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) address = nullptr;
-    // Every page is written next; taken in one go, they cost less than a fault each.
-    if (address) madvise(address, bytes, MADV_POPULATE_WRITE);
     if (address) {
       shared_.shmaddr = image->data = static_cast<char*>(address);
-      int major = 0, minor = 0;
-      Bool pixmaps = False;
-      sharedPixmap_ = XShmQueryVersion(display_, &major, &minor, &pixmaps) && pixmaps &&
-                      XShmPixmapFormat(display_) == ZPixmap;
-      shared_.readOnly = sharedPixmap_ ? False : True;
+      shared_.readOnly = True;
       lastXError = 0;
       if (!XShmAttach(display_, &shared_) || (XSync(display_, False), lastXError != 0)) {
         shmdt(address);
         shared_.shmaddr = nullptr;
-        sharedPixmap_ = false;
       }
     }
     // Marked for removal now, the segment goes away with the last detach, even on a crash.
@@ -179,13 +173,29 @@ class ScreenImage {
   }
 
   Display* display_;
-  int width_, height_;
+  int width_, rows_ = 1;
   XImage* image_ = nullptr;
   XShmSegmentInfo shared_{};
-  bool sharedPixmap_ = false;
   std::vector<char> own_;
   pixman_image_t* pixels_ = nullptr;
 };
+
+// The picture drawn to cover the screen, in a new pixmap of the screen's size.
+Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture) {
+  const int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
+  const int depth = DefaultDepth(d, screen);
+  BandImage band(d, screen, serverFormat(d, screen));
+  const ScreenCover cover(picture, width, height);
+  const Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), width, height, depth);
+  GC gc = XCreateGC(d, pixmap, 0, nullptr);
+  for (int top = 0; top < height; top += band.rows()) {
+    const int rows = std::min(band.rows(), height - top);
+    cover.draw(band.pixels(), top, rows);
+    band.put(pixmap, gc, top, rows);
+  }
+  XFreeGC(d, gc);
+  return pixmap;
+}
 
 }  // namespace
 
@@ -207,19 +217,13 @@ void XRootSetter::set(const std::string& file) {
   Display* d = display.get();
   const int screen = DefaultScreen(d);
   const Window root = RootWindow(d, screen);
-  Pixmap pixmap = None;
-  {
-    ScreenImage image(d, screen, serverFormat(d, screen));
-    coverScreen(picture, image.pixels());
-    pixmap = image.toPixmap(root, DefaultDepth(d, screen));
-  }
-
   const Atom rootId = XInternAtom(d, "_XROOTPMAP_ID", False);
   const Atom setrootId = XInternAtom(d, "ESETROOT_PMAP_ID", False);
   // A pixmap published under both names was left behind by a setter like this one, whose
   // connection kept it alive; killing that client frees it.
-  const Pixmap previous = pixmapProperty(d, root, rootId);
-  if (previous != None && previous == pixmapProperty(d, root, setrootId)) XKillClient(d, previous);
+  Pixmap previous = pixmapProperty(d, root, rootId);
+  if (previous != pixmapProperty(d, root, setrootId)) previous = None;
+  const Pixmap pixmap = coverPixmap(d, screen, picture);
 
   // The background first, so that whoever watches the properties finds the picture in place.
   XSetWindowBackgroundPixmap(d, root, pixmap);
@@ -230,6 +234,8 @@ void XRootSetter::set(const std::string& file) {
                   reinterpret_cast<const unsigned char*>(&pixmap), 1);
   // The pixmap has to outlive this connection, which closes right away.
   XSetCloseDownMode(d, RetainPermanent);
+  // Freeing the old picture costs the server time that the new wallpaper need not wait for.
+  if (previous != None) XKillClient(d, previous);
   XSync(d, False);
 }
 

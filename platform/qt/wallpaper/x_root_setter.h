@@ -10,8 +10,8 @@ namespace murivane::qt {
 // published in _XROOTPMAP_ID and ESETROOT_PMAP_ID so that compositors and terminals see it.
 // The pixmap outlives the program; the one it replaces is freed. Done before set() returns.
 // The file is read through the file layer (plain files only) and by the program's own BMP
-// reader, with its bound on the picture's size; the pixels reach the server once, through
-// shared memory where the server offers it.
+// reader, with its bound on the picture's size; the pixels reach the server once, a band of
+// rows at a time, through shared memory where the server offers it.
 class XRootSetter : public WallpaperSetter {
  public:
   void set(const std::string& file) override;

@@ -267,11 +267,20 @@ Bitmap decodeBmp(std::span<const std::uint8_t> file, std::int64_t maxPixels) {
   return readRows(file, h);
 }
 
+namespace {
+
+void checkBmpStart(std::span<const std::uint8_t> start, std::uint64_t fileSize) {
+  readHeader(start, fileSize, Bitmap::kMaxPixels);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> readBmpFile(const FileSystem& files, std::string_view name) {
-  return ReadPictureFile(files, name, kMaxBmpFileBytes,
-                         [](std::span<const std::uint8_t> start, std::uint64_t size) {
-                           readHeader(start, size, Bitmap::kMaxPixels);
-                         });
+  return ReadPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
+}
+
+void checkBmpFile(const FileSystem& files, std::string_view name) {
+  CheckPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
 }
 
 Bitmap decodeBmpFile(const FileSystem& files, std::string_view name) {

@@ -35,6 +35,10 @@ inline constexpr std::uint64_t kMaxBmpFileBytes = 4 * Bitmap::kMaxPixels + (1 <<
 // the rest of the file is read.
 std::vector<std::uint8_t> readBmpFile(const FileSystem& files, std::string_view name);
 
+// Checks a BMP file as readBmpFile does, reading only its start: for a desktop that reads the
+// file itself.
+void checkBmpFile(const FileSystem& files, std::string_view name);
+
 // Reads a BMP file through the file layer and decodes it.
 Bitmap decodeBmpFile(const FileSystem& files, std::string_view name);
 

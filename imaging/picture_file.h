@@ -19,6 +19,11 @@ inline constexpr std::size_t kPictureHeaderBytes = 4096;
 using PictureHeaderCheck =
     std::function<void(std::span<const std::uint8_t> start, std::uint64_t fileSize)>;
 
+// Checks a picture file through the file layer as ReadPictureFile does, reading only its start,
+// which it returns: for a file that someone else reads whole.
+FileStart CheckPictureFile(const FileSystem& files, std::string_view name, std::uint64_t maxBytes,
+                           const PictureHeaderCheck& checkHeader);
+
 // Reads a picture file through the file layer, its header first: the start goes to
 // checkHeader before anything else is read, and a file larger than maxBytes, more than any
 // picture within the bounds can take, fails with Error "Picture too large: <name> holds more

@@ -57,6 +57,10 @@ std::vector<Kind> kinds() {
       {"huge.bmp", [](const FileSystem& f, const std::string& n) { decodeBmpFile(f, n); }, bmp,
        huge, "Bitmap image is not valid: picture of 16383 x 16383 pixels is too large",
        kMaxBmpFileBytes},
+      // The check alone, for a desktop that reads the file itself.
+      {"checked.bmp", [](const FileSystem& f, const std::string& n) { checkBmpFile(f, n); }, bmp,
+       huge, "Bitmap image is not valid: picture of 16383 x 16383 pixels is too large",
+       kMaxBmpFileBytes},
   };
 }
 

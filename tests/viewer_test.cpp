@@ -230,6 +230,22 @@ TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
   EXPECT_EQ(drawn[1], drawn[3]);
 }
 
+// The animator lets go of what it composed when the viewer closes: its steps end with it.
+TEST_F(ViewerTest, AClosedViewerStopsItsAnimation) {
+  writeGif("anim.gif", twoFrames());
+  writeListFile({{"anim.gif", true}});
+  fake.answerMessageBoxes({MessageResult::Cancel});
+  std::size_t before = 0, after = 0;
+  runWholeProgram([&] {
+    before = fake.clock().runningJobs();
+    checkList().doubleClick(0);
+    after = fake.clock().runningJobs();
+  });
+  ASSERT_EQ(showings.size(), 1u);
+  EXPECT_TRUE(showings[0].gifVisible);
+  EXPECT_EQ(after, before);
+}
+
 // 72 bytes: a 9000 x 9000 or 65535 x 65535 screen with two 1 x 1 frames is a valid file that
 // shows at once.
 TEST_F(ViewerTest, AGifOfAHugeScreenWithTinyFramesShows) {

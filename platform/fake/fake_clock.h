@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -24,6 +26,11 @@ class FakeClock {
   void remove(Job& job);
   void start(Job& job, std::uint32_t firstDelay, std::uint32_t period);
   void stop(Job& job) { job.running = false; }
+  // The jobs running now: what still ticks after a window has gone.
+  std::size_t runningJobs() const {
+    return static_cast<std::size_t>(
+        std::count_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.running; }));
+  }
 
   // Moves time forward by ms, running every job that comes due on the way, earliest first (in
   // order of creation when equal). A job run may itself advance the clock (a nested loop).

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "imaging/bmp_reader.h"
 #include "platform/error.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/tray_icon.h"
@@ -94,6 +95,13 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile) {
   // The call resolves a relative name against nothing the program controls (the shell's own
   // folder): it gets the full path.
   std::string path = files_.resolve(bitmapFile);
+  // The system reads the file itself and tells nothing of one it cannot show, or shows an
+  // empty desktop for it: what the program's own reader refuses leaves the wallpaper as it was.
+  try {
+    checkBmpFile(files_, bitmapFile);
+  } catch (const Error& e) {
+    throw UnshowablePictureError("Cannot set the wallpaper to " + path + ": " + e.what());
+  }
   if (SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE)) {
     wallpaperFailing_ = false;
     return;

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "imaging/bmp_writer.h"
 #include "platform/error.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/desktop_setters.h"
@@ -48,7 +50,10 @@ class DesktopToolsTest : public ::testing::Test {
   std::string picture() {
     QFile file(folder.filePath("temp.bmp"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM");
+    const Bitmap pixel(1, 1, 24);  // the setters hand the desktop only bitmaps they can read
+    std::vector<std::uint8_t> bytes = BitmapFileHeader(pixel);
+    bytes.insert(bytes.end(), pixel.bits().begin(), pixel.bits().end());
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     return file.fileName().toStdString();
   }
   std::string copyFolder() const { return folder.filePath("data/murivane").toStdString(); }

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <map>
 
+#include "imaging/bmp_writer.h"
 #include "platform/error.h"
 #include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
@@ -139,6 +141,25 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A bitmap file of width x 1 pixels, as the conversion writes it.
+std::vector<std::uint8_t> bmpFile(int width) {
+  const Bitmap b(width, 1, 24);
+  std::vector<std::uint8_t> bytes = BitmapFileHeader(b);
+  bytes.insert(bytes.end(), b.bits().begin(), b.bits().end());
+  return bytes;
+}
+
 TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
   const auto folder = std::filesystem::temp_directory_path() / "murivane-stable-copy-test";
   std::filesystem::remove_all(folder);
@@ -149,14 +170,11 @@ TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
   const auto source = std::filesystem::temp_directory_path() / "murivane-stable-copy-src.bmp";
   StableCopy copy(folder.string());
   std::vector<std::string> copies;
-  for (const char* content : {"one", "two", "three"}) {
-    std::ofstream(source) << content;
+  for (int width : {1, 2, 3}) {
+    writeBytes(source, bmpFile(width));
     copies.push_back(copy.copy(source.string()));
     std::filesystem::remove(source);
-    std::ifstream kept(copies.back());
-    std::string text;
-    kept >> text;
-    EXPECT_EQ(text, content);
+    EXPECT_EQ(readBytes(copies.back()), bmpFile(width));
   }
   EXPECT_NE(copies[0], copies[1]);
   EXPECT_NE(copies[1], copies[2]);
@@ -191,7 +209,7 @@ TEST(StableCopyTest, ANamedPipeIsRefusedAtOnceInsteadOfHoldingTheTick) {
     close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
     ADD_FAILURE() << "the copy waited on the named pipe";
   }
-  EXPECT_EQ(copying.get(), "Cannot set the wallpaper: cannot read " + fifo);
+  EXPECT_TRUE(copying.get().starts_with("Cannot set the wallpaper: cannot read " + fifo));
   std::filesystem::remove_all(folder);
 }
 
@@ -204,7 +222,7 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
   std::vector<std::string> failures;
   for (const char* name : {"murivane-tick-1.bmp", "murivane-tick-2.bmp"}) {
     const auto source = temp / name;
-    std::ofstream(source) << "BM";
+    writeBytes(source, bmpFile(1));
     try {
       setter.set(source.string());
     } catch (const Error& e) {
@@ -223,7 +241,9 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
     StableCopy((temp / "murivane-stable-copy-unused").string()).copy("/nonexistent/x.bmp");
     ADD_FAILURE() << "no failure";
   } catch (const UnshowablePictureError& e) {
-    EXPECT_STREQ(e.what(), "Cannot set the wallpaper: cannot read /nonexistent/x.bmp");
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        "Cannot set the wallpaper: cannot read /nonexistent/x.bmp"))
+        << e.what();
   }
 }
 
@@ -392,24 +412,41 @@ TEST(CoverScreenTest, DrawnABandOfRowsAtATimeTheScreenIsTheSame) {
     }
 }
 
-TEST(XRootSetterTest, APictureBeyondTheBoundIsRefusedFromItsHeader) {
+// What the program's own reader refuses is a picture the desktop cannot show, whether the X
+// root window gets it or a desktop that reads a copy: no report, and no copy is made.
+TEST(WallpaperBoundTest, BitmapsTheReaderRefusesAreRefusedFromTheirHeader) {
   // 1,080 bytes: an 8-bit run-length coded bitmap of 16383 x 16383 that ends at once.
-  std::vector<std::uint8_t> file(1080, 0);
+  std::vector<std::uint8_t> huge(1080, 0);
   const std::uint8_t header[] = {'B',  'M',  0x38, 4,  0, 0, 0, 0,    0,    0, 0x36,
                                  4,    0,    0,    40, 0, 0, 0, 0xFF, 0x3F, 0, 0,
                                  0xFF, 0x3F, 0,    0,  1, 0, 8, 0,    1,    0};
-  std::copy(std::begin(header), std::end(header), file.begin());
-  file[1079] = 1;  // end of bitmap
-  const auto path = std::filesystem::temp_directory_path() / "murivane-huge-rle.bmp";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  try {
-    XRootSetter().set(path.string());
-    ADD_FAILURE() << "no failure";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("16383 x 16383 pixels is too large"), std::string::npos)
-        << e.what();
+  std::copy(std::begin(header), std::end(header), huge.begin());
+  huge[1079] = 1;  // end of bitmap
+  const std::string junk = "no bitmap";
+  const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> files{
+      {huge, "16383 x 16383 pixels is too large"},
+      {{junk.begin(), junk.end()}, "Not a bitmap file"}};
+
+  const auto temp = std::filesystem::temp_directory_path();
+  const auto copies = temp / "murivane-bound-copies";
+  std::filesystem::remove_all(copies);
+  StableCopy stable(copies.string());
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> setters{
+      {"X root window", [](const std::string& file) { XRootSetter().set(file); }},
+      {"stable copy", [&](const std::string& file) { stable.copy(file); }}};
+  const auto path = temp / "murivane-bound.bmp";
+  for (const auto& [bytes, reason] : files) {
+    writeBytes(path, bytes);
+    for (const auto& [name, set] : setters) {
+      try {
+        set(path.string());
+        ADD_FAILURE() << name << ": no failure";
+      } catch (const UnshowablePictureError& e) {
+        EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << name << e.what();
+      }
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(copies) && !std::filesystem::is_empty(copies));
   std::filesystem::remove(path);
 }
 

@@ -47,12 +47,13 @@ std::string StableCopy::copy(const std::string& file) {
   // A picture that cannot be read is that picture's failure. Any other is the copy folder's
   // and lasts: its message leaves out the picture, whose temporary name changes at every
   // tick, so that it reads the same each time and is reported once. The file is read through
-  // the file layer, so a named pipe cannot hold the tick.
+  // the file layer, so a named pipe cannot hold the tick, and its header is checked as the
+  // program's own reader checks it: the desktop is not handed a picture beyond the bound.
   std::vector<std::uint8_t> content;
   try {
-    content = files_.readFile(file, kMaxBmpFileBytes);
-  } catch (const Error&) {
-    failUnshowable(file);
+    content = readBmpFile(files_, file);
+  } catch (const Error& e) {
+    failUnshowable(file, e.what());
   }
   std::error_code error;
   std::filesystem::create_directories(folder_, error);

@@ -137,6 +137,21 @@ TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
   EXPECT_TRUE(reports().empty());
 }
 
+// A BMP entry that is no bitmap is passed over without a report: the wallpaper stays as it
+// was and the rotation goes on.
+TEST_F(EndToEndTest, ABmpEntryThatIsNoBitmapIsPassedOverSilently) {
+  bmp("a-red.bmp", kRed);
+  save("b-junk.bmp", std::string("this is no bitmap"));
+  bmp("c-blue.bmp", kBlue);
+  autoStart({"a-red.bmp", "b-junk.bmp", "c-blue.bmp"});
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("hidden")) << "the first tick, on b-junk.bmp";
+  EXPECT_EQ(ask({"wallpaper"}), "");
+  EXPECT_TRUE(wallpaperIs("c-blue.bmp", kIntervalMs + 5000)) << "the rotation did not go on";
+  EXPECT_TRUE(screenShows(kBlue, 5000));
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(EndToEndTest, TrayClickShowsTheWindowAndStopsTheRotation) {
   startRedGreenBlue();
   ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));

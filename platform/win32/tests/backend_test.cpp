@@ -156,5 +156,17 @@ TEST_F(BackendTest, StartHidesToTheTrayAndItsClickBringsTheWindowBack) {
   EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "0"; }, 5000));
 }
 
+// The taskbar (explorer) restarting loses the icon; the program adds it again when the new
+// taskbar announces itself, and the click still reaches it.
+TEST_F(BackendTest, TheTrayIconComesBackWhenTheTaskbarRestarts) {
+  click(kMain, mainControl("SpeedButton1"));
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden"; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
+  ask({"taskbar-restart"});
+  ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000)) << "the icon did not return";
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
+}
+
 }  // namespace
 }  // namespace murivane::win32::testing

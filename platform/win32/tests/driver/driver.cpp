@@ -3,6 +3,8 @@
 // Arguments are separated by tabs, so that paths may hold blanks. Every answer is one line:
 // "ok" with a value, or "error" with what went wrong.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -293,6 +295,23 @@ std::string run(const Arguments& args) {
     return std::to_string(windows.size());
   }
   if (command == "tray") return taskbar() ? "1" : "0";
+  if (command == "taskbar-restart") {
+    // A taskbar that restarts has lost every icon: the program's goes, and the new taskbar
+    // announces itself to the top-level windows.
+    const HWND icon = topLevel("MurivaneTrayIcon");
+    NOTIFYICONDATAA lost{};
+    lost.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    lost.hWnd = icon;
+    lost.uID = 1;
+    if (!Shell_NotifyIconA(NIM_DELETE, &lost)) throw Failure("the tray icon was not there");
+    // Wine shows its taskbar only while an icon is in it: gone, the icon is really lost.
+    for (int waited = 0; taskbar(); waited += 50) {
+      if (waited >= 5000) throw Failure("the taskbar stayed without the icon");
+      Sleep(50);
+    }
+    PostMessageA(icon, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    return {};
+  }
   if (command == "tooltip") {
     // The tray icon's window carries the tooltip the icon was given as its text.
     return windowText(topLevel("MurivaneTrayIcon"));

@@ -179,25 +179,8 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
   struct stat st {};
   Descriptor fd(openPlainFile(resolve(name), name, st));
-  std::vector<std::uint8_t> content;
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw ReadError();
-  // Room for the end-of-file probe below, so that reading a file never copies it once more.
-  content.reserve(
-      std::min<std::uint64_t>(maxBytes, static_cast<std::uint64_t>(st.st_size) + 65536));
-  content.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  // Reads to the end even when the size changed meanwhile, within maxBytes.
-  for (;;) {
-    if (done == content.size()) {
-      if (content.size() >= maxBytes) break;
-      content.resize(std::min(maxBytes, content.size() + 65536));
-    }
-    const std::size_t n = readInto(fd.get(), std::span(content).subspan(done));
-    if (n == 0) break;
-    done += n;
-  }
-  content.resize(done);
-  return content;
+  return readToEnd(static_cast<std::uint64_t>(st.st_size), maxBytes,
+                   [&](std::span<std::uint8_t> rest) { return readInto(fd.get(), rest); });
 }
 
 FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {

@@ -202,26 +202,10 @@ std::optional<std::int64_t> HostFileSystem::lastWriteTime(std::string_view name)
 
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
-  std::uint64_t declared = 0;
-  Handle file(openDiskFile(resolve(name), name, declared));
-  if (declared > maxBytes) throw ReadError();
-  std::vector<std::uint8_t> content;
-  // Room for the end-of-file probe below, so that reading a file never copies it once more.
-  content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, declared + 65536)));
-  content.resize(static_cast<std::size_t>(declared));
-  std::size_t done = 0;
-  // Reads to the end even when the size changed meanwhile, within maxBytes.
-  for (;;) {
-    if (done == content.size()) {
-      if (content.size() >= maxBytes) break;
-      content.resize(std::min(maxBytes, content.size() + 65536));
-    }
-    const std::size_t read = readInto(file.get(), std::span(content).subspan(done));
-    if (read == 0) break;
-    done += read;
-  }
-  content.resize(done);
-  return content;
+  std::uint64_t size = 0;
+  Handle file(openDiskFile(resolve(name), name, size));
+  return readToEnd(size, maxBytes,
+                   [&](std::span<std::uint8_t> rest) { return readInto(file.get(), rest); });
 }
 
 FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {

@@ -302,7 +302,7 @@ std::string run(const Arguments& args) {
     NOTIFYICONDATAA lost{};
     lost.cbSize = NOTIFYICONDATAA_V1_SIZE;
     lost.hWnd = icon;
-    lost.uID = 1;
+    lost.uID = 1;  // the program has this one icon (Win32TrayIcon::kIconId)
     if (!Shell_NotifyIconA(NIM_DELETE, &lost)) throw Failure("the tray icon was not there");
     // Wine shows its taskbar only while an icon is in it: gone, the icon is really lost.
     for (int waited = 0; taskbar(); waited += 50) {

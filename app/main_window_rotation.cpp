@@ -75,7 +75,7 @@ void TForm1::changeWallpaper() {
     // An entry handed over as it is may be missing or no bitmap: the wallpaper then stays as
     // it was and nothing is reported, so the rotation goes on without a box at every pass.
     try {
-      platform_.setWallpaper(WallpaperFile);
+      platform_.setWallpaper(WallpaperFile, WallpaperFit::Desktop);
     } catch (const UnshowablePictureError&) {
     }
     return;
@@ -91,7 +91,7 @@ void TForm1::changeWallpaper() {
   }
   ConvertImage.release();
   try {
-    platform_.setWallpaper(WallpaperFile);
+    platform_.setWallpaper(WallpaperFile, WallpaperFit::Desktop);
   } catch (...) {
     platform_.fileSystem().deleteFile(WallpaperFile);
     throw;

@@ -12,6 +12,7 @@
 #include "platform/timer.h"
 #include "platform/tray_icon.h"
 #include "platform/types.h"
+#include "platform/wallpaper_fit.h"
 #include "platform/window.h"
 
 namespace murivane {
@@ -53,16 +54,16 @@ class Platform {
 
   virtual FileSystem& fileSystem() = 0;
 
-  // Makes the bitmap file the desktop wallpaper now, for this session only (the user's stored
-  // choice is left as it was). The file may be deleted as soon as this returns. A failure
-  // throws Error with a message for the user:
+  // Makes the bitmap file the desktop wallpaper now, placed as `fit` says, for this session only
+  // (the user's stored choice is left as it was). The file may be deleted as soon as this returns.
+  // A failure throws Error with a message for the user:
   // - UnshowablePictureError when this file cannot be shown (missing, unreadable, no bitmap the
   //   desktop takes); the wallpaper stays as it was. The logic reports it for the bitmaps it
   //   converted itself and passes over it for entries handed over as they are.
   // - any other Error for a failure of the desktop (a missing desktop tool, say), which the
   //   backend throws once, not at every call, however the calls for unshowable files fall
   //   between.
-  virtual void setWallpaper(const std::string& bitmapFile) = 0;
+  virtual void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) = 0;
 
   // Set by the logic: the user's session is ending (log-off, shutdown, SIGTERM); the backend
   // calls it once, before the process ends.

@@ -90,15 +90,15 @@ TEST_F(FakePlatformTest, HeldArrowRepeatsUntilReleased) {
 
 TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMomentAndRefusesNoBitmap) {
   pictures.write("a.bmp", "BMfirst");
-  fake.setWallpaper("a.bmp");
+  fake.setWallpaper("a.bmp", WallpaperFit::Desktop);
   pictures.write("a.bmp", "second");
-  EXPECT_THROW(fake.setWallpaper("a.bmp"), UnshowablePictureError);
-  EXPECT_THROW(fake.setWallpaper("missing.bmp"), UnshowablePictureError);
+  EXPECT_THROW(fake.setWallpaper("a.bmp", WallpaperFit::Desktop), UnshowablePictureError);
+  EXPECT_THROW(fake.setWallpaper("missing.bmp", WallpaperFit::Desktop), UnshowablePictureError);
   fake.failWallpaper("The desktop refused the picture");
   pictures.write("a.bmp", "BM");
-  EXPECT_THROW(fake.setWallpaper("missing.bmp"), UnshowablePictureError);
+  EXPECT_THROW(fake.setWallpaper("missing.bmp", WallpaperFit::Desktop), UnshowablePictureError);
   try {
-    fake.setWallpaper("a.bmp");
+    fake.setWallpaper("a.bmp", WallpaperFit::Desktop);
     ADD_FAILURE() << "the desktop's failure was not thrown";
   } catch (const UnshowablePictureError&) {
     ADD_FAILURE() << "the desktop's failure came as the picture's";

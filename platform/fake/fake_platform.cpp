@@ -96,8 +96,8 @@ std::int32_t FakePlatform::random(std::int32_t n) {
   return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
 }
 
-void FakePlatform::setWallpaper(const std::string& bitmapFile) {
-  WallpaperCall call{bitmapFile, std::nullopt};
+void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
+  WallpaperCall call{bitmapFile, std::nullopt, fit};
   try {
     call.content = files_.readFile(bitmapFile, FileSystem::kDefaultMaxRead);
   } catch (const Error&) {

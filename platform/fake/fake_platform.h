@@ -32,12 +32,13 @@ class FakeTrayIcon : public TrayIcon {
   std::string tooltip_;
 };
 
-// A wallpaper call as the desktop saw it: the file named and its bytes at that moment
-// (none when the file could not be read). A file that is no bitmap (it does not begin with
-// "BM") is refused with UnshowablePictureError, after the call is recorded.
+// A wallpaper call as the desktop saw it: the file named, its bytes at that moment (none when
+// the file could not be read) and the placement asked for. A file that is no bitmap (it does
+// not begin with "BM") is refused with UnshowablePictureError, after the call is recorded.
 struct WallpaperCall {
   std::string file;
   std::optional<std::vector<std::uint8_t>> content;
+  WallpaperFit fit = WallpaperFit::Desktop;
 };
 
 // The deterministic in-memory platform of the tests. Files are real, in the test's folder.
@@ -61,7 +62,7 @@ class FakePlatform : public Platform {
   void seedRandom(std::uint32_t seed) override;
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
-  void setWallpaper(const std::string& bitmapFile) override;
+  void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
 
   // --- The test's side ---
   // What the user does while the message loop runs; run() returns when it ends.

@@ -30,7 +30,7 @@ class QtPlatform : public Platform {
   void seedRandom(std::uint32_t seed) override { generator_.seed(seed); }
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
-  void setWallpaper(const std::string& bitmapFile) override;
+  void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
 
   // The program's icon, for its windows and its tray icon.
   static QIcon programIcon();

@@ -91,7 +91,7 @@ std::int32_t Win32Platform::random(std::int32_t n) {
   return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
 }
 
-void Win32Platform::setWallpaper(const std::string& bitmapFile) {
+void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit /*fit*/) {
   // The call resolves a relative name against nothing the program controls (the shell's own
   // folder): it gets the full path.
   std::string path = files_.resolve(bitmapFile);

@@ -32,7 +32,7 @@ class Win32Platform : public Platform {
   void seedRandom(std::uint32_t seed) override { generator_.seed(seed); }
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
-  void setWallpaper(const std::string& bitmapFile) override;
+  void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
 
  private:
   HostFileSystem files_;

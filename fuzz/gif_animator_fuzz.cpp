@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "imaging/gif_animator.h"
+#include "core/error.h"
 #include "imaging/gif_image.h"
-#include "platform/error.h"
+#include "ui/gif_animator.h"
 
 namespace {
 

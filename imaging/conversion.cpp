@@ -1,6 +1,6 @@
 #include "imaging/conversion.h"
 
-#include "catalogue/collation.h"
+#include "core/collation.h"
 #include "imaging/bmp_writer.h"
 
 namespace murivane {

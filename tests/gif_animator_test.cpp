@@ -1,11 +1,11 @@
-#include "imaging/gif_animator.h"
+#include "ui/gif_animator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/fake/fake_platform.h"
 #include "support/picture_window.h"
 #include "support/small_gif.h"
@@ -23,7 +23,7 @@ struct GifAnimatorTest : ::testing::Test {
   FakePlatform fake{pictures.str(), temporary.str()};
   std::unique_ptr<Window> window = fake.createWindow(testing::pictureWindow("Gif", {1, 1, 96, 80}));
   FakePicture& picture = fake.window("W").control<FakePicture>("Gif");
-  GifAnimator animator{picture, fake.createTimer()};
+  GifAnimator animator{picture, createTimer(fake)};
 
   void load(const SmallGif& gif) { animator.image().LoadFromStream(gif.bytes()); }
 

@@ -8,11 +8,11 @@
 
 #include <jerror.h>
 
+#include "hostfs/host_file_system.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
-#include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
 #include "support/temp_folder.h"
 

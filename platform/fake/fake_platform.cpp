@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 namespace {

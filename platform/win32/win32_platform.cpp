@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "core/error.h"
 #include "imaging/bmp_reader.h"
-#include "platform/error.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/tray_icon.h"
 #include "platform/win32/win32_window.h"

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 #include "platform/platform.h"
 #include "platform/win32/host_window.h"
 #include "platform/win32/window_registry.h"

@@ -1,20 +1,14 @@
-#include "imaging/gif_animator.h"
+#include "imaging/gif_composer.h"
 
 #include <algorithm>
 #include <bitset>
 #include <memory>
-
-#include "platform/error.h"
 
 namespace murivane {
 namespace {
 
 Rgb rgbOf(Color c) {
   return {redOf(c), greenOf(c), blueOf(c)};
-}
-
-std::uint32_t delayOf(TGIFFrame& frame) {
-  return std::max<std::uint32_t>(frame.DelayMs(), 1);
 }
 
 void setColour(Bitmap& bitmap24, std::int32_t x, std::int32_t y, Rgb c) {
@@ -28,7 +22,7 @@ void setColour(Bitmap& bitmap24, std::int32_t x, std::int32_t y, Rgb c) {
 
 // A colour that no painted pixel has, `preferred` when it is free: the key that makes the
 // background see-through must not take painted pixels with it.
-Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
+Rgb GifComposer::unpaintedColour(const Screen& screen, Rgb preferred) {
   const Bitmap& colours = screen.colours;
   auto forEachPainted = [&](auto visit) {
     for (std::int32_t y = 0; y < colours.height(); ++y)
@@ -48,26 +42,15 @@ Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
   return rgbOf(free);
 }
 
-GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
-                         std::function<bool()> onScreen)
-    : picture_(picture), timer_(std::move(timer)), onScreen_(std::move(onScreen)) {
-  timer_->onTick = [this] { tick(); };
-  image_.OnChange = [this] { imageChanged(); };
-}
-
-void GifAnimator::release() {
-  timer_->setEnabled(false);
+void GifComposer::clear() {
   shown_ = -1;
   screen_ = Screen{};
   beforeShown_.reset();
+  key_.reset();
 }
 
-void GifAnimator::imageChanged() {
-  release();
-  if (image_.ActiveFrame() < 0) {
-    picture_.clear();
-    return;
-  }
+void GifComposer::restart() {
+  clear();
   anyTransparent_ = image_.GetTransparent();
   TGIFFrame& first = image_.Frame(0);
   auto side = [](std::int32_t logical, std::int32_t frame) {
@@ -79,28 +62,10 @@ void GifAnimator::imageChanged() {
   screen_.painted.assign(static_cast<std::size_t>(screen_.colours.width()) *
                              static_cast<std::size_t>(screen_.colours.height()),
                          false);
-  const Rect at = picture_.bounds();
-  picture_.setBounds({at.left, at.top, screen_.colours.width(), screen_.colours.height()});
-  show(image_.ActiveFrame());
-  if (image_.FrameCount() >= 2) {
-    timer_->setInterval(delayOf(image_.Frame(shown_)));
-    timer_->setEnabled(true);
-  }
 }
 
-void GifAnimator::tick() {
-  if (!visible() || (onScreen_ && !onScreen_()) || screen_.colours.empty()) return;
-  // After a failed load the image has no active frame; what the reader left is not shown.
-  if (image_.FrameCount() < 2 || shown_ < 0 || image_.ActiveFrame() < 0) return;
-  try {
-    show((shown_ + 1) % image_.FrameCount());
-  } catch (const Error& failure) {
-    timer_->setEnabled(false);
-    if (!onStepFailure) throw;
-    onStepFailure(failure);
-    return;
-  }
-  timer_->setInterval(delayOf(image_.Frame(shown_)));
+std::uint32_t GifComposer::shownDelayMs() const {
+  return std::max<std::uint32_t>(image_.Frame(shown_).DelayMs(), 1);
 }
 
 // How frames are composed, where the file leaves a choice:
@@ -117,7 +82,7 @@ void GifAnimator::tick() {
 //   frame has a TransColor, so the window shows through (the picture is keyed with a colour
 //   that no painted pixel has, preferably the TransColor itself); else BackColor when the
 //   image has one and some frame has a TransColor; else kWindowColour.
-void GifAnimator::show(int frame) {
+void GifComposer::show(int frame) {
   if (shown_ >= 0 && frame == shown_ + 1) {
     dispose(shown_);
   } else {
@@ -133,7 +98,7 @@ void GifAnimator::show(int frame) {
   present();
 }
 
-void GifAnimator::drawFrame(int index) {
+void GifComposer::drawFrame(int index) {
   TGIFFrame& frame = image_.Frame(index);
   const std::shared_ptr<const Bitmap> pixels = frame.DecodedBitmap();
   if (frame.Disposal() == 3)
@@ -155,7 +120,7 @@ void GifAnimator::drawFrame(int index) {
     }
 }
 
-void GifAnimator::dispose(int index) {
+void GifComposer::dispose(int index) {
   TGIFFrame& frame = image_.Frame(index);
   if (frame.Disposal() == 3 && beforeShown_) {
     screen_ = std::move(*beforeShown_);
@@ -169,13 +134,13 @@ void GifAnimator::dispose(int index) {
   }
 }
 
-void GifAnimator::present() {
+void GifComposer::present() {
   Bitmap& colours = screen_.colours;
   const Color see = image_.Frame(shown_).TransColor();
-  std::optional<Rgb> key;
+  key_.reset();
   Rgb background = kWindowColour;
   if (see != kNoColor) {
-    key = background = unpaintedColour(screen_, rgbOf(see));
+    key_ = background = unpaintedColour(screen_, rgbOf(see));
   } else if (image_.BackColor() != kNoColor && anyTransparent_) {
     background = rgbOf(image_.BackColor());
   }
@@ -184,7 +149,6 @@ void GifAnimator::present() {
     for (std::int32_t x = 0; x < colours.width(); ++x)
       if (!screen_.painted[static_cast<std::size_t>(y) * colours.width() + x])
         setColour(screen_.colours, x, y, background);
-  picture_.setBitmap(colours, key);
 }
 
 }  // namespace murivane

@@ -34,11 +34,13 @@ package: deps win32
 	packaging/debian/build-package build/package $(JOBS)
 	cmake --build build/win32 --target package_zip
 
-# Both test trees run to the end, so one failing does not hide the other's results.
-test: native test-build win32
+# Both test trees and the packages' checks run to the end, so one failing does not hide the
+# others' results.
+test: native test-build win32 package
 	status=0; \
 	(cd build/test && ctest --output-on-failure -j$(JOBS)) || status=1; \
 	(cd build/win32 && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	packaging/check-packages build/package || status=1; \
 	exit $$status
 
 # The tier on real desktop components alone (XFCE, MATE, sway, GNOME Shell), one at a time.

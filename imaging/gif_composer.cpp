@@ -47,6 +47,12 @@ void GifComposer::clear() {
   screen_ = Screen{};
   beforeShown_.reset();
   key_.reset();
+  webp_.reset();
+}
+
+void GifComposer::startScreen(std::int32_t width, std::int32_t height) {
+  screen_ = Screen{Bitmap(width, height, 24), {}};
+  screen_.painted.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
 }
 
 void GifComposer::restart() {
@@ -56,16 +62,23 @@ void GifComposer::restart() {
   auto side = [](std::int32_t logical, std::int32_t frame) {
     return logical > 0 ? std::min(logical, frame) : frame;
   };
-  screen_ = Screen{Bitmap(side(image_.LogicalWidth(), first.FrameWidth()),
-                          side(image_.LogicalHeight(), first.FrameHeight()), 24),
-                   {}};
-  screen_.painted.assign(static_cast<std::size_t>(screen_.colours.width()) *
-                             static_cast<std::size_t>(screen_.colours.height()),
-                         false);
+  startScreen(side(image_.LogicalWidth(), first.FrameWidth()),
+              side(image_.LogicalHeight(), first.FrameHeight()));
+}
+
+void GifComposer::restart(std::shared_ptr<const WebPAnimation> animation) {
+  clear();
+  webp_ = std::move(animation);
+  startScreen(webp_->width(), webp_->height());
+}
+
+int GifComposer::frameCount() const {
+  return webp_ ? webp_->frameCount() : image_.FrameCount();
 }
 
 std::uint32_t GifComposer::shownDelayMs() const {
-  return std::max<std::uint32_t>(image_.Frame(shown_).DelayMs(), 1);
+  return std::max<std::uint32_t>(
+      webp_ ? webp_->frame(shown_).delayMs : image_.Frame(shown_).DelayMs(), 1);
 }
 
 // How frames are composed, where the file leaves a choice:
@@ -99,6 +112,7 @@ void GifComposer::show(int frame) {
 }
 
 void GifComposer::drawFrame(int index) {
+  if (webp_) return drawWebPFrame(index);
   TGIFFrame& frame = image_.Frame(index);
   const std::shared_ptr<const Bitmap> pixels = frame.DecodedBitmap();
   if (frame.Disposal() == 3)
@@ -120,7 +134,49 @@ void GifComposer::drawFrame(int index) {
     }
 }
 
+// A WebP frame's pixels, where the file leaves a choice: the canvas starts transparent (the
+// file's background colour is only a hint), and what is transparent shows the window, as an
+// unpainted pixel of a GIF does. A pixel partly transparent is kept as its colour over black,
+// the viewer's own background, and a frame blended over it is blended over that colour: over
+// black this gives exactly the colours of blending over the transparent canvas.
+void GifComposer::drawWebPFrame(int index) {
+  const WebPAnimation::Frame& frame = webp_->frame(index);
+  const std::vector<std::uint8_t> pixels = webp_->decodeFrame(index);
+  beforeShown_.reset();
+  const std::int32_t width = screen_.colours.width();
+  const std::int32_t right = std::min(frame.width, width - frame.left);
+  const std::int32_t bottom = std::min(frame.height, screen_.colours.height() - frame.top);
+  auto mix = [](unsigned over, unsigned alpha, unsigned under) {
+    return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+  };
+  for (std::int32_t y = 0; y < bottom; ++y)
+    for (std::int32_t x = 0; x < right; ++x) {
+      const std::uint8_t* in = &pixels[(std::size_t(y) * std::size_t(frame.width) + x) * 4];
+      const std::int32_t cx = frame.left + x, cy = frame.top + y;
+      const std::size_t at = std::size_t(cy) * std::size_t(width) + std::size_t(cx);
+      const unsigned alpha = in[3];
+      if (alpha == 0) {
+        if (!frame.blend) screen_.painted[at] = false;
+        continue;
+      }
+      const Rgb under = frame.blend && screen_.painted[at] ? screen_.colours.pixel(cx, cy) : Rgb{};
+      setColour(screen_.colours, cx, cy,
+                {mix(in[2], alpha, under.red), mix(in[1], alpha, under.green),
+                 mix(in[0], alpha, under.blue)});
+      screen_.painted[at] = true;
+    }
+}
+
 void GifComposer::dispose(int index) {
+  if (webp_) {
+    const WebPAnimation::Frame& frame = webp_->frame(index);
+    if (!frame.disposeToBackground) return;
+    const std::int32_t width = screen_.colours.width(), height = screen_.colours.height();
+    for (std::int32_t y = frame.top; y < std::min(height, frame.top + frame.height); ++y)
+      for (std::int32_t x = frame.left; x < std::min(width, frame.left + frame.width); ++x)
+        screen_.painted[std::size_t(y) * std::size_t(width) + std::size_t(x)] = false;
+    return;
+  }
   TGIFFrame& frame = image_.Frame(index);
   if (frame.Disposal() == 3 && beforeShown_) {
     screen_ = std::move(*beforeShown_);
@@ -136,10 +192,12 @@ void GifComposer::dispose(int index) {
 
 void GifComposer::present() {
   Bitmap& colours = screen_.colours;
-  const Color see = image_.Frame(shown_).TransColor();
+  const Color see = webp_ ? kNoColor : image_.Frame(shown_).TransColor();
   key_.reset();
   Rgb background = kWindowColour;
-  if (see != kNoColor) {
+  if (webp_) {
+    key_ = background = unpaintedColour(screen_, Rgb{});
+  } else if (see != kNoColor) {
     key_ = background = unpaintedColour(screen_, rgbOf(see));
   } else if (image_.BackColor() != kNoColor && anyTransparent_) {
     background = rgbOf(image_.BackColor());

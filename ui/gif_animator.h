@@ -8,6 +8,7 @@
 #include "core/bitmap.h"
 #include "imaging/gif_composer.h"
 #include "imaging/gif_image.h"
+#include "imaging/webp_decoder.h"
 #include "platform/controls.h"
 #include "ui/timer.h"
 
@@ -35,6 +36,12 @@ class GifAnimator {
   // step is bounded by that area.
   TGIFImage& image() { return image_; }
 
+  // Plays a WebP animation in place of the image, through the same composing and stepping:
+  // the area composed is the canvas, each frame placed, blended or not and disposed of as the
+  // file says; the whole plays loopCount() times (0: for ever) and then holds its last frame.
+  // Shown turned as the file's orientation says. Loading the image ends it.
+  void play(std::shared_ptr<const WebPAnimation> animation);
+
   // Lets go of the composed picture and stops stepping until the next load; the picture
   // control keeps the frame it shows. For a window that has closed.
   void release();
@@ -54,6 +61,7 @@ class GifAnimator {
 
  private:
   void imageChanged();
+  void start();
   void tick();
   void show(int frame);
 
@@ -62,6 +70,7 @@ class GifAnimator {
   std::function<bool()> onScreen_;
   TGIFImage image_;
   GifComposer composer_{image_};
+  int loopsLeft_ = 0;  // of the WebP's loops, 0 for ever
 };
 
 }  // namespace murivane

@@ -38,6 +38,9 @@ class QtPlatform : public Platform {
   void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override {
     wallpaper_->show(std::move(wallpaper));
   }
+  bool claimFolder(const std::string& folder) override;
+  bool startsAtLogin(const std::string& folder) override;
+  void setStartAtLogin(const std::string& folder, bool on) override;
 
   // The program's icon, for its windows and its tray icon.
   static QIcon programIcon();

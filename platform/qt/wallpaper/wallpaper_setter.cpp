@@ -34,9 +34,9 @@ void ReportOnceSetter::reportOnce(Call&& call) {
   }
 }
 
-void ReportOnceSetter::set(const std::string& file) {
+void ReportOnceSetter::set(const std::string& file, WallpaperFit fit) {
   reportOnce([&] {
-    inner_->set(file);
+    inner_->set(file, fit);
     return true;
   });
 }

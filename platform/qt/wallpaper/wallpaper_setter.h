@@ -14,8 +14,9 @@ namespace murivane::qt {
 class WallpaperSetter {
  public:
   virtual ~WallpaperSetter() = default;
-  // `file` is an absolute path; it may be deleted as soon as set() returns.
-  virtual void set(const std::string& file) = 0;
+  // `file` is an absolute path; it may be deleted as soon as set() returns. `fit` places it on
+  // each monitor; Desktop leaves the desktop's own setting as it is.
+  virtual void set(const std::string& file, WallpaperFit fit) = 0;
   // As the platform's prepareWallpaper and showWallpaper: a desktop that takes the picture
   // from memory makes it ready in its own form; the others give null and read files.
   virtual std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) {
@@ -37,7 +38,7 @@ class WallpaperSetter {
 class ReportOnceSetter : public WallpaperSetter {
  public:
   explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}
-  void set(const std::string& file) override;
+  void set(const std::string& file, WallpaperFit fit) override;
   std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) override;
   void show(std::unique_ptr<PreparedWallpaper> wallpaper) override;
 

@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
+#include "platform/qt/wallpaper/x_monitors.h"
 
 // Xlib's macros (Bool, Status, None) clash with other headers, so it comes last.
 #include <X11/Xatom.h>
@@ -180,12 +181,12 @@ class BandImage {
   pixman_image_t* pixels_ = nullptr;
 };
 
-// The picture drawn to cover the screen, in a new pixmap of the screen's size.
-Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture) {
+// The picture placed on every monitor, in a new pixmap of the screen's size.
+Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture, WallpaperFit fit) {
   const int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
   const int depth = DefaultDepth(d, screen);
   BandImage band(d, screen, serverFormat(d, screen));
-  const ScreenCover cover(picture, width, height);
+  const ScreenCover cover(picture, width, height, xMonitors(d, screen), fit);
   const Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), width, height, depth);
   GC gc = XCreateGC(d, pixmap, 0, nullptr);
   for (int top = 0; top < height; top += band.rows()) {
@@ -204,13 +205,13 @@ struct RootPixmap : PreparedWallpaper {
   Pixmap pixmap = None;
 };
 
-std::unique_ptr<RootPixmap> prepareRows(BitmapRows& picture) {
+std::unique_ptr<RootPixmap> prepareRows(BitmapRows& picture, WallpaperFit fit) {
   auto prepared = std::make_unique<RootPixmap>();
   prepared->display.reset(XOpenDisplay(nullptr));
   if (!prepared->display) failWallpaper("cannot open the X display");
   const ErrorHandlerScope errors;
   Display* d = prepared->display.get();
-  prepared->pixmap = coverPixmap(d, DefaultScreen(d), picture);
+  prepared->pixmap = coverPixmap(d, DefaultScreen(d), picture, fit);
   return prepared;
 }
 
@@ -229,7 +230,7 @@ BitmapRows rowsToCover(const Bitmap& picture, Bitmap& copy) {
 
 }  // namespace
 
-void XRootSetter::set(const std::string& file) {
+void XRootSetter::set(const std::string& file, WallpaperFit fit) {
   std::vector<std::uint8_t> bytes;
   Bitmap decoded;
   BitmapRows picture;
@@ -240,14 +241,13 @@ void XRootSetter::set(const std::string& file) {
     // A BMP entry the desktop cannot show leaves the wallpaper as it was.
     failUnshowable(file, e.what());
   }
-  show(prepareRows(picture));
+  show(prepareRows(picture, fit));
 }
 
-std::unique_ptr<PreparedWallpaper> XRootSetter::prepare(const Bitmap& picture,
-                                                        WallpaperFit /*fit*/) {
+std::unique_ptr<PreparedWallpaper> XRootSetter::prepare(const Bitmap& picture, WallpaperFit fit) {
   Bitmap copy;
   BitmapRows rows = rowsToCover(picture, copy);
-  return prepareRows(rows);
+  return prepareRows(rows, fit);
 }
 
 void XRootSetter::show(std::unique_ptr<PreparedWallpaper> wallpaper) {

@@ -3,9 +3,11 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "imaging/orientation.h"
 #include "imaging/picture_file.h"
 
 // The library's headers need FILE and size_t declared first.
@@ -24,10 +26,13 @@ struct Session {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   jpeg_progress_mgr progress{};
-  bool tooManyScans = false;
+  enum class Refusal { kNone, kScanCount, kScanWork } refusal = Refusal::kNone;
+  std::int64_t maxScanSamples = 0;
+  std::int64_t scanSamples = 0;  // of the scans counted so far
+  int countedScans = 0;
   std::jmp_buf jump{};
 
-  Session() {
+  explicit Session(std::int64_t maxPixels) : maxScanSamples(kMaxJpegScanPasses * maxPixels) {
     cinfo.err = jpeg_std_error(&errors);
     errors.error_exit = onError;
     errors.emit_message = onMessage;
@@ -47,8 +52,11 @@ struct Session {
   template <typename Step>
   void run(Step&& step) {
     if (runStep(step)) return;
-    if (tooManyScans)
+    if (refusal == Refusal::kScanCount)
       throw Error("JPEG error: more than " + std::to_string(kMaxJpegScans) + " scans");
+    if (refusal == Refusal::kScanWork)
+      throw Error("JPEG error: too many scans for a picture of " +
+                  std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height));
     throw JpegError(errors.msg_code);
   }
 
@@ -65,16 +73,37 @@ struct Session {
   }
   // Warnings and trace messages are ignored: damaged data still gives a picture.
   static void onMessage(j_common_ptr, int) {}
-  // Called between the library's units of work; the scan count is checked here because the
-  // library reads a progressive file's every scan in one call.
+  // Called between the library's units of work, the first time for a scan after its header
+  // and before its data; the scans are checked here because the library reads a progressive
+  // file's every scan in one call.
   static void onProgress(j_common_ptr common) {
-    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number <= kMaxJpegScans) return;
     auto* session = static_cast<Session*>(common->client_data);
-    session->tooManyScans = true;
+    const jpeg_decompress_struct& cinfo = session->cinfo;
+    if (cinfo.input_scan_number == session->countedScans) return;
+    session->countedScans = cinfo.input_scan_number;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+      const jpeg_component_info& component = *cinfo.cur_comp_info[i];
+      session->scanSamples +=
+          std::int64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2;
+    }
+    if (cinfo.input_scan_number > kMaxJpegScans)
+      session->refusal = Refusal::kScanCount;
+    else if (session->scanSamples > session->maxScanSamples)
+      session->refusal = Refusal::kScanWork;
+    else
+      return;
     std::longjmp(session->jump, 1);
   }
 };
+
+// The orientation of the first APP1 segment that holds an Exif block; 1 without one.
+Orientation exifOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next)
+    if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
+        std::memcmp(marker->data, "Exif\0\0", 6) == 0)
+      return ExifOrientation({marker->data, marker->data_length});
+  return 1;
+}
 
 bool isFourChannel(J_COLOR_SPACE space) {
   return space == JCS_CMYK || space == JCS_YCCK;
@@ -134,11 +163,13 @@ void cmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool in
 JpegError::JpegError(int code) : Error("JPEG error #" + std::to_string(code)), code_(code) {}
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings) {
-  Session session;
+  Session session(settings.maxPixels);
   jpeg_decompress_struct& cinfo = session.cinfo;
   session.run([&] {
     session.create();
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    // APP1 holds the Exif block with the orientation; the library keeps it until destroyed.
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     chooseOutput(cinfo, settings.eightBitMode);
     jpeg_calc_output_dimensions(&cinfo);
@@ -164,7 +195,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
         cmykToBgr(cmykRow.data(), bitmap.row(y).data(), cinfo.output_width, cinfo.saw_Adobe_marker);
     }
   });
-  return bitmap;
+  return Oriented(std::move(bitmap), exifOrientation(cinfo));
 }
 
 namespace {

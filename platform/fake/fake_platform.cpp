@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -35,10 +36,66 @@ void FakeTrayIcon::click() {
   if (visible_ && onClick) onClick();
 }
 
-FakePlatform::FakePlatform(std::string currentFolder, std::string temporaryFolder)
-    : files_(std::move(currentFolder), std::move(temporaryFolder)) {}
+const MenuItem* FakeTrayIcon::menuItem(std::initializer_list<std::string_view> path) const {
+  const Menu* menu = &menu_;
+  const MenuItem* found = nullptr;
+  for (std::string_view text : path) {
+    if (!menu) return nullptr;
+    const auto item = std::ranges::find_if(*menu, [text](const MenuItem& i) {
+      return i.kind != MenuItem::Kind::Separator && i.text == text;
+    });
+    if (item == menu->end()) return nullptr;
+    found = &*item;
+    menu = found->kind == MenuItem::Kind::Submenu ? &found->items : nullptr;
+  }
+  return found;
+}
 
-FakePlatform::~FakePlatform() = default;
+void FakeTrayIcon::choose(std::initializer_list<std::string_view> path) {
+  if (!visible_) throw std::logic_error("the tray icon is not shown");
+  const MenuItem* item = menuItem(path);
+  if (!item) throw std::logic_error("no such menu item");
+  if (!item->enabled) throw std::logic_error("the menu item is disabled");
+  if (item->kind == MenuItem::Kind::Submenu) throw std::logic_error("a submenu is not chosen");
+  // The menu has closed when the choice is reported; the item goes with a new menu.
+  const int id = item->id;
+  if (onMenuChoice) onMenuChoice(id);
+}
+
+FakePlatform::FakePlatform(std::string currentFolder, std::string temporaryFolder,
+                           std::shared_ptr<FakeSession> session)
+    : files_(std::move(currentFolder), std::move(temporaryFolder)),
+      userSession_(std::move(session)) {}
+
+FakePlatform::~FakePlatform() {
+  if (!claimed_.empty()) userSession_->claims.erase(claimed_);
+}
+
+bool FakePlatform::claimFolder(const std::string& folder) {
+  const auto [claim, claimedNow] = userSession_->claims.try_emplace(folder, this);
+  if (claimedNow) {
+    claimed_ = folder;
+    return true;
+  }
+  if (claim->second->onSecondStart) claim->second->onSecondStart();
+  return false;
+}
+
+bool FakePlatform::startsAtLogin(const std::string& folder) {
+  return userSession_->loginStartFolder == folder;
+}
+
+void FakePlatform::setStartAtLogin(const std::string& folder, bool on) {
+  if (userSession_->loginStartFailure) {
+    const std::string message = *userSession_->loginStartFailure;
+    userSession_->loginStartFailure.reset();
+    throw Error(message);
+  }
+  if (on)
+    userSession_->loginStartFolder = folder;
+  else if (startsAtLogin(folder))
+    userSession_->loginStartFolder.reset();
+}
 
 std::unique_ptr<Window> FakePlatform::createWindow(const WindowDesign& design) {
   return std::make_unique<FakeWindow>(*this, design);
@@ -68,6 +125,7 @@ MessageResult FakePlatform::showMessageBox(const MessageBoxRequest& request) {
   ++openBoxes_;
   // The box runs the message loop while the user reads it.
   if (readingTimeMs_ > 0) clock_.advance(readingTimeMs_);
+  if (auto session = std::exchange(boxSession_, nullptr)) session();
   --openBoxes_;
   MessageResult answer = MessageResult::Ok;
   if (!answers_.empty()) {
@@ -108,6 +166,28 @@ void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit)
                       (*call.content)[1] == 'M';
   wallpapers_.push_back(std::move(call));
   if (!bitmap) throw UnshowablePictureError("Cannot show " + bitmapFile);
+  if (wallpaperFailure_) throw Error(*wallpaperFailure_);
+}
+
+namespace {
+
+struct FakePreparedWallpaper : PreparedWallpaper {
+  FakePreparedWallpaper(const Bitmap& picture, WallpaperFit fit) : picture(picture), fit(fit) {}
+  Bitmap picture;
+  WallpaperFit fit;
+};
+
+}  // namespace
+
+std::unique_ptr<PreparedWallpaper> FakePlatform::prepareWallpaper(const Bitmap& picture,
+                                                                  WallpaperFit fit) {
+  if (!picturesInMemory_) return nullptr;
+  return std::make_unique<FakePreparedWallpaper>(picture, fit);
+}
+
+void FakePlatform::showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
+  auto& prepared = dynamic_cast<FakePreparedWallpaper&>(*wallpaper);
+  wallpapers_.push_back({.fit = prepared.fit, .picture = std::move(prepared.picture)});
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
 }
 

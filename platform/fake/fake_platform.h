@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,23 +23,46 @@ class FakeTrayIcon : public TrayIcon {
   ~FakeTrayIcon() override;
   void setVisible(bool visible) override { visible_ = visible; }
   void setTooltip(std::string_view text) override { tooltip_ = text; }
+  void setMenu(const Menu& menu) override { menu_ = menu; }
   bool visible() const { return visible_; }
   const std::string& tooltip() const { return tooltip_; }
-  void click();  // a press and release of a mouse button on the icon
+  const Menu& menu() const { return menu_; }
+  void click();  // a press and release of the left mouse button on the icon
+
+  // The menu as the user finds it: the item at the path of texts ({"Fit", "Fill"} is "Fill"
+  // in the submenu "Fit"); none when there is no such item.
+  const MenuItem* menuItem(std::initializer_list<std::string_view> path) const;
+  // A right click on the visible icon, then a click on the item at the path: onMenuChoice
+  // with its id. std::logic_error when the icon is hidden or the item is missing, disabled,
+  // a separator or a submenu, as a user could not choose it.
+  void choose(std::initializer_list<std::string_view> path);
 
  private:
   FakePlatform& platform_;
   bool visible_ = false;
   std::string tooltip_;
+  Menu menu_;
+};
+
+// What the instances of one user's session share: which folders running instances serve and
+// the entry that starts the program with the session. FakePlatforms made in one test share
+// one when given it.
+struct FakeSession {
+  std::map<std::string, FakePlatform*, std::less<>> claims;
+  std::optional<std::string> loginStartFolder;
+  // The next setStartAtLogin fails with this message.
+  std::optional<std::string> loginStartFailure;
 };
 
 // A wallpaper call as the desktop saw it: the file named, its bytes at that moment (none when
 // the file could not be read) and the placement asked for. A file that is no bitmap (it does
 // not begin with "BM") is refused with UnshowablePictureError, after the call is recorded.
+// A picture shown from memory has no file, and its pixels as prepared.
 struct WallpaperCall {
   std::string file;
   std::optional<std::vector<std::uint8_t>> content;
   WallpaperFit fit = WallpaperFit::Desktop;
+  std::optional<Bitmap> picture;
 };
 
 // The deterministic in-memory platform of the tests. Files are real, in the test's folder.
@@ -46,7 +70,8 @@ struct WallpaperCall {
 class FakePlatform : public Platform {
  public:
   // currentFolder: the picture folder; temporaryFolder: where temporary files go.
-  FakePlatform(std::string currentFolder, std::string temporaryFolder);
+  FakePlatform(std::string currentFolder, std::string temporaryFolder,
+               std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>());
   ~FakePlatform() override;
 
   // Platform
@@ -63,6 +88,13 @@ class FakePlatform : public Platform {
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
+                                                      WallpaperFit fit) override;
+  void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override;
+  // Folders compare as given: the fake resolves neither links nor case.
+  bool claimFolder(const std::string& folder) override;
+  bool startsAtLogin(const std::string& folder) override;
+  void setStartAtLogin(const std::string& folder, bool on) override;
 
   // --- The test's side ---
   // What the user does while the message loop runs; run() returns when it ends.
@@ -76,6 +108,8 @@ class FakePlatform : public Platform {
   void answerMessageBoxes(std::initializer_list<MessageResult> answers) {
     answers_.insert(answers_.end(), answers);
   }
+  // What the user does while the next message box is open (once), before answering it.
+  void onMessageBox(std::function<void()> session) { boxSession_ = std::move(session); }
   // How long the user takes to answer each message box; the loop runs meanwhile.
   void setMessageBoxReadingTime(std::uint32_t ms) { readingTimeMs_ = ms; }
   // The next draws of the random generator, in order; then the seeded generator.
@@ -87,6 +121,9 @@ class FakePlatform : public Platform {
   void setTimeOfDay(std::uint32_t msSinceMidnight) { dayStartMs_ = msSinceMidnight; }
   // The desktop refuses the next wallpaper calls with this message.
   void failWallpaper(std::optional<std::string> message) { wallpaperFailure_ = std::move(message); }
+  // The desktop takes pictures from memory, as the X root window does; by default it reads
+  // files, as the others do.
+  void takePicturesInMemory(bool inMemory) { picturesInMemory_ = inMemory; }
 
   void advance(std::uint64_t ms) { clock_.advance(ms); }
   std::uint64_t now() const { return clock_.now(); }
@@ -96,6 +133,8 @@ class FakePlatform : public Platform {
   FakeTrayIcon& trayIcon();
   FakeFileSystem& files() { return files_; }
   FakeClock& clock() { return clock_; }
+  FakeSession& session() { return *userSession_; }
+  std::shared_ptr<FakeSession> sharedSession() const { return userSession_; }
 
   const std::string& title() const { return title_; }
   const std::vector<MessageBoxRequest>& messageBoxes() const { return boxes_; }
@@ -119,6 +158,8 @@ class FakePlatform : public Platform {
  private:
   FakeFileSystem files_;
   FakeClock clock_;
+  std::shared_ptr<FakeSession> userSession_;
+  std::string claimed_;
   std::string title_;
   std::vector<FakeWindow*> windows_;
   std::vector<FakeWindow*> modalStack_;
@@ -131,9 +172,11 @@ class FakePlatform : public Platform {
   std::map<std::string, std::function<void(FakeWindow&)>, std::less<>> modalSessions_;
   std::deque<MessageResult> answers_;
   std::uint32_t readingTimeMs_ = 0;
+  std::function<void()> boxSession_;
   std::vector<MessageBoxRequest> boxes_;
   std::vector<WallpaperCall> wallpapers_;
   std::optional<std::string> wallpaperFailure_;
+  bool picturesInMemory_ = false;
   std::deque<std::int32_t> randoms_;
   std::optional<std::uint32_t> seed_;
   std::mt19937 generator_;

@@ -3,6 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "imaging/bitmap.h"
+#include "platform/prepared_wallpaper.h"
+#include "platform/wallpaper_fit.h"
+
 namespace murivane::qt {
 
 // One desktop's way of showing a bitmap file as the wallpaper. set() throws Error with a
@@ -10,8 +14,16 @@ namespace murivane::qt {
 class WallpaperSetter {
  public:
   virtual ~WallpaperSetter() = default;
-  // `file` is an absolute path; it may be deleted as soon as set() returns.
-  virtual void set(const std::string& file) = 0;
+  // `file` is an absolute path; it may be deleted as soon as set() returns. `fit` places it on
+  // each monitor; Desktop leaves the desktop's own setting as it is.
+  virtual void set(const std::string& file, WallpaperFit fit) = 0;
+  // As the platform's prepareWallpaper and showWallpaper: a desktop that takes the picture
+  // from memory makes it ready in its own form; the others give null and read files.
+  virtual std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) {
+    (void)picture, (void)fit;
+    return nullptr;
+  }
+  virtual void show(std::unique_ptr<PreparedWallpaper> wallpaper) { (void)wallpaper; }
 };
 
 // Fails with Error "Cannot set the wallpaper: <what>", the one form of every setter's failure.
@@ -26,9 +38,14 @@ class WallpaperSetter {
 class ReportOnceSetter : public WallpaperSetter {
  public:
   explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}
-  void set(const std::string& file) override;
+  void set(const std::string& file, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) override;
+  void show(std::unique_ptr<PreparedWallpaper> wallpaper) override;
 
  private:
+  template <typename Call>
+  void reportOnce(Call&& call);
+
   std::unique_ptr<WallpaperSetter> inner_;
   std::string lastFailure_;
 };

@@ -8,6 +8,8 @@
 namespace murivane {
 
 int runProgram(Platform& platform) {
+  // A second start on a folder hands over before it reads anything of the folder's.
+  if (!platform.claimFolder(platform.fileSystem().currentFolder())) return 0;
   Application application(platform);
   application.setTitle("Murivane V1");
   TForm1 form1(application);

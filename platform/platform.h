@@ -65,6 +65,24 @@ class Platform {
   //   between.
   virtual void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) = 0;
 
+  // One instance per folder. Claims `folder` (a full path, resolved as the host resolves names:
+  // links, and letter case where the host ignores it) for this process until it ends. False
+  // when a running instance of the program already serves that folder: that instance has
+  // been told (its onSecondStart runs there) and this one is to end at once, reading and
+  // writing none of the folder's files. A claim left by an instance that was killed is taken
+  // over. Instances on different folders run side by side.
+  virtual bool claimFolder(const std::string& folder) = 0;
+  // Set by the logic: another start on this instance's folder handed over to it.
+  std::function<void()> onSecondStart;
+
+  // Starting with the user's session (one entry for the program, naming one folder).
+  // True when the session starts the program on `folder` (resolved as for claimFolder).
+  virtual bool startsAtLogin(const std::string& folder) = 0;
+  // on: from now on the session starts the program on `folder`, instead of any folder it
+  // named before; off: the entry goes when it names `folder`, and stays otherwise. Error with
+  // the system's message when the entry cannot be written or removed.
+  virtual void setStartAtLogin(const std::string& folder, bool on) = 0;
+
   // Set by the logic: the user's session is ending (log-off, shutdown, SIGTERM); the backend
   // calls it once, before the process ends.
   std::function<void()> onSessionEnd;

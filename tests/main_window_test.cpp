@@ -161,6 +161,30 @@ TEST_F(MainWindowBehaviourTest, CloseWritesTheListFileThenTheSettingsAndReportsE
   EXPECT_EQ(pictures.read("Murivane.Dat"), stored);
 }
 
+// On the host's real files: read-only on Windows, without write permission on Linux.
+TEST_F(MainWindowBehaviourTest, ListAndSettingsFilesMadeReadOnlyAreLeftAsTheyAre) {
+  const std::string list = "old.bmp\r\nTrue\r\n", settings = "[General]\r\nInterval=45\r\n";
+  pictures.write("Murivane.Dat", list);
+  pictures.write(settingsName(), settings);
+  for (const char* name : {"Murivane.Dat", "Murivane.ini"})
+    std::filesystem::permissions(pictures / name,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  runWholeProgram([&] { button("SpeedButton2").click(); });
+  EXPECT_THAT(boxTexts(), ElementsAre("Cannot create file Murivane.Dat.",
+                                      "Unable to write to " + settingsName() + "."));
+  for (const auto& [name, content] :
+       {std::pair{std::string("Murivane.Dat"), list}, std::pair{settingsName(), settings}}) {
+    EXPECT_EQ(pictures.read(name), content);
+    EXPECT_EQ(std::filesystem::status(pictures / name).permissions() &
+                  std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+  }
+  EXPECT_EQ(pictures.names(), (std::vector<std::string>{"Murivane.Dat", "Murivane.ini"}));
+}
+
 TEST_F(MainWindowBehaviourTest, TheAboutWindowIsModalAndLeavesTheMainWindowShown) {
   fake.onModal("Form2", [&](FakeWindow& about) {
     EXPECT_EQ(about.caption(), "About");

@@ -35,10 +35,66 @@ void FakeTrayIcon::click() {
   if (visible_ && onClick) onClick();
 }
 
-FakePlatform::FakePlatform(std::string currentFolder, std::string temporaryFolder)
-    : files_(std::move(currentFolder), std::move(temporaryFolder)) {}
+const MenuItem* FakeTrayIcon::menuItem(std::initializer_list<std::string_view> path) const {
+  const Menu* menu = &menu_;
+  const MenuItem* found = nullptr;
+  for (std::string_view text : path) {
+    if (!menu) return nullptr;
+    const auto item = std::ranges::find_if(*menu, [text](const MenuItem& i) {
+      return i.kind != MenuItem::Kind::Separator && i.text == text;
+    });
+    if (item == menu->end()) return nullptr;
+    found = &*item;
+    menu = found->kind == MenuItem::Kind::Submenu ? &found->items : nullptr;
+  }
+  return found;
+}
 
-FakePlatform::~FakePlatform() = default;
+void FakeTrayIcon::choose(std::initializer_list<std::string_view> path) {
+  if (!visible_) throw std::logic_error("the tray icon is not shown");
+  const MenuItem* item = menuItem(path);
+  if (!item) throw std::logic_error("no such menu item");
+  if (!item->enabled) throw std::logic_error("the menu item is disabled");
+  if (item->kind == MenuItem::Kind::Submenu) throw std::logic_error("a submenu is not chosen");
+  // The menu has closed when the choice is reported; the item goes with a new menu.
+  const int id = item->id;
+  if (onMenuChoice) onMenuChoice(id);
+}
+
+FakePlatform::FakePlatform(std::string currentFolder, std::string temporaryFolder,
+                           std::shared_ptr<FakeSession> session)
+    : files_(std::move(currentFolder), std::move(temporaryFolder)),
+      userSession_(std::move(session)) {}
+
+FakePlatform::~FakePlatform() {
+  if (!claimed_.empty()) userSession_->claims.erase(claimed_);
+}
+
+bool FakePlatform::claimFolder(const std::string& folder) {
+  const auto [claim, claimedNow] = userSession_->claims.try_emplace(folder, this);
+  if (claimedNow) {
+    claimed_ = folder;
+    return true;
+  }
+  if (claim->second->onSecondStart) claim->second->onSecondStart();
+  return false;
+}
+
+bool FakePlatform::startsAtLogin(const std::string& folder) {
+  return userSession_->loginStartFolder == folder;
+}
+
+void FakePlatform::setStartAtLogin(const std::string& folder, bool on) {
+  if (userSession_->loginStartFailure) {
+    const std::string message = *userSession_->loginStartFailure;
+    userSession_->loginStartFailure.reset();
+    throw Error(message);
+  }
+  if (on)
+    userSession_->loginStartFolder = folder;
+  else if (startsAtLogin(folder))
+    userSession_->loginStartFolder.reset();
+}
 
 std::unique_ptr<Window> FakePlatform::createWindow(const WindowDesign& design) {
   return std::make_unique<FakeWindow>(*this, design);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,14 +23,35 @@ class FakeTrayIcon : public TrayIcon {
   ~FakeTrayIcon() override;
   void setVisible(bool visible) override { visible_ = visible; }
   void setTooltip(std::string_view text) override { tooltip_ = text; }
+  void setMenu(const Menu& menu) override { menu_ = menu; }
   bool visible() const { return visible_; }
   const std::string& tooltip() const { return tooltip_; }
-  void click();  // a press and release of a mouse button on the icon
+  const Menu& menu() const { return menu_; }
+  void click();  // a press and release of the left mouse button on the icon
+
+  // The menu as the user finds it: the item at the path of texts ({"Fit", "Fill"} is "Fill"
+  // in the submenu "Fit"); none when there is no such item.
+  const MenuItem* menuItem(std::initializer_list<std::string_view> path) const;
+  // A right click on the visible icon, then a click on the item at the path: onMenuChoice
+  // with its id. std::logic_error when the icon is hidden or the item is missing, disabled,
+  // a separator or a submenu, as a user could not choose it.
+  void choose(std::initializer_list<std::string_view> path);
 
  private:
   FakePlatform& platform_;
   bool visible_ = false;
   std::string tooltip_;
+  Menu menu_;
+};
+
+// What the instances of one user's session share: which folders running instances serve and
+// the entry that starts the program with the session. FakePlatforms made in one test share
+// one when given it.
+struct FakeSession {
+  std::map<std::string, FakePlatform*, std::less<>> claims;
+  std::optional<std::string> loginStartFolder;
+  // The next setStartAtLogin fails with this message.
+  std::optional<std::string> loginStartFailure;
 };
 
 // A wallpaper call as the desktop saw it: the file named, its bytes at that moment (none when
@@ -46,7 +68,8 @@ struct WallpaperCall {
 class FakePlatform : public Platform {
  public:
   // currentFolder: the picture folder; temporaryFolder: where temporary files go.
-  FakePlatform(std::string currentFolder, std::string temporaryFolder);
+  FakePlatform(std::string currentFolder, std::string temporaryFolder,
+               std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>());
   ~FakePlatform() override;
 
   // Platform
@@ -63,6 +86,10 @@ class FakePlatform : public Platform {
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  // Folders compare as given: the fake resolves neither links nor case.
+  bool claimFolder(const std::string& folder) override;
+  bool startsAtLogin(const std::string& folder) override;
+  void setStartAtLogin(const std::string& folder, bool on) override;
 
   // --- The test's side ---
   // What the user does while the message loop runs; run() returns when it ends.
@@ -96,6 +123,8 @@ class FakePlatform : public Platform {
   FakeTrayIcon& trayIcon();
   FakeFileSystem& files() { return files_; }
   FakeClock& clock() { return clock_; }
+  FakeSession& session() { return *userSession_; }
+  std::shared_ptr<FakeSession> sharedSession() const { return userSession_; }
 
   const std::string& title() const { return title_; }
   const std::vector<MessageBoxRequest>& messageBoxes() const { return boxes_; }
@@ -119,6 +148,8 @@ class FakePlatform : public Platform {
  private:
   FakeFileSystem files_;
   FakeClock clock_;
+  std::shared_ptr<FakeSession> userSession_;
+  std::string claimed_;
   std::string title_;
   std::vector<FakeWindow*> windows_;
   std::vector<FakeWindow*> modalStack_;

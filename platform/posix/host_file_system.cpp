@@ -195,6 +195,13 @@ FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
   std::string path = resolve(name);
+  // A file the user made read-only (or cannot write) is left as it is: the direct write would
+  // fail on it, and the rename must not replace it either. The mode bits count for root too.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+       ::access(path.c_str(), W_OK) != 0))
+    throw FileCreateError(std::string(name));
   std::string temp = folderPart(path) + "/" + std::string(kReplacementPrefix) +
                      std::string(kReplacementUniqueLength, 'X');
   Descriptor fd(::mkstemp(temp.data()));

@@ -1,12 +1,33 @@
-#include <QApplication>
+#include <unistd.h>
 
+#include <QApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/qt/memory_release.h"
 #include "platform/qt/qt_platform.h"
 
 int main(int argc, char* argv[]) {
+  // The command line is answered before any display is touched, so that --help and --version
+  // work on a plain terminal.
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const murivane::CommandLineHost host{
+      .show = [](const std::string& text,
+                 bool isError) { (isError ? std::cerr : std::cout) << text << std::flush; },
+      .enterFolder = [](const std::string& folder) { return ::chdir(folder.c_str()) == 0; },
+  };
+  if (const auto exitCode =
+          murivane::handleCommandLine(arguments, murivane::CommandLineStyle::Posix, host))
+    return *exitCode;
+
   murivane::qt::returnLargeBlocksWhenFreed();
-  QApplication application(argc, argv);
+  // Qt takes options of its own (-platform, -display) from what it is given; the program's
+  // arguments are its own, so Qt gets only the program's name.
+  int qtArgc = argc > 0 ? 1 : 0;
+  QApplication application(qtArgc, argv);
   QApplication::setApplicationName("murivane");
   QApplication::setDesktopFileName("murivane");
   murivane::qt::QtPlatform platform;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "artwork/artwork.h"
+#include "platform/error.h"
 #include "platform/qt/design_look.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_timer_driver.h"
@@ -96,6 +97,19 @@ std::int32_t QtPlatform::random(std::int32_t n) {
 
 void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit /*fit*/) {
   wallpaper_->set(files_.resolve(bitmapFile));
+}
+
+// Not realised yet: every start runs on its own, and none starts with the session.
+bool QtPlatform::claimFolder(const std::string& /*folder*/) {
+  return true;
+}
+
+bool QtPlatform::startsAtLogin(const std::string& /*folder*/) {
+  return false;
+}
+
+void QtPlatform::setStartAtLogin(const std::string& /*folder*/, bool /*on*/) {
+  throw Error("Starting with the session is not available here");
 }
 
 }  // namespace murivane::qt

@@ -31,6 +31,9 @@ class QtPlatform : public Platform {
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  bool claimFolder(const std::string& folder) override;
+  bool startsAtLogin(const std::string& folder) override;
+  void setStartAtLogin(const std::string& folder, bool on) override;
 
   // The program's icon, for its windows and its tray icon.
   static QIcon programIcon();

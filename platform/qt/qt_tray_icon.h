@@ -16,6 +16,7 @@ class QtTrayIcon : public TrayIcon {
 
   void setVisible(bool visible) override;
   void setTooltip(std::string_view text) override;
+  void setMenu(const Menu& menu) override { menu_ = menu; }
 
   QSystemTrayIcon& icon() { return icon_; }
 
@@ -25,6 +26,7 @@ class QtTrayIcon : public TrayIcon {
   QSystemTrayIcon icon_;
   NoTrayFallback& fallback_;
   const bool onStatusNotifierHost_;
+  Menu menu_;  // not shown yet
 };
 
 }  // namespace murivane::qt

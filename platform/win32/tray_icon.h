@@ -27,6 +27,7 @@ class Win32TrayIcon : public TrayIcon, private MessageTarget {
 
   void setVisible(bool visible) override;
   void setTooltip(std::string_view text) override;
+  void setMenu(const Menu& menu) override { menu_ = menu; }
 
  private:
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -35,6 +36,7 @@ class Win32TrayIcon : public TrayIcon, private MessageTarget {
   UINT taskbarCreated_;
   NOTIFYICONDATAA data_{};
   bool shown_ = false;
+  Menu menu_;  // not shown yet
   WindowHandle window_;
 };
 

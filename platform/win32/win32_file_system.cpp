@@ -1,5 +1,6 @@
-// The files of a Windows host, through the ANSI calls of kernel32: names are bytes in the ANSI
-// code page, as the rest of the program keeps them.
+// The files of a Windows host. Names come and go as bytes in the ANSI code page, as the rest of
+// the program keeps them; inside they are UTF-16 and reach the system through the wide calls,
+// long ones in the "\\?\" form.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -19,6 +20,48 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 26;
 // Attempts at a new unique name before a temporary file counts as impossible to create.
 constexpr int kUniqueAttempts = 100;
+
+std::wstring wide(std::string_view ansi) {
+  if (ansi.empty()) return {};
+  const int size = static_cast<int>(ansi.size());
+  std::wstring result(::MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, result.data(),
+                        static_cast<int>(result.size()));
+  return result;
+}
+
+// The text in the ANSI code page; `substituted` (when given) tells whether a character had no
+// form there and became the default character.
+std::string ansi(std::wstring_view text, bool* substituted = nullptr) {
+  if (substituted) *substituted = false;
+  if (text.empty()) return {};
+  // UTF-8 has every character and takes no default-character flag.
+  BOOL usedDefault = FALSE;
+  BOOL* flag = substituted && ::GetACP() != CP_UTF8 ? &usedDefault : nullptr;
+  const int size = static_cast<int>(text.size());
+  std::string result(
+      ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, result.data(),
+                        static_cast<int>(result.size()), nullptr, flag);
+  if (substituted) *substituted = usedDefault != FALSE;
+  return result;
+}
+
+// The path as the system takes it: a long one made full and put in the "\\?\" form.
+std::wstring systemPath(const std::wstring& path) {
+  if (path.size() < win32_path::kLongPath) return path;
+  std::wstring full(::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return path;
+  full.resize(length);
+  return win32_path::extendedLength(full);
+}
+
+// `name` found from the current folder, in UTF-16.
+std::wstring widePath(const std::string& folder, std::string_view name) {
+  return win32_path::resolve(wide(folder), wide(name));
+}
 
 // Closes a handle however the function leaves.
 class Handle {
@@ -58,9 +101,9 @@ bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
 // Opens a file on a disk for reading and gives its size. A device (CON, COM1, a pipe) could
 // wait for ever for input: its name is refused before it is opened, and whatever else opens
 // must be a file on a disk.
-HANDLE openDiskFile(const std::string& path, std::string_view name, std::uint64_t& size) {
+HANDLE openDiskFile(const std::wstring& path, std::string_view name, std::uint64_t& size) {
   if (win32_path::isDevicePath(path)) throw FileOpenError(std::string(name));
-  Handle file(::CreateFileA(path.c_str(), GENERIC_READ,
+  Handle file(::CreateFileW(systemPath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   LARGE_INTEGER declared{};
@@ -103,11 +146,12 @@ std::string uniquePart() {
 
 // Creates a new file "<folder>\<prefix><unique part><suffix>" that did not exist before, and
 // returns its handle with the path in `path`; an invalid handle when none could be made.
-Handle createNewFile(const std::string& folder, std::string_view prefix, std::string_view suffix,
-                     std::string& path) {
+Handle createNewFile(const std::wstring& folder, std::string_view prefix, std::string_view suffix,
+                     std::wstring& path) {
   for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
-    path = win32_path::resolve(folder, std::string(prefix) + uniquePart() + std::string(suffix));
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    path =
+        win32_path::resolve(folder, wide(std::string(prefix) + uniquePart() + std::string(suffix)));
+    HANDLE file = ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return Handle(file);
     const DWORD error = ::GetLastError();
@@ -126,19 +170,33 @@ std::string processFolder() {
   }
 }
 
-// The user's temporary folder (GetTempPathA: %TMP%, else %TEMP%, else %USERPROFILE%), whose
-// access is the user's own.
-std::string temporaryFolder() {
-  std::vector<char> buffer(MAX_PATH + 2);
-  const DWORD length = ::GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
+// The user's temporary folder (GetTempPathW: %TMP%, else %TEMP%, else %USERPROFILE%), whose
+// access is the user's own. Its path goes on in the ANSI code page, to the wallpaper call too:
+// a folder with a character outside the code page goes by its short name, and when that has
+// one as well, the temporary files go to `fallback`.
+std::string temporaryFolder(const std::string& fallback) {
+  std::vector<wchar_t> buffer(MAX_PATH + 2);
+  const DWORD length = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
   if (length == 0 || length >= buffer.size()) throw Error("Cannot find the temporary folder");
-  return win32_path::withoutTrailingSeparators(std::string_view(buffer.data(), length));
+  bool substituted = false;
+  std::string folder =
+      ansi(win32_path::withoutTrailingSeparators({buffer.data(), length}), &substituted);
+  if (!substituted) return folder;
+  std::vector<wchar_t> shortName(MAX_PATH + 2);
+  const DWORD shortLength =
+      ::GetShortPathNameW(buffer.data(), shortName.data(), static_cast<DWORD>(shortName.size()));
+  if (shortLength > 0 && shortLength < shortName.size()) {
+    folder =
+        ansi(win32_path::withoutTrailingSeparators({shortName.data(), shortLength}), &substituted);
+    if (!substituted) return folder;
+  }
+  return fallback;
 }
 
 class Win32FolderSearch : public FolderSearch {
  public:
-  explicit Win32FolderSearch(const std::string& pattern)
-      : search_(::FindFirstFileA(pattern.c_str(), &data_)) {}
+  explicit Win32FolderSearch(const std::wstring& pattern)
+      : search_(::FindFirstFileW(systemPath(pattern).c_str(), &data_)) {}
   ~Win32FolderSearch() override {
     if (search_ != INVALID_HANDLE_VALUE) ::FindClose(search_);
   }
@@ -147,10 +205,10 @@ class Win32FolderSearch : public FolderSearch {
 
   std::optional<SearchRecord> next() override {
     if (search_ == INVALID_HANDLE_VALUE) return std::nullopt;
-    if (!first_ && !::FindNextFileA(search_, &data_)) return std::nullopt;
+    if (!first_ && !::FindNextFileW(search_, &data_)) return std::nullopt;
     first_ = false;
     SearchRecord record;
-    record.name = data_.cFileName;
+    record.name = ansi(data_.cFileName);
     // The six attribute bits the seam names are the system's own; the others are left out.
     record.attributes = data_.dwFileAttributes & 63;
     record.size = (std::uint64_t{data_.nFileSizeHigh} << 32) | data_.nFileSizeLow;
@@ -161,40 +219,41 @@ class Win32FolderSearch : public FolderSearch {
   }
 
  private:
-  WIN32_FIND_DATAA data_{};
+  WIN32_FIND_DATAW data_{};
   HANDLE search_;
   bool first_ = true;
 };
 
 }  // namespace
 
-HostFileSystem::HostFileSystem() : folder_(processFolder()), temporaryFiles_(temporaryFolder()) {}
+HostFileSystem::HostFileSystem() : HostFileSystem(processFolder()) {}
 
 HostFileSystem::HostFileSystem(std::string currentFolder, std::string temporaryFiles)
-    : folder_(win32_path::withoutTrailingSeparators(currentFolder)),
-      temporaryFiles_(win32_path::withoutTrailingSeparators(
-          temporaryFiles.empty() ? temporaryFolder() : temporaryFiles)) {}
+    : folder_(ansi(win32_path::withoutTrailingSeparators(wide(currentFolder)))),
+      temporaryFiles_(temporaryFiles.empty()
+                          ? temporaryFolder(folder_)
+                          : ansi(win32_path::withoutTrailingSeparators(wide(temporaryFiles)))) {}
 
 char HostFileSystem::separator() const {
-  return win32_path::kSeparator;
+  return static_cast<char>(win32_path::kSeparator);
 }
 
 std::string HostFileSystem::resolve(std::string_view name) const {
-  return win32_path::resolve(folder_, name);
+  return ansi(widePath(folder_, name));
 }
 
 bool HostFileSystem::fileExists(std::string_view name) const {
-  const std::string path = resolve(name);
+  const std::wstring path = widePath(folder_, name);
   if (win32_path::isDevicePath(path)) return false;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::optional<std::int64_t> HostFileSystem::lastWriteTime(std::string_view name) const {
-  const std::string path = resolve(name);
+  const std::wstring path = widePath(folder_, name);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (win32_path::isDevicePath(path) ||
-      !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+      !::GetFileAttributesExW(systemPath(path).c_str(), GetFileExInfoStandard, &data))
     return std::nullopt;
   return win32_path::secondsSince1970((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                                       data.ftLastWriteTime.dwLowDateTime);
@@ -203,14 +262,14 @@ std::optional<std::int64_t> HostFileSystem::lastWriteTime(std::string_view name)
 std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                                                    std::size_t maxBytes) const {
   std::uint64_t size = 0;
-  Handle file(openDiskFile(resolve(name), name, size));
+  Handle file(openDiskFile(widePath(folder_, name), name, size));
   return readToEnd(size, maxBytes,
                    [&](std::span<std::uint8_t> rest) { return readInto(file.get(), rest); });
 }
 
 FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {
   std::uint64_t size = 0;
-  Handle file(openDiskFile(resolve(name), name, size));
+  Handle file(openDiskFile(widePath(folder_, name), name, size));
   FileStart start{
       std::vector<std::uint8_t>(static_cast<std::size_t>(std::min<std::uint64_t>(count, size))),
       size};
@@ -219,18 +278,24 @@ FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count
 }
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
-  const std::string path = resolve(name);
-  std::string temp;
+  const std::wstring path = widePath(folder_, name);
+  // A file the user made read-only cannot be written in place; the rename must not replace
+  // it either.
+  const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw FileCreateError(std::string(name));
+  std::wstring temp;
   Handle file = createNewFile(win32_path::folderPart(path), kReplacementPrefix, "", temp);
   if (!file.valid()) throw FileCreateError(std::string(name));
+  temp = systemPath(temp);
   const bool written = writeAll(file.get(), content) && ::FlushFileBuffers(file.get());
   if (!file.close() || !written) {
-    ::DeleteFileA(temp.c_str());
+    ::DeleteFileW(temp.c_str());
     throw WriteError();
   }
-  if (!::MoveFileExA(temp.c_str(), path.c_str(),
+  if (!::MoveFileExW(temp.c_str(), systemPath(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::DeleteFileA(temp.c_str());
+    ::DeleteFileW(temp.c_str());
     throw FileCreateError(std::string(name));
   }
 }
@@ -241,8 +306,8 @@ void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8
 
 void HostFileSystem::writeFilePieces(std::string_view name,
                                      std::span<const std::span<const std::uint8_t>> pieces) {
-  Handle file(::CreateFileA(resolve(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(::CreateFileW(systemPath(widePath(folder_, name)).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw FileCreateError(std::string(name));
   bool written = true;
   for (auto piece : pieces) written = written && writeAll(file.get(), piece);
@@ -250,25 +315,27 @@ void HostFileSystem::writeFilePieces(std::string_view name,
 }
 
 bool HostFileSystem::deleteFile(std::string_view name) {
-  return ::DeleteFileA(resolve(name).c_str()) != 0;
+  return ::DeleteFileW(systemPath(widePath(folder_, name)).c_str()) != 0;
 }
 
 std::string HostFileSystem::temporaryFileTemplate(std::string_view suffix) const {
-  return win32_path::resolve(temporaryFiles_, "murivane-XXXXXX" + std::string(suffix));
+  return ansi(
+      win32_path::resolve(wide(temporaryFiles_), wide("murivane-XXXXXX" + std::string(suffix))));
 }
 
 std::string HostFileSystem::createTemporaryFile(std::string_view suffix) {
-  std::string path;
-  if (!createNewFile(temporaryFiles_, "murivane-", suffix, path).valid())
+  std::wstring path;
+  if (!createNewFile(wide(temporaryFiles_), "murivane-", suffix, path).valid())
     throw FileCreateError(temporaryFileTemplate(suffix));
-  return path;
+  return ansi(path);
 }
 
 std::unique_ptr<FolderSearch> HostFileSystem::startSearch(std::string_view folder,
                                                           std::string_view mask) const {
-  std::string pattern = folder.empty() ? folder_ : resolve(folder);
-  if (pattern.empty() || !win32_path::isSeparator(pattern.back())) pattern += separator();
-  pattern += mask.empty() ? std::string_view("*") : mask;
+  std::wstring pattern = widePath(folder_, folder);
+  if (pattern.empty() || !win32_path::isSeparator(pattern.back()))
+    pattern += win32_path::kSeparator;
+  pattern += mask.empty() ? std::wstring(L"*") : wide(mask);
   return std::make_unique<Win32FolderSearch>(pattern);
 }
 

@@ -113,4 +113,17 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit /*f
   throw Error(code ? failure + ": " + systemMessage(code) : failure);
 }
 
+// Not realised yet: every start runs on its own, and none starts with the session.
+bool Win32Platform::claimFolder(const std::string& /*folder*/) {
+  return true;
+}
+
+bool Win32Platform::startsAtLogin(const std::string& /*folder*/) {
+  return false;
+}
+
+void Win32Platform::setStartAtLogin(const std::string& /*folder*/, bool /*on*/) {
+  throw Error("Starting with the session is not available here");
+}
+
 }  // namespace murivane::win32

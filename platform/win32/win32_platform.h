@@ -33,6 +33,9 @@ class Win32Platform : public Platform {
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  bool claimFolder(const std::string& folder) override;
+  bool startsAtLogin(const std::string& folder) override;
+  void setStartAtLogin(const std::string& folder, bool on) override;
 
  private:
   HostFileSystem files_;

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <map>
 
 #include "platform/error.h"
@@ -21,81 +23,92 @@ using ::testing::StartsWith;
 
 TEST(Win32Paths, RootsAndAbsolutePaths) {
   struct Case {
-    const char* path;
+    const wchar_t* path;
     std::size_t root;
     bool absolute;
   } cases[] = {
-      {"C:\\Pictures", 3, true},
-      {"c:/Pictures", 3, true},
-      {"C:\\", 3, true},
-      {"C:", 2, false},
-      {"C:photo.jpg", 2, false},
-      {"\\\\server\\share\\a.jpg", 15, true},
-      {"\\\\server\\share", 14, true},
-      {"\\\\server", 8, true},
-      {"\\Pictures", 1, false},
-      {"/Pictures", 1, false},
-      {"photo.jpg", 0, false},
-      {"", 0, false},
-      {"1:\\x", 0, false},
-      {"C:.jpg", 2, false},
+      {L"C:\\Pictures", 3, true},
+      {L"c:/Pictures", 3, true},
+      {L"C:\\", 3, true},
+      {L"C:", 2, false},
+      {L"C:photo.jpg", 2, false},
+      {L"\\\\server\\share\\a.jpg", 15, true},
+      {L"\\\\server\\share", 14, true},
+      {L"\\\\server", 8, true},
+      {L"\\Pictures", 1, false},
+      {L"/Pictures", 1, false},
+      {L"photo.jpg", 0, false},
+      {L"", 0, false},
+      {L"1:\\x", 0, false},
+      {L"C:.jpg", 2, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(win32_path::rootLength(c.path), c.root) << c.path;
-    EXPECT_EQ(win32_path::isAbsolute(c.path), c.absolute) << c.path;
+    EXPECT_EQ(win32_path::rootLength(c.path), c.root) << std::filesystem::path(c.path);
+    EXPECT_EQ(win32_path::isAbsolute(c.path), c.absolute) << std::filesystem::path(c.path);
   }
 }
 
 TEST(Win32Paths, NamesResolveAgainstTheFolderAsTheSystemFindsThem) {
   struct Case {
-    const char* folder;
-    const char* name;
-    const char* expected;
+    const wchar_t* folder;
+    const wchar_t* name;
+    const wchar_t* expected;
   } cases[] = {
-      {"C:\\Pictures", "a.jpg", "C:\\Pictures\\a.jpg"},
-      {"C:\\", "a.jpg", "C:\\a.jpg"},
-      {"C:\\Pictures", "", "C:\\Pictures"},
-      {"C:\\Pictures", "D:\\b.gif", "D:\\b.gif"},
-      {"C:\\Pictures", "\\\\server\\share\\c.bmp", "\\\\server\\share\\c.bmp"},
-      {"C:\\Pictures", "\\Other\\d.bmp", "C:\\Other\\d.bmp"},
-      {"\\\\server\\share\\Pictures", "\\e.bmp", "\\\\server\\share\\e.bmp"},
-      {"\\\\server\\share\\Pictures", "f.bmp", "\\\\server\\share\\Pictures\\f.bmp"},
-      {"C:\\Pictures", "D:g.bmp", "D:g.bmp"},
-      {"C:\\Pictures", "sub\\h.bmp", "C:\\Pictures\\sub\\h.bmp"},
+      {L"C:\\Pictures", L"a.jpg", L"C:\\Pictures\\a.jpg"},
+      {L"C:\\", L"a.jpg", L"C:\\a.jpg"},
+      {L"C:\\Pictures", L"", L"C:\\Pictures"},
+      {L"C:\\Pictures", L"D:\\b.gif", L"D:\\b.gif"},
+      {L"C:\\Pictures", L"\\\\server\\share\\c.bmp", L"\\\\server\\share\\c.bmp"},
+      {L"C:\\Pictures", L"\\Other\\d.bmp", L"C:\\Other\\d.bmp"},
+      {L"\\\\server\\share\\Pictures", L"\\e.bmp", L"\\\\server\\share\\e.bmp"},
+      {L"\\\\server\\share\\Pictures", L"f.bmp", L"\\\\server\\share\\Pictures\\f.bmp"},
+      {L"C:\\Pictures", L"D:g.bmp", L"D:g.bmp"},
+      {L"C:\\Pictures", L"sub\\h.bmp", L"C:\\Pictures\\sub\\h.bmp"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(win32_path::resolve(c.folder, c.name), c.expected) << c.folder << " + " << c.name;
+    EXPECT_EQ(win32_path::resolve(c.folder, c.name), c.expected)
+        << std::filesystem::path(c.folder) << " + " << std::filesystem::path(c.name);
 }
 
 TEST(Win32Paths, FolderPartsAndTrailingSeparators) {
   struct Case {
-    const char* path;
-    const char* folder;
-    const char* trimmed;
+    const wchar_t* path;
+    const wchar_t* folder;
+    const wchar_t* trimmed;
   } cases[] = {
-      {"C:\\a\\b.txt", "C:\\a", "C:\\a\\b.txt"},
-      {"C:\\b.txt", "C:\\", "C:\\b.txt"},
-      {"C:\\a\\", "C:\\a", "C:\\a"},
-      {"C:\\", "C:\\", "C:\\"},
-      {"C:\\a\\\\", "C:\\a", "C:\\a"},
-      {"\\\\server\\share\\x.dat", "\\\\server\\share\\", "\\\\server\\share\\x.dat"},
-      {"\\\\server\\share\\", "\\\\server\\share\\", "\\\\server\\share\\"},
+      {L"C:\\a\\b.txt", L"C:\\a", L"C:\\a\\b.txt"},
+      {L"C:\\b.txt", L"C:\\", L"C:\\b.txt"},
+      {L"C:\\a\\", L"C:\\a", L"C:\\a"},
+      {L"C:\\", L"C:\\", L"C:\\"},
+      {L"C:\\a\\\\", L"C:\\a", L"C:\\a"},
+      {L"\\\\server\\share\\x.dat", L"\\\\server\\share\\", L"\\\\server\\share\\x.dat"},
+      {L"\\\\server\\share\\", L"\\\\server\\share\\", L"\\\\server\\share\\"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(win32_path::folderPart(c.path), c.folder) << c.path;
-    EXPECT_EQ(win32_path::withoutTrailingSeparators(c.path), c.trimmed) << c.path;
+    EXPECT_EQ(win32_path::folderPart(c.path), c.folder) << std::filesystem::path(c.path);
+    EXPECT_EQ(win32_path::withoutTrailingSeparators(c.path), c.trimmed)
+        << std::filesystem::path(c.path);
   }
 }
 
 TEST(Win32Paths, DeviceNamesWhateverTheirCaseExtensionOrFolder) {
-  for (const char* device :
-       {"CON", "con", "NUL.jpg", "nul.tar.gz", "C:\\Pictures\\aux.bmp", "COM1", "com9.gif", "LPT1",
-        "lpt0.jpg", "PRN", "CONIN$", "conout$", "CON .jpg", "nul.", "COM\xB9.jpg",
-        "\\\\.\\PhysicalDrive0", "\\\\?\\C:\\a.jpg", "C:nul", "sub/NUL.bmp"})
-    EXPECT_TRUE(win32_path::isDevicePath(device)) << device;
-  for (const char* file : {"console.jpg", "CONS", "COM10.jpg", "COM.bmp", "LPT.gif", "a.con",
-                           "nul\\x.jpg", "\\\\server\\share\\c.jpg", "NULL.bmp", "COMA.jpg"})
-    EXPECT_FALSE(win32_path::isDevicePath(file)) << file;
+  for (const wchar_t* device :
+       {L"CON", L"con", L"NUL.jpg", L"nul.tar.gz", L"C:\\Pictures\\aux.bmp", L"COM1", L"com9.gif",
+        L"LPT1", L"lpt0.jpg", L"PRN", L"CONIN$", L"conout$", L"CON .jpg", L"nul.", L"COM\u00B9.jpg",
+        L"\\\\.\\PhysicalDrive0", L"\\\\?\\C:\\a.jpg", L"C:nul", L"sub/NUL.bmp"})
+    EXPECT_TRUE(win32_path::isDevicePath(device)) << std::filesystem::path(device);
+  for (const wchar_t* file :
+       {L"console.jpg", L"CONS", L"COM10.jpg", L"COM.bmp", L"LPT.gif", L"a.con", L"nul\\x.jpg",
+        L"\\\\server\\share\\c.jpg", L"NULL.bmp", L"COMA.jpg"})
+    EXPECT_FALSE(win32_path::isDevicePath(file)) << std::filesystem::path(file);
+}
+
+TEST(Win32Paths, LongPathsTakeTheExtendedForm) {
+  EXPECT_EQ(win32_path::extendedLength(L"C:\\a\\b.dat"), L"\\\\?\\C:\\a\\b.dat");
+  EXPECT_EQ(win32_path::extendedLength(L"\\\\server\\share\\b.dat"),
+            L"\\\\?\\UNC\\server\\share\\b.dat");
+  for (const wchar_t* kept : {L"\\\\?\\C:\\a", L"\\\\.\\COM1", L"a\\b", L"\\a", L"C:a"})
+    EXPECT_EQ(win32_path::extendedLength(kept), kept) << std::filesystem::path(kept);
 }
 
 TEST(Win32Paths, FileTimesBecomeSecondsSince1970) {
@@ -149,6 +162,96 @@ TEST_F(Win32FilesTest, ReplacingLeavesOnlyTheNewFile) {
   }
 }
 
+TEST_F(Win32FilesTest, AReadOnlyFileIsNotReplacedAndTheFailureIsReported) {
+  folder.write("Murivane.Dat", "old");
+  const std::string path = folder.file("Murivane.Dat");
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  try {
+    files.replaceFile("Murivane.Dat", std::vector<std::uint8_t>{'n', 'e', 'w'});
+    ADD_FAILURE();
+  } catch (const FileCreateError& e) {
+    EXPECT_STREQ(e.what(), "Cannot create file Murivane.Dat");
+  }
+  EXPECT_EQ(folder.read("Murivane.Dat"), "old");
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY,
+            DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"Murivane.Dat"});
+}
+
+// A folder whose path is at least `length` characters long, made of nested folders inside
+// `base`; removed again with what it holds.
+class LongFolder {
+ public:
+  LongFolder(const std::string& base, std::size_t length) : path_(base) {
+    while (path_.size() < length) {
+      path_ += '\\';
+      path_.append(std::min<std::size_t>(60, length + 1 - path_.size()), 'f');
+      CreateDirectoryW(extended(path_).c_str(), nullptr);
+      made_.push_back(path_);
+    }
+  }
+  ~LongFolder() {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((extended(path_) + L"\\*").c_str(), &data);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &data))
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileW((extended(path_) + L"\\" + data.cFileName).c_str());
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
+      RemoveDirectoryW(extended(*folder).c_str());
+  }
+  const std::string& str() const { return path_; }
+  static std::wstring extended(const std::string& path) {
+    return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> made_;
+};
+
+// From a folder where the save's temporary name passes MAX_PATH, and from one where the list
+// file's own name does.
+TEST_F(Win32FilesTest, LongFoldersKeepTheirFiles) {
+  for (std::size_t length : {245u, 300u}) {
+    LongFolder deep(folder.str(), length);
+    HostFileSystem files(deep.str(), temporary.str());
+    const std::vector<std::uint8_t> content{'l', 'i', 's', 't'};
+    files.writeFile("Murivane.ini", content);
+    files.replaceFile("Murivane.Dat", content);
+    files.replaceFile("Murivane.Dat", content);
+    EXPECT_TRUE(files.fileExists("Murivane.Dat")) << length;
+    EXPECT_EQ(files.readFile("Murivane.Dat", 100), content) << length;
+    EXPECT_EQ(files.readFileStart(deep.str() + "\\Murivane.ini", 2).bytes,
+              (std::vector<std::uint8_t>{'l', 'i'}));
+    EXPECT_TRUE(files.lastWriteTime("Murivane.Dat")) << length;
+    std::vector<std::string> names;
+    for (auto search = files.startSearch("", "*"); auto entry = search->next();)
+      names.push_back(entry->name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Murivane.Dat", "Murivane.ini"}));
+    EXPECT_TRUE(files.deleteFile("Murivane.ini")) << length;
+  }
+}
+
+// The user's temporary folder named in characters outside the ANSI code page: the temporary
+// files still get a name the rest of the program can open.
+TEST_F(Win32FilesTest, ATemporaryFolderOutsideTheCodePageStillTakesTemporaryFiles) {
+  const std::wstring outside =
+      std::filesystem::path(temporary.str()).wstring() + L"\\\u0e17\u0e14\u0e2a\u0e2d\u0e1a";
+  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+  wchar_t saved[MAX_PATH + 2];
+  const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 2);
+  SetEnvironmentVariableW(L"TMP", outside.c_str());
+  HostFileSystem files(folder.str());
+  SetEnvironmentVariableW(L"TMP", savedLength ? saved : nullptr);
+  const std::string path = files.createTemporaryFile(".bmp");
+  EXPECT_EQ(path.find('?'), std::string::npos) << path;
+  files.writeFile(path, std::vector<std::uint8_t>{'B', 'M'});
+  EXPECT_EQ(files.readFile(path, 10), (std::vector<std::uint8_t>{'B', 'M'}));
+  EXPECT_TRUE(files.deleteFile(path));
+}
+
 TEST_F(Win32FilesTest, TemporaryFilesAreNewAndUniqueInTheTemporaryFolder) {
   const std::string first = files.createTemporaryFile(".bmp");
   const std::string second = files.createTemporaryFile(".bmp");
@@ -185,12 +288,36 @@ TEST_F(Win32FilesTest, SearchHandsOverTheSystemsAttributesSizeAndTime) {
   EXPECT_FALSE(files.startSearch(folder.file("gone") + "\\", "*")->next());
 }
 
+// Run alone under the Japanese locale (code page 932): 発表 ends in a trail byte equal to "\".
+TEST(Cp932Files, AFolderEndingInATrailByteLikeTheSeparatorKeepsItsFiles) {
+  ASSERT_EQ(GetACP(), 932u);
+  testing::TempFolder parent;
+  const std::string name = "\x94\xAD\x95\x5C";
+  const std::string folder = parent.str() + "\\" + name;
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  HostFileSystem files(folder + "\\", parent.str());
+  EXPECT_EQ(files.currentFolder(), folder);
+  EXPECT_EQ(files.resolve("Murivane.Dat"), folder + "\\Murivane.Dat");
+  files.replaceFile("Murivane.Dat", std::vector<std::uint8_t>{'l'});
+  files.writeFile("a.bmp", std::vector<std::uint8_t>{'B'});
+  EXPECT_NE(GetFileAttributesA((folder + "\\Murivane.Dat").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA((folder + "\\a.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA((folder + "Murivane.Dat").c_str()), INVALID_FILE_ATTRIBUTES);
+  std::vector<std::string> found;
+  for (auto search = files.startSearch(folder, "*.bmp"); auto entry = search->next();)
+    found.push_back(entry->name);
+  EXPECT_EQ(found, std::vector<std::string>{"a.bmp"});
+  EXPECT_TRUE(files.fileExists("..\\" + name + "\\a.bmp"));
+}
+
 TEST(Win32Files, TheCurrentFolderIsTheProcesssOwn) {
   char buffer[MAX_PATH];
   const DWORD length = GetCurrentDirectoryA(MAX_PATH, buffer);
   ASSERT_GT(length, 0u);
   HostFileSystem files;
-  EXPECT_EQ(files.currentFolder(), win32_path::withoutTrailingSeparators({buffer, length}));
+  std::string folder(buffer, length);
+  if (folder.size() > 3 && folder.ends_with('\\')) folder.pop_back();
+  EXPECT_EQ(files.currentFolder(), folder);
   EXPECT_EQ(files.separator(), '\\');
 }
 

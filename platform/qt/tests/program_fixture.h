@@ -98,21 +98,26 @@ class ProgramTest : public DesktopTest {
     save("Murivane.ini", "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
   }
 
-  void start(std::map<std::string, std::string> overrides = {}) {
-    std::map<std::string, std::string> environment{
-        {"DISPLAY", screen().display()},
-        {"QT_QPA_PLATFORM", "xcb"},
-        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/murivane-test-bus"},
-        {"HOME", path("home")},
-        {"XDG_DATA_HOME", path("home/data")},
-        {"XDG_RUNTIME_DIR", path("run")},
-        {"XDG_CURRENT_DESKTOP", ""},
-        {"DESKTOP_SESSION", ""},
-        {"WAYLAND_DISPLAY", ""},
-        {"ASAN_OPTIONS", "detect_leaks=0"}};
-    overrides.merge(environment);
-    program = std::make_unique<ChildProcess>(std::vector<std::string>{MURIVANE_PROGRAM}, overrides,
-                                             path("pictures"));
+  // The program started in the picture folder, or where `workingFolder` says, with these
+  // arguments.
+  void start(std::map<std::string, std::string> overrides = {},
+             std::vector<std::string> arguments = {}, std::string workingFolder = {}) {
+    overrides.merge(programEnvironment());
+    arguments.insert(arguments.begin(), MURIVANE_PROGRAM);
+    program = std::make_unique<ChildProcess>(
+        arguments, overrides, workingFolder.empty() ? path("pictures") : workingFolder);
+  }
+  std::map<std::string, std::string> programEnvironment() {
+    return {{"DISPLAY", screen().display()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/murivane-test-bus"},
+            {"HOME", path("home")},
+            {"XDG_DATA_HOME", path("home/data")},
+            {"XDG_RUNTIME_DIR", path("run")},
+            {"XDG_CURRENT_DESKTOP", ""},
+            {"DESKTOP_SESSION", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
   }
   XWindowId mainWindow(int ms = 10000) {
     XWindowId window = 0;

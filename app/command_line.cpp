@@ -1,0 +1,87 @@
+#include "app/command_line.h"
+
+#include <murivane_version.h>
+
+namespace murivane {
+namespace {
+
+constexpr int kExitBadUsage = 2;
+constexpr int kExitNoSuchFolder = 1;
+
+bool isOption(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-';
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(std::span<const std::string> arguments, CommandLineStyle style) {
+  CommandLine line;
+  bool optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded &&
+               (argument == "--help" || (style == CommandLineStyle::Windows && argument == "/?"))) {
+      return {CommandLine::Action::Help, {}};
+    } else if (!optionsEnded && argument == "--version") {
+      return {CommandLine::Action::Version, {}};
+    } else if (!optionsEnded && isOption(argument)) {
+      return {CommandLine::Action::BadUsage, {}};
+    } else if (line.folder) {
+      return {CommandLine::Action::BadUsage, {}};
+    } else {
+      line.folder = argument;
+    }
+  }
+  return line;
+}
+
+std::string usageText(CommandLineStyle style) {
+  const bool windows = style == CommandLineStyle::Windows;
+  std::string text = windows ? "Usage: Murivane.exe [FOLDER]\r\n" : "Usage: murivane [FOLDER]\n";
+  const char* end = windows ? "\r\n" : "\n";
+  for (const char* line :
+       {"Changes the desktop wallpaper at an interval, through the pictures of FOLDER",
+        "(the current folder when none is given), which also keeps the picture list",
+        "Murivane.Dat and the settings Murivane.ini.", "",
+        windows ? "  --help, /?  show this help and end" : "  --help     show this help and end",
+        windows ? "  --version   show the version and end"
+                : "  --version  show the version and end"}) {
+    text += line;
+    text += end;
+  }
+  return text;
+}
+
+std::string versionText() {
+  return std::string("murivane ") + MURIVANE_VERSION + "\n";
+}
+
+std::string noSuchFolderText(std::string_view folder) {
+  return "murivane: " + std::string(folder) + ": no such folder\n";
+}
+
+std::optional<int> handleCommandLine(std::span<const std::string> arguments, CommandLineStyle style,
+                                     const CommandLineHost& host) {
+  const CommandLine line = parseCommandLine(arguments, style);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      host.show(usageText(style), false);
+      return 0;
+    case CommandLine::Action::Version:
+      host.show(versionText(), false);
+      return 0;
+    case CommandLine::Action::BadUsage:
+      host.show(usageText(style), true);
+      return kExitBadUsage;
+    case CommandLine::Action::Run:
+      break;
+  }
+  if (line.folder && (line.folder->empty() || !host.enterFolder(*line.folder))) {
+    host.show(noSuchFolderText(*line.folder), true);
+    return kExitNoSuchFolder;
+  }
+  return std::nullopt;
+}
+
+}  // namespace murivane

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "support/main_window_fixture.h"
+
+namespace murivane::testing {
+namespace {
+
+using InstanceTest = MainWindowTest;
+
+// A second start on the folder, while the first runs in the tray: the first comes back as a
+// click on its tray icon brings it, the second ends at once and touches none of the files.
+TEST_F(InstanceTest, SecondStartOnTheFolderHandsOverAndLeavesTheFilesAlone) {
+  pictures.write("a.bmp", "BM");
+  writeSettings("[General]\r\nAuto=1\r\n");
+  FakePlatform second(pictures.str(), temporary.str(), fake.sharedSession());
+  runWholeProgram([&] {
+    fake.advance(20);
+    ASSERT_FALSE(window().visible());
+    ASSERT_TRUE(fake.trayIcon().visible());
+    second.setUserSession([] { ADD_FAILURE() << "the second start ran its message loop"; });
+    EXPECT_EQ(runProgram(second), 0);
+    EXPECT_TRUE(window().visible());
+    EXPECT_FALSE(fake.trayIcon().visible());
+    EXPECT_FALSE(pictures.exists("Murivane.Dat"));  // the second wrote nothing
+    window().close();
+  });
+  EXPECT_TRUE(pictures.exists("Murivane.Dat"));
+  EXPECT_EQ(second.wallpapers().size(), 0u);
+  EXPECT_THROW(second.window("Form1"), std::logic_error);
+}
+
+// Another folder runs side by side, in the same session.
+TEST_F(InstanceTest, AnotherFolderRunsSideBySide) {
+  TempFolder otherPictures;
+  FakePlatform other(otherPictures.str(), temporary.str(), fake.sharedSession());
+  bool otherRan = false;
+  runWholeProgram([&] {
+    other.setUserSession([&] {
+      otherRan = true;
+      other.window("Form1").close();
+    });
+    EXPECT_EQ(runProgram(other), 0);
+    EXPECT_TRUE(window().visible());
+    window().close();
+  });
+  EXPECT_TRUE(otherRan);
+  EXPECT_TRUE(otherPictures.exists("Murivane.Dat"));
+  EXPECT_TRUE(pictures.exists("Murivane.Dat"));
+}
+
+}  // namespace
+}  // namespace murivane::testing

@@ -86,5 +86,32 @@ TEST(FolderIdentity, EverySpellingOfOneFolderIsTheSameFolder) {
   fs::remove_all(other);
 }
 
+TEST(LoginStart, OneEntryNamesOneFolderAndMovesWithTheTick) {
+  const fs::path first = fs::temp_directory_path() / L"Murivane-Login-A";
+  const fs::path second = fs::temp_directory_path() / L"Murivane-Login-B";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  const std::wstring firstUpper = (fs::temp_directory_path() / L"MURIVANE-LOGIN-A").wstring();
+
+  login_start::setFolder(first.wstring());
+  EXPECT_TRUE(login_start::startsFolder(first.wstring()));
+  EXPECT_TRUE(login_start::startsFolder(firstUpper));
+  EXPECT_FALSE(login_start::startsFolder(second.wstring()));
+
+  // Ticked in another folder: the entry moves there.
+  login_start::setFolder(second.wstring());
+  EXPECT_FALSE(login_start::startsFolder(first.wstring()));
+  EXPECT_TRUE(login_start::startsFolder(second.wstring()));
+  // Unticked where it is not: the other folder's entry stays.
+  login_start::removeFolder(first.wstring());
+  EXPECT_TRUE(login_start::startsFolder(second.wstring()));
+  login_start::removeFolder(second.wstring());
+  EXPECT_FALSE(login_start::startsFolder(second.wstring()));
+  login_start::removeFolder(second.wstring());
+
+  fs::remove(first);
+  fs::remove(second);
+}
+
 }  // namespace
 }  // namespace murivane::win32

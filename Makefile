@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PICTURES ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps native test-build win32 test desktops run clean format fuzz bench
+.PHONY: all deps native test-build win32 package test desktops run clean format fuzz bench
 
 all: native
 
@@ -24,14 +24,23 @@ WIN32_DEPS := $(CURDIR)/build/win32-deps
 win32: deps
 	scripts/build-win32-deps $(WIN32_DEPS) $(JOBS)
 	cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-	  -DMURIVANE_WIN32_DEPS=$(WIN32_DEPS)/install -DCMAKE_BUILD_TYPE=Release
+	  -DMURIVANE_WIN32_DEPS=$(WIN32_DEPS)/install -DCMAKE_BUILD_TYPE=Release \
+	  -DMURIVANE_PACKAGE_DIR=$(CURDIR)/build/package
 	cmake --build build/win32 -j$(JOBS)
 
-# Both test trees run to the end, so one failing does not hide the other's results.
-test: native test-build win32
+# What a user installs, into build/package/: the Debian package (packaging/debian/) and the
+# Windows zip (packaging/win32/).
+package: deps win32
+	packaging/debian/build-package build/package $(JOBS)
+	cmake --build build/win32 --target package_zip
+
+# Both test trees and the packages' checks run to the end, so one failing does not hide the
+# others' results.
+test: native test-build win32 package
 	status=0; \
 	(cd build/test && ctest --output-on-failure -j$(JOBS)) || status=1; \
 	(cd build/win32 && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	packaging/check-packages build/package || status=1; \
 	exit $$status
 
 # The tier on real desktop components alone (XFCE, MATE, sway, GNOME Shell), one at a time.
@@ -62,9 +71,13 @@ bench: native win32
 run: native
 	@scripts/run-demo "$(PICTURES)"
 
-.PHONY: install
+# Both honour DESTDIR and PREFIX; uninstall removes what the last install put, and nothing else.
+.PHONY: install uninstall
 install: native
-	cmake --install build/native --prefix "$(PREFIX)"
+	packaging/linux/install build/native "$(DESTDIR)" "$(PREFIX)"
+
+uninstall:
+	packaging/linux/uninstall build/native/install_manifest.txt "$(DESTDIR)$(PREFIX)"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

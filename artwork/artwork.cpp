@@ -13,8 +13,6 @@ extern const std::uint8_t murivane_32_png[];
 extern const std::size_t murivane_32_png_size;
 extern const std::uint8_t murivane_48_png[];
 extern const std::size_t murivane_48_png_size;
-extern const std::uint8_t murivane_ico[];
-extern const std::size_t murivane_ico_size;
 }  // namespace data
 
 std::span<const std::uint8_t> sparkleStripBmp() {
@@ -32,10 +30,6 @@ std::span<const std::uint8_t> iconPng(int size) {
     default:
       return {};
   }
-}
-
-std::span<const std::uint8_t> iconIco() {
-  return {data::murivane_ico, data::murivane_ico_size};
 }
 
 }  // namespace murivane::artwork

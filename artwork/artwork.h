@@ -16,7 +16,4 @@ std::span<const std::uint8_t> sparkleStripBmp();
 std::span<const std::uint8_t> iconPng(int size);
 inline constexpr int kIconSizes[] = {16, 32, 48};
 
-// The three sizes in one Windows icon file.
-std::span<const std::uint8_t> iconIco();
-
 }  // namespace murivane::artwork

@@ -1,6 +1,7 @@
 // Draws the program's artwork and writes it into one folder:
 //   sparkle_strip.bmp            the About window's sparkle: 9 frames of 16 x 16, 8 bits
-//   murivane-16.png, -32.png, -48.png and murivane.ico   the program's icon
+//   murivane-16.png ... -256.png    the program's icon at the icon theme's sizes
+//   murivane.ico                  the same for Windows, at 16 to 256 pixels
 // The files are committed; the build embeds them. Run it again only to redraw them:
 //   murivane-make-artwork artwork/
 // Everything is drawn from a few shapes with 8 x 8 supersampling, so the output depends on
@@ -52,11 +53,16 @@ Colour mix(Colour x, Colour y, double t) {
 using Shape = std::function<bool(double, double)>;
 
 constexpr int kSamples = 8;  // per axis and pixel
+// Large icons need fewer samples for the same smoothness, and the artwork test redraws them all.
+constexpr int samplesFor(int size) {
+  return size > 64 ? 4 : kSamples;
+}
 
 // A picture with straight (not premultiplied) alpha, painted shape by shape.
 class Canvas {
  public:
-  explicit Canvas(int size) : size_(size), pixels_(static_cast<std::size_t>(size) * size) {
+  explicit Canvas(int size)
+      : size_(size), samples_(samplesFor(size)), pixels_(static_cast<std::size_t>(size) * size) {
     for (auto& p : pixels_) p.a = 0;
   }
   int size() const { return size_; }
@@ -67,14 +73,14 @@ class Canvas {
     for (int y = 0; y < size_; ++y)
       for (int x = 0; x < size_; ++x) {
         int hits = 0;
-        for (int sy = 0; sy < kSamples; ++sy)
-          for (int sx = 0; sx < kSamples; ++sx)
-            if (shape((x + (sx + 0.5) / kSamples) / size_, (y + (sy + 0.5) / kSamples) / size_))
+        for (int sy = 0; sy < samples_; ++sy)
+          for (int sx = 0; sx < samples_; ++sx)
+            if (shape((x + (sx + 0.5) / samples_) / size_, (y + (sy + 0.5) / samples_) / size_))
               ++hits;
         if (hits == 0) continue;
         Colour c = colourAt((x + 0.5) / size_, (y + 0.5) / size_);
         over(pixels_[static_cast<std::size_t>(y) * size_ + x], c,
-             c.a * hits / (kSamples * kSamples));
+             c.a * hits / (samples_ * samples_));
       }
   }
   void paint(const Shape& shape, Colour colour) {
@@ -90,6 +96,7 @@ class Canvas {
   }
 
   int size_;
+  int samples_;
   std::vector<Colour> pixels_;
 };
 
@@ -329,8 +336,9 @@ Bytes ico(const std::vector<std::pair<int, std::vector<Rgba>>>& images) {
   appendLe16(out, static_cast<unsigned>(images.size()));
   std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
-    out.push_back(static_cast<std::uint8_t>(images[i].first));
-    out.push_back(static_cast<std::uint8_t>(images[i].first));
+    // A width and height of 256 are written as 0.
+    out.push_back(static_cast<std::uint8_t>(images[i].first & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(images[i].first & 0xFF));
     out.insert(out.end(), {0, 0});
     appendLe16(out, 1);
     appendLe16(out, 32);
@@ -461,12 +469,14 @@ int main(int argc, char** argv) {
   try {
     const std::string folder = std::string(argv[1]) + "/";
     writeFile(folder + "sparkle_strip.bmp", sparkleStrip());
-    std::vector<std::pair<int, std::vector<Rgba>>> icons;
-    for (int size : {16, 32, 48}) {
-      icons.emplace_back(size, toRgba(drawIcon(size)));
+    // Each size is drawn on its own grid, never scaled from another: the PNGs at the sizes of
+    // the freedesktop icon theme, the Windows icon at the sizes Explorer and the taskbar ask for.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
       writeFile(folder + "murivane-" + std::to_string(size) + ".png",
-                png(size, icons.back().second));
-    }
+                png(size, toRgba(drawIcon(size))));
+    std::vector<std::pair<int, std::vector<Rgba>>> icons;
+    for (int size : {16, 20, 24, 32, 40, 48, 64, 256})
+      icons.emplace_back(size, toRgba(drawIcon(size)));
     writeFile(folder + "murivane.ico", ico(icons));
   } catch (const std::exception& failure) {
     std::cerr << "murivane-make-artwork: " << failure.what() << "\n";

@@ -63,10 +63,11 @@ void ScanFolder(const FileSystem& files, std::string_view folder, std::string_vi
   }
 }
 
-// One pass over the folder does the work of the three scans: each entry of a large folder is
-// read and looked at once instead of three times.
+// One pass over the folder does the work of the scans: each entry of a large folder is read
+// and looked at once instead of once per mask.
 NameStore listPictures(const FileSystem& files, std::string_view folder) {
-  constexpr std::array<std::string_view, 3> kMasks = {"*.bmp", "*.jpg", "*.gif"};
+  constexpr std::array<std::string_view, 8> kMasks = {"*.bmp",  "*.jpg", "*.jpeg", "*.jpe",
+                                                      "*.jfif", "*.gif", "*.png",  "*.webp"};
   std::array<NameStore, kMasks.size()> groups;
   ScanFolder(files, folder, "*", false, [&](const std::string&, const SearchRecord& entry) {
     for (std::size_t i = 0; i < kMasks.size(); ++i)

@@ -20,9 +20,10 @@ using ScanCallback = std::function<bool(const std::string& folder, const SearchR
 void ScanFolder(const FileSystem& files, std::string_view folder, std::string_view mask,
                 bool descend, const ScanCallback& callback);
 
-// The names the three scans of the folder's pictures find, masks "*.bmp", "*.jpg" and "*.gif"
-// in that order, without subfolders: the BMP files first, then the JPEG files, then the GIF
-// files, each group in the folder's order. No name is marked.
+// The names the scans of the folder's pictures find, masks "*.bmp", "*.jpg", "*.jpeg",
+// "*.jpe", "*.jfif", "*.gif", "*.png" and "*.webp" in that order, without subfolders: the BMP
+// files first, then the JPEG files of each name, then the GIF, PNG and WebP files, each group
+// in the folder's order (the catalogue sorts them by name). No name is marked.
 NameStore listPictures(const FileSystem& files, std::string_view folder);
 
 // The host's wildcard rule on every host: "*" any run, "?" one character, letters without

@@ -2,6 +2,8 @@
 
 #include "catalogue/collation.h"
 #include "imaging/bmp_writer.h"
+#include "imaging/png_decoder.h"
+#include "imaging/webp_decoder.h"
 
 namespace murivane {
 
@@ -16,15 +18,31 @@ std::string extensionKey(std::string_view name) {
 
 std::optional<PictureKind> KindToConvert(std::string_view name) {
   const std::string extension = extensionKey(name);
-  if (extension == ".jpg") return PictureKind::kJpeg;
+  if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe" || extension == ".jfif")
+    return PictureKind::kJpeg;
   if (extension == ".gif") return PictureKind::kGif;
+  if (extension == ".png") return PictureKind::kPng;
+  if (extension == ".webp") return PictureKind::kWebP;
   return std::nullopt;
+}
+
+Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
+                          const JpegSettings& jpeg) {
+  switch (kind) {
+    case PictureKind::kPng:
+      return DecodePngFile(files, name);
+    case PictureKind::kWebP:
+      return DecodeWebPFile(files, name);
+    default:
+      return DecodeJpegFile(files, name, jpeg);
+  }
 }
 
 void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state) {
-  if (kind == PictureKind::kJpeg) {
-    state.bitmap = std::make_shared<const Bitmap>(DecodeJpegFile(files, name, state.jpeg));
+  if (kind != PictureKind::kGif) {
+    state.bitmap =
+        std::make_shared<const Bitmap>(DecodeStillPicture(files, name, kind, state.jpeg));
     return;
   }
   state.gif.LoadFromFile(files, name);

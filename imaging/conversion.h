@@ -13,16 +13,16 @@
 namespace murivane {
 
 // The pictures the wallpaper call cannot take as they are.
-enum class PictureKind { kJpeg, kGif };
+enum class PictureKind { kJpeg, kGif, kPng, kWebP };
 
 // The key that picks a picture's reader: the entry's extension from its last "." on, with
 // A to Z folded as names are (whatever the host's locale); empty when there is no dot or a
 // "\" or ":" follows it, which then belongs to a folder.
 std::string extensionKey(std::string_view name);
 
-// The kind of an entry that must be converted, by its extension key: ".JPG" is JPEG, ".GIF"
-// is GIF. Every other name, BMP files among them, goes to the wallpaper call unconverted and
-// gives none.
+// The kind of an entry that must be converted, by its extension key: ".JPG", ".JPEG", ".JPE"
+// and ".JFIF" are JPEG, ".GIF" is GIF, ".PNG" is PNG, ".WEBP" is WebP. Every other name, BMP
+// files among them, goes to the wallpaper call unconverted and gives none.
 std::optional<PictureKind> KindToConvert(std::string_view name);
 
 // What the conversion keeps from start-up to exit.
@@ -39,9 +39,16 @@ struct ConversionState {
   void release();
 };
 
-// Decodes the picture into state.bitmap: a JPEG as DecodeJpegFile gives it, a GIF as the
-// 1-, 4- or 8-bit bitmap of its frame 0 alone. Fails with the decoders' errors (FileOpenError,
-// ReadError, JpegError, the GIF reader's InvalidGraphicOperation).
+// Decodes a JPEG, PNG or WebP file as its decoder gives it (DecodeJpegFile, DecodePngFile,
+// DecodeWebPFile: the right way up, transparency over black; a WebP's first frame), for the
+// wallpaper and the viewer alike. Not for GIF, whose frames the GIF holder keeps.
+Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
+                          const JpegSettings& jpeg);
+
+// Decodes the picture into state.bitmap: a JPEG, PNG or WebP as DecodeStillPicture gives it, a
+// GIF as the 1-, 4- or 8-bit bitmap of its frame 0 alone. Fails with the decoders' errors
+// (FileOpenError, ReadError, JpegError, PngError, WebPError, the GIF reader's
+// InvalidGraphicOperation).
 void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state);
 

@@ -3,9 +3,11 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "imaging/orientation.h"
 #include "imaging/picture_file.h"
 
 // The library's headers need FILE and size_t declared first.
@@ -76,6 +78,15 @@ struct Session {
   }
 };
 
+// The orientation of the first APP1 segment that holds an Exif block; 1 without one.
+Orientation exifOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next)
+    if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
+        std::memcmp(marker->data, "Exif\0\0", 6) == 0)
+      return ExifOrientation({marker->data, marker->data_length});
+  return 1;
+}
+
 bool isFourChannel(J_COLOR_SPACE space) {
   return space == JCS_CMYK || space == JCS_YCCK;
 }
@@ -139,6 +150,8 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
   session.run([&] {
     session.create();
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    // APP1 holds the Exif block with the orientation; the library keeps it until destroyed.
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     chooseOutput(cinfo, settings.eightBitMode);
     jpeg_calc_output_dimensions(&cinfo);
@@ -164,7 +177,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
         cmykToBgr(cmykRow.data(), bitmap.row(y).data(), cinfo.output_width, cinfo.saw_Adobe_marker);
     }
   });
-  return bitmap;
+  return Oriented(std::move(bitmap), exifOrientation(cinfo));
 }
 
 namespace {

@@ -48,7 +48,8 @@ inline JpegSettings jpegSettingsForDisplay(int bitsPerPixel) {
 // - three-channel files give a 24-bit bitmap, or in the 8-bit mode an 8-bit one with at most
 //   236 colours chosen by two-pass quantization;
 // - gray files give an 8-bit bitmap over 236 gray levels from black to white;
-// - CMYK and YCCK files give a 24-bit bitmap, converted to RGB, in either mode.
+// - CMYK and YCCK files give a 24-bit bitmap, converted to RGB, in either mode;
+// - an Exif orientation (APP1) turns the picture the right way up (see Oriented).
 // Library warnings are ignored, so truncated data still gives a picture. Throws JpegError, or
 // Error "JPEG error: more than 300 scans" for a file of more than kMaxJpegScans scans.
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings);

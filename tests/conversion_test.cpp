@@ -16,15 +16,19 @@ namespace {
 using testing::EncodeJpeg;
 using testing::Pattern;
 
-TEST(Conversion, OnlyJpgAndGifExtensionsAreConverted) {
+TEST(Conversion, EveryJpegNameGifPngAndWebPAreConverted) {
   struct Case {
     const char* name;
     std::optional<PictureKind> kind;
   };
-  for (auto c :
-       {Case{"Beach.jpg", PictureKind::kJpeg}, Case{"Photo.Jpg", PictureKind::kJpeg},
-        Case{"a.b.JPG", PictureKind::kJpeg}, Case{"photo.jpeg", std::nullopt},
-        Case{"x.bmp", std::nullopt}, Case{"jpg", std::nullopt}, Case{"x.jpg.bmp", std::nullopt}})
+  for (auto c : {Case{"Beach.jpg", PictureKind::kJpeg}, Case{"Photo.Jpg", PictureKind::kJpeg},
+                 Case{"a.b.JPG", PictureKind::kJpeg}, Case{"photo.jpeg", PictureKind::kJpeg},
+                 Case{"photo.JPE", PictureKind::kJpeg}, Case{"photo.Jfif", PictureKind::kJpeg},
+                 Case{"a.GIF", PictureKind::kGif}, Case{"a.PnG", PictureKind::kPng},
+                 Case{"a.webp", PictureKind::kWebP}, Case{"a.WEBP", PictureKind::kWebP},
+                 Case{"x.bmp", std::nullopt}, Case{"jpg", std::nullopt},
+                 Case{"x.jpg.bmp", std::nullopt}, Case{"x.jpegs", std::nullopt},
+                 Case{"x.png.txt", std::nullopt}, Case{"dir.png\\x", std::nullopt}})
     EXPECT_EQ(KindToConvert(c.name), c.kind) << c.name;
 }
 

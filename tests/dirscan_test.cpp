@@ -150,10 +150,12 @@ TEST_F(DirscanTest, FailureInTheCallbackEndsTheScanAndPassesOn) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(DirscanTest, PicturesAreListedBitmapsFirstThenJpegsThenGifs) {
-  for (const char* name : {"c.gif", "b.jpg", "a.bmp", "d.png", "e.BMP", "f.Gif"})
+TEST_F(DirscanTest, PicturesAreListedByKindInTheScansOrder) {
+  for (const char* name : {"c.gif", "b.jpg", "a.bmp", "d.png", "e.BMP", "f.Gif", "g.jpeg", "h.JPE",
+                           "i.Jfif", "j.WEBP", "k.tif", "l.jpeg.txt", "m.pngx"})
     folder.write(name, "x");
   std::filesystem::create_directory(folder / "g.bmp");
+  std::filesystem::create_directory(folder / "z.png");
   const std::vector<CheckListLine> listed = testing::linesOf(listPictures(files, folder.str()));
   std::vector<std::string> found;
   for (const CheckListLine& line : listed) {
@@ -161,11 +163,14 @@ TEST_F(DirscanTest, PicturesAreListedBitmapsFirstThenJpegsThenGifs) {
     EXPECT_FALSE(line.checked) << line.text;
   }
   // Within a group the folder's order holds, which is the file system's.
-  ASSERT_EQ(found.size(), 5u);
+  ASSERT_EQ(found.size(), 10u);
   EXPECT_THAT(std::vector(found.begin(), found.begin() + 2),
               UnorderedElementsAre("a.bmp", "e.BMP"));
-  EXPECT_EQ(found[2], "b.jpg");
-  EXPECT_THAT(std::vector(found.begin() + 3, found.end()), UnorderedElementsAre("c.gif", "f.Gif"));
+  EXPECT_THAT(std::vector(found.begin() + 2, found.begin() + 6),
+              ElementsAre("b.jpg", "g.jpeg", "h.JPE", "i.Jfif"));
+  EXPECT_THAT(std::vector(found.begin() + 6, found.begin() + 8),
+              UnorderedElementsAre("c.gif", "f.Gif"));
+  EXPECT_THAT(std::vector(found.begin() + 8, found.end()), ElementsAre("d.png", "j.WEBP"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
+#include "imaging/png_decoder.h"
+#include "imaging/webp_decoder.h"
 #include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
 #include "support/temp_folder.h"
@@ -52,6 +54,13 @@ std::vector<Kind> kinds() {
       {"x.gif", [](const FileSystem& f, const std::string& n) { TGIFImage().LoadFromFile(f, n); },
        testing::text("GIF89a"), testing::text("GIF88a"), "Unknown GIF version",
        TGIFImage::kMaxFileBytes},
+      {"x.png", [](const FileSystem& f, const std::string& n) { DecodePngFile(f, n); },
+       Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, testing::text("\x89PNG\r\n\x1A\r"),
+       "PNG error: invalid signature", kMaxPngFileBytes},
+      {"x.webp", [](const FileSystem& f, const std::string& n) { DecodeWebPFile(f, n); },
+       Bytes{'R', 'I', 'F', 'F', 0x10, 0, 0, 0, 'W', 'E', 'B', 'P'},
+       Bytes{'R', 'I', 'F', 'F', 0x10, 0, 0, 0, 'W', 'A', 'V', 'E'}, "WebP error: bitstream error",
+       kMaxWebPFileBytes},
       {"x.bmp", [](const FileSystem& f, const std::string& n) { decodeBmpFile(f, n); }, bmp,
        testing::text("MB"), "Not a bitmap file", kMaxBmpFileBytes},
       {"huge.bmp", [](const FileSystem& f, const std::string& n) { decodeBmpFile(f, n); }, bmp,

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "imaging/bmp_reader.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
@@ -77,6 +78,48 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
   // Nothing of the last picture is held between ticks.
   EXPECT_EQ(form->conversion().bitmap, nullptr);
   EXPECT_TRUE(form->conversion().gif.GetEmpty());
+}
+
+// The new kinds go the same way: PNG and WebP (transparency over black, a WebP animation's
+// first frame, an Exif orientation applied) and JPEG files of every name.
+TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp) {
+  // The rotation starts at the second entry: the first comes last.
+  const std::vector<std::pair<std::string, std::string>> entries{
+      {"orientation/orientation3.jpg", "a.JPE"},  {"png/rgba8.png", "b.png"},
+      {"webp/animated.webp", "c.WebP"},           {"png/exif_orientation6.png", "d.PNG"},
+      {"orientation/orientation8.jpg", "e.jpeg"}, {"orientation/orientation6.jpg", "f.jfif"}};
+  std::vector<CheckListLine> list;
+  for (const auto& [fixture, name] : entries) {
+    const std::size_t slash = fixture.find('/');
+    pictures.write(name, testing::ReadFileBytes(testing::fixture(fixture.substr(0, slash),
+                                                                 fixture.substr(slash + 1))));
+    list.push_back({name, true});
+  }
+  writeListFile(list);
+  tick(static_cast<int>(entries.size()));
+
+  const auto& calls = fake.wallpapers();
+  ASSERT_EQ(calls.size(), entries.size());
+  std::vector<Bitmap> shown;
+  for (const auto& call : calls) {
+    EXPECT_TRUE(inTemporaryFolder(call.file)) << call.file;
+    ASSERT_TRUE(call.content);
+    shown.push_back(decodeBmp(*call.content));
+  }
+  auto reference = [](const char* name) {
+    return testing::ReadNetpbm(testing::fixture("png", name));
+  };
+  EXPECT_LE(testing::LargestDifference(shown[0], reference("rgba8.ppm")), 1);
+  EXPECT_EQ(testing::LargestDifference(shown[1], reference("rose16.ppm")), 0);
+  EXPECT_EQ(shown[2].width(), 46);
+  for (std::size_t i = 3; i < shown.size(); ++i) {
+    ASSERT_EQ(shown[i].width(), 32) << i;
+    const Rgb topLeft = shown[i].pixel(4, 4), bottomRight = shown[i].pixel(28, 12);
+    EXPECT_TRUE(topLeft.red > 200 && topLeft.green < 60 && topLeft.blue < 60) << i;
+    EXPECT_TRUE(bottomRight.red > 200 && bottomRight.green > 200 && bottomRight.blue > 200) << i;
+  }
+  EXPECT_THAT(temporary.names(), IsEmpty());
+  EXPECT_THAT(boxTexts(), IsEmpty());
 }
 
 TEST_F(ConversionTickTest, DisplayOfEightBitsGivesEightBitJpegWallpapers) {

@@ -260,20 +260,20 @@ TEST_F(RotationTest, EntriesTheDesktopCannotShowAreNotReported) {
   });
 }
 
-TEST_F(RotationTest, OnlyJpgAndGifEntriesAreConverted) {
-  pictures_({"x.jpeg", "Photo.Jpg", "anim.GIF", "plain.txt"});
-  writeListFile({{"x.jpeg", true}, {"Photo.Jpg", true}, {"anim.GIF", true}, {"plain.txt", true}});
+TEST_F(RotationTest, OnlyPictureKindsAreConverted) {
+  pictures_({"x.tif", "Photo.Jpg", "anim.GIF", "plain.txt"});
+  writeListFile({{"x.tif", true}, {"Photo.Jpg", true}, {"anim.GIF", true}, {"plain.txt", true}});
   fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
   run([&] {
     start();
     fake.advance(10 + 3 * kInterval);
   });
-  EXPECT_THAT(wallpaperFiles(), ElementsAre("plain.txt", "x.jpeg"));
+  EXPECT_THAT(wallpaperFiles(), ElementsAre("plain.txt", "x.tif"));
   // The files hold no pictures: the converted entries fail with their decoders' messages.
   EXPECT_THAT(boxTexts(),
               ElementsAre(::testing::_, AllOf(StartsWith("JPEG error #"), EndsWith(".")),
                           "Unknown GIF version."));
-  EXPECT_TRUE(pictures.exists("x.jpeg"));
+  EXPECT_TRUE(pictures.exists("x.tif"));
 }
 
 TEST(RotationIntervalTest, KeepsTheTimerWithinFiveSecondsToNineHours) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/bmp_writer.h"
+#include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/main_window_fixture.h"
 #include "support/small_gif.h"
@@ -27,6 +28,7 @@ struct Showing {
   std::string hint, gifHint;
   bool image1Visible = false, gifVisible = false;
   std::optional<Size> image1Picture;  // size of the bitmap Image1 shows
+  Bitmap image1;                      // and the bitmap itself
   bool mainWindowVisible = true;
 };
 
@@ -43,8 +45,10 @@ struct ViewerTest : testing::MainWindowTest {
                 .image1Visible = picture(viewer, "Image1").visible(),
                 .gifVisible = picture(viewer, "Gif").visible(),
                 .mainWindowVisible = window().visible()};
-      if (const auto& b = picture(viewer, "Image1").bitmap())
+      if (const auto& b = picture(viewer, "Image1").bitmap()) {
         s.image1Picture = Size{b->width(), b->height()};
+        s.image1 = *b;
+      }
       showings.push_back(s);
     });
   }
@@ -113,17 +117,19 @@ TEST_F(ViewerTest, ShowsABitmapAtItsSizeCentredWithItsHint) {
 }
 
 TEST_F(ViewerTest, PicturesItCannotShowGiveOneMessageAndCloseUnseen) {
-  pictures.write("photo.jpeg", testing::EncodeJpeg(testing::Pattern(4, 4, 3)));
+  pictures.write("photo.tif", testing::EncodeJpeg(testing::Pattern(4, 4, 3)));
   pictures.write("broken.bmp", "BMnot really");
+  pictures.write("broken.png", "\x89PNG\r\n\x1A\nno more");
+  pictures.write("broken.webp", "RIFF\x10\0\0\0WEBPVP8 ");
   pictures.write("broken.gif", "GIF88a");
   pictures.write("broken.jpg", "no JPEG");
   pictures.write("README", "text");
   // The last is a good bitmap whose only dot lies in a folder's name: it has no extension.
   writeBmp("old.bmp\\Sunset", 2, 2);
-  const std::vector<std::string> names{"photo.jpeg",  "missing.jpg", "missing.gif",
-                                       "missing.bmp", "broken.bmp",  "broken.gif",
-                                       "broken.jpg",  "README",      "old.bmp\\Sunset"};
-  view(names, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  const std::vector<std::string> names{
+      "photo.tif",  "missing.jpg", "missing.gif", "missing.bmp", "broken.bmp",     "broken.gif",
+      "broken.jpg", "broken.png",  "broken.webp", "README",      "old.bmp\\Sunset"};
+  view(names, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   ASSERT_EQ(showings.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_FALSE(showings[i].shown) << names[i];
   ASSERT_EQ(viewerBoxes().size(), names.size());
@@ -167,6 +173,41 @@ TEST_F(ViewerTest, EachKindShowsInItsOwnControl) {
     EXPECT_EQ(showings[i].outer.height, wants[i].picture.height + 27) << i;
   }
   EXPECT_EQ(showings[1].hint, "Image Viewer - b.Gif   2 X 3");
+  EXPECT_TRUE(viewerBoxes().empty());
+}
+
+// PNG and WebP files (transparent pixels over the window's black) and JPEG files of every name
+// show in Image1 at their size, the right way up as their Exif orientation says.
+TEST_F(ViewerTest, PngWebPAndEveryJpegNameShowTheRightWayUp) {
+  auto copy = [&](const char* folder, const char* file, const std::string& as) {
+    pictures.write(as, testing::ReadFileBytes(testing::fixture(folder, file)));
+  };
+  copy("png", "rgba16_adam7.png", "a.PNG");
+  copy("webp", "lossless_alpha.webp", "b.webp");
+  copy("png", "exif_orientation6.png", "c.png");
+  copy("orientation", "orientation6.jpg", "d.jpeg");
+  copy("orientation", "orientation8.jpg", "e.JFIF");
+  copy("orientation", "orientation3.jpg", "f.Jpe");
+  view({"a.PNG", "b.webp", "c.png", "d.jpeg", "e.JFIF", "f.Jpe"}, {0, 1, 2, 3, 4, 5});
+  ASSERT_EQ(showings.size(), 6u);
+  for (const Showing& s : showings) {
+    EXPECT_TRUE(s.shown);
+    EXPECT_TRUE(s.image1Visible);
+    EXPECT_FALSE(s.gifVisible);
+  }
+  auto reference = [](const char* folder, const char* name) {
+    return testing::ReadNetpbm(testing::fixture(folder, name));
+  };
+  EXPECT_LE(testing::LargestDifference(showings[0].image1, reference("png", "rgba16_adam7.ppm")),
+            1);
+  EXPECT_LE(testing::LargestDifference(showings[1].image1, reference("png", "rgba8.ppm")), 1);
+  EXPECT_EQ(showings[2].image1Picture, (Size{46, 70}));
+  EXPECT_EQ(showings[2].hint, "Image Viewer - c.png   46 X 70");
+  for (std::size_t i = 3; i < 6; ++i) {
+    EXPECT_EQ(showings[i].image1Picture, (Size{32, 16})) << i;
+    const Rgb topLeft = showings[i].image1.pixel(4, 4);
+    EXPECT_TRUE(topLeft.red > 200 && topLeft.green < 60 && topLeft.blue < 60) << i;
+  }
   EXPECT_TRUE(viewerBoxes().empty());
 }
 

@@ -16,7 +16,9 @@ int convert(std::string_view in, std::string_view out, bool eightBitMode) {
   using namespace murivane;
   auto kind = KindToConvert(in);
   if (!kind) {
-    std::fprintf(stderr, "murivane-convert: %.*s is not a .jpg or .gif file\n",
+    std::fprintf(stderr,
+                 "murivane-convert: %.*s is not a .jpg, .jpeg, .jpe, .jfif, .gif, .png or .webp "
+                 "file\n",
                  static_cast<int>(in.size()), in.data());
     return 1;
   }

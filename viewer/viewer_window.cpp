@@ -78,14 +78,16 @@ void TForm3::FormActivate() {
 bool TForm3::showPicture() {
   const FileSystem& files = application_.platform().fileSystem();
   const std::string key = extensionKey(ViewFileName_);
+  const std::optional<PictureKind> kind = KindToConvert(ViewFileName_);
   try {
-    if (key == ".jpg") {
-      setImage1(DecodeJpegFile(files, ViewFileName_, jpeg_), std::nullopt);
+    if (kind && kind != PictureKind::kGif) {
+      // Transparent pixels come composited over black, the window's own background.
+      setImage1(DecodeStillPicture(files, ViewFileName_, *kind, jpeg_), std::nullopt);
       Image1_.setVisible(true);
       Gif_->setVisible(false);
       return true;
     }
-    if (key == ".gif") {
+    if (kind == PictureKind::kGif) {
       Gif_->image().LoadFromFile(files, ViewFileName_);
       Image1_.setVisible(false);
       // Image1 takes a copy of the image, which supplies its size (the first frame's). Only
@@ -112,7 +114,7 @@ bool TForm3::showPicture() {
     }
   } catch (const Error&) {
     // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
-    if (key == ".gif") Gif_->setVisible(false);
+    if (kind == PictureKind::kGif) Gif_->setVisible(false);
   }
   return false;
 }

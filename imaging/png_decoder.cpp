@@ -1,0 +1,108 @@
+#include "imaging/png_decoder.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "imaging/orientation.h"
+#include "imaging/picture_file.h"
+
+#include <spng.h>
+
+namespace murivane {
+namespace {
+
+// Ancillary chunks (text, profiles, Exif) are kept to this much, one chunk and all together:
+// real files carry a few kilobytes.
+constexpr std::size_t kMaxChunkBytes = 8 << 20;
+constexpr std::size_t kMaxChunkCache = 16 << 20;
+
+constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Where each Adam7 pass takes its pixels within a row.
+constexpr std::uint32_t kPassStart[] = {0, 4, 0, 2, 0, 1, 0};
+constexpr std::uint32_t kPassStep[] = {8, 8, 4, 4, 2, 2, 1};
+
+struct ContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+void check(int status) {
+  if (status == SPNG_EMEM) throw std::bad_alloc();
+  if (status != 0) throw PngError(spng_strerror(status));
+}
+
+std::uint8_t overBlack(std::uint8_t colour, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
+}
+
+Orientation orientationOf(spng_ctx* ctx) {
+  spng_exif exif{};
+  if (spng_get_exif(ctx, &exif) != 0 || exif.data == nullptr) return 1;
+  return ExifOrientation({reinterpret_cast<const std::uint8_t*>(exif.data), exif.length});
+}
+
+}  // namespace
+
+PngError::PngError(std::string_view reason) : Error("PNG error: " + std::string(reason)) {}
+
+Bitmap DecodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+  std::unique_ptr<spng_ctx, ContextFree> owner(spng_ctx_new(0));
+  if (!owner) throw std::bad_alloc();
+  spng_ctx* ctx = owner.get();
+  const auto side = static_cast<std::uint32_t>(
+      std::min<std::int64_t>(maxPixels, std::numeric_limits<std::int32_t>::max()));
+  check(spng_set_image_limits(ctx, side, side));
+  check(spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCache));
+  check(spng_set_png_buffer(ctx, data.data(), data.size()));
+
+  spng_ihdr header{};
+  check(spng_get_ihdr(ctx, &header));
+  if (std::int64_t{header.width} * header.height > maxPixels)
+    throw PngError("image of " + std::to_string(header.width) + " x " +
+                   std::to_string(header.height) + " pixels exceeds the limit of " +
+                   std::to_string(maxPixels));
+  Bitmap bitmap(static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height),
+                24);
+
+  // Row by row through one row of RGBA, so that no second picture is held: each pass of an
+  // interlaced file fills its own pixels of a row.
+  check(spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
+                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+  std::vector<std::uint8_t> rgba(std::size_t{header.width} * 4);
+  for (;;) {
+    spng_row_info row{};
+    int status = spng_get_row_info(ctx, &row);
+    if (status == SPNG_EOI) break;
+    check(status);
+    status = spng_decode_row(ctx, rgba.data(), rgba.size());
+    if (status != 0 && status != SPNG_EOI) check(status);
+    const bool interlaced = header.interlace_method != 0;
+    const std::uint32_t start = interlaced ? kPassStart[row.pass] : 0;
+    const std::uint32_t step = interlaced ? kPassStep[row.pass] : 1;
+    auto out = bitmap.row(static_cast<std::int32_t>(row.row_num));
+    for (std::uint32_t x = start; x < header.width; x += step) {
+      const std::uint8_t* in = &rgba[std::size_t{x} * 4];
+      std::uint8_t* pixel = &out[std::size_t{x} * 3];
+      pixel[0] = overBlack(in[2], in[3]);
+      pixel[1] = overBlack(in[1], in[3]);
+      pixel[2] = overBlack(in[0], in[3]);
+    }
+    if (status == SPNG_EOI) break;
+  }
+  return Oriented(std::move(bitmap), orientationOf(ctx));
+}
+
+Bitmap DecodePngFile(const FileSystem& files, std::string_view name) {
+  return DecodePng(ReadPictureFile(
+      files, name, kMaxPngFileBytes, [](std::span<const std::uint8_t> start, std::uint64_t) {
+        if (start.size() < sizeof kSignature ||
+            !std::equal(std::begin(kSignature), std::end(kSignature), start.begin()))
+          throw PngError(spng_strerror(SPNG_ESIGNATURE));
+      }));
+}
+
+}  // namespace murivane

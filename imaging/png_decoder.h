@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "imaging/bitmap.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+
+namespace murivane {
+
+// A PNG file the library refuses: "PNG error: <the library's reason>".
+class PngError : public Error {
+ public:
+  explicit PngError(std::string_view reason);
+};
+
+// The largest PNG file read: four bytes per pixel at the pixel bound (8-bit RGBA stored without
+// compression) and room for the other chunks. A 16-bit picture that large and that noisy is
+// refused as too large, as it would not fit a 32-bit program beside its bitmap anyway.
+inline constexpr std::uint64_t kMaxPngFileBytes = 4 * Bitmap::kMaxPixels + (1 << 20);
+
+// Decodes a PNG held in memory, every colour type and bit depth, palette transparency, 16-bit
+// samples and Adam7 interlace, into a 24-bit bitmap: transparent pixels composited over
+// black, turned the right way up as an eXIf chunk says. A header that declares more than
+// maxPixels fails before anything of that size is taken; ancillary chunks are held to a few
+// megabytes and a thousand, so a flood of them fails too. Throws PngError, or the Bitmap's
+// "Picture too large" for a size past the bitmap's own bound.
+Bitmap DecodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+// Reads the file, then decodes it as DecodePng does. A file that does not begin with PNG's
+// signature fails before the rest of it is read; one larger than kMaxPngFileBytes with "Picture
+// too large: ...". FileOpenError or ReadError when the file cannot be read.
+Bitmap DecodePngFile(const FileSystem& files, std::string_view name);
+
+}  // namespace murivane

@@ -298,7 +298,7 @@ class Bench {
     const std::string file =
         murivane::ConvertToTempBitmap(files, "hd.jpg", murivane::PictureKind::kJpeg, state);
     state.release();
-    setter.set(file);
+    setter.set(file, murivane::WallpaperFit::Fill);
     const double toRootSet = msSince(start);
     files.deleteFile(file);
     return toRootSet;

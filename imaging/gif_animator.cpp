@@ -4,6 +4,7 @@
 #include <bitset>
 #include <memory>
 
+#include "imaging/orientation.h"
 #include "platform/error.h"
 
 namespace murivane {
@@ -11,10 +12,6 @@ namespace {
 
 Rgb rgbOf(Color c) {
   return {redOf(c), greenOf(c), blueOf(c)};
-}
-
-std::uint32_t delayOf(TGIFFrame& frame) {
-  return std::max<std::uint32_t>(frame.DelayMs(), 1);
 }
 
 void setColour(Bitmap& bitmap24, std::int32_t x, std::int32_t y, Rgb c) {
@@ -60,6 +57,16 @@ void GifAnimator::release() {
   shown_ = -1;
   screen_ = Screen{};
   beforeShown_.reset();
+  webp_.reset();
+}
+
+int GifAnimator::frameCount() const {
+  return webp_ ? webp_->frameCount() : image_.FrameCount();
+}
+
+std::uint32_t GifAnimator::delayOf(int frame) {
+  return std::max<std::uint32_t>(
+      webp_ ? webp_->frame(frame).delayMs : image_.Frame(frame).DelayMs(), 1);
 }
 
 void GifAnimator::imageChanged() {
@@ -76,14 +83,34 @@ void GifAnimator::imageChanged() {
   screen_ = Screen{Bitmap(side(image_.LogicalWidth(), first.FrameWidth()),
                           side(image_.LogicalHeight(), first.FrameHeight()), 24),
                    {}};
+  start();
+}
+
+void GifAnimator::play(std::shared_ptr<const WebPAnimation> animation) {
+  if (!image_.GetEmpty()) image_.Assign(nullptr);
+  release();
+  if (!animation || animation->frameCount() == 0) {
+    picture_.clear();
+    return;
+  }
+  webp_ = std::move(animation);
+  loopsLeft_ = webp_->loopCount();
+  screen_ = Screen{Bitmap(webp_->width(), webp_->height(), 24), {}};
+  start();
+}
+
+// Shows the first frame on the fresh screen and steps from there.
+void GifAnimator::start() {
   screen_.painted.assign(static_cast<std::size_t>(screen_.colours.width()) *
                              static_cast<std::size_t>(screen_.colours.height()),
                          false);
+  const bool turned = webp_ && webp_->orientation() >= 5;
   const Rect at = picture_.bounds();
-  picture_.setBounds({at.left, at.top, screen_.colours.width(), screen_.colours.height()});
-  show(image_.ActiveFrame());
-  if (image_.FrameCount() >= 2) {
-    timer_->setInterval(delayOf(image_.Frame(shown_)));
+  picture_.setBounds({at.left, at.top, turned ? screen_.colours.height() : screen_.colours.width(),
+                      turned ? screen_.colours.width() : screen_.colours.height()});
+  show(webp_ ? 0 : image_.ActiveFrame());
+  if (frameCount() >= 2) {
+    timer_->setInterval(delayOf(shown_));
     timer_->setEnabled(true);
   }
 }
@@ -91,16 +118,21 @@ void GifAnimator::imageChanged() {
 void GifAnimator::tick() {
   if (!visible() || (onScreen_ && !onScreen_()) || screen_.colours.empty()) return;
   // After a failed load the image has no active frame; what the reader left is not shown.
-  if (image_.FrameCount() < 2 || shown_ < 0 || image_.ActiveFrame() < 0) return;
+  if (frameCount() < 2 || shown_ < 0 || (!webp_ && image_.ActiveFrame() < 0)) return;
+  // A WebP's last loop ends on its last frame.
+  if (webp_ && shown_ + 1 == frameCount() && loopsLeft_ > 0 && --loopsLeft_ == 0) {
+    timer_->setEnabled(false);
+    return;
+  }
   try {
-    show((shown_ + 1) % image_.FrameCount());
+    show((shown_ + 1) % frameCount());
   } catch (const Error& failure) {
     timer_->setEnabled(false);
     if (!onStepFailure) throw;
     onStepFailure(failure);
     return;
   }
-  timer_->setInterval(delayOf(image_.Frame(shown_)));
+  timer_->setInterval(delayOf(shown_));
 }
 
 // How frames are composed, where the file leaves a choice:
@@ -134,6 +166,7 @@ void GifAnimator::show(int frame) {
 }
 
 void GifAnimator::drawFrame(int index) {
+  if (webp_) return drawWebPFrame(index);
   TGIFFrame& frame = image_.Frame(index);
   const std::shared_ptr<const Bitmap> pixels = frame.DecodedBitmap();
   if (frame.Disposal() == 3)
@@ -155,7 +188,49 @@ void GifAnimator::drawFrame(int index) {
     }
 }
 
+// A WebP frame's pixels, where the file leaves a choice: the canvas starts transparent (the
+// file's background colour is only a hint), and what is transparent shows the window, as an
+// unpainted pixel of a GIF does. A pixel partly transparent is kept as its colour over black,
+// the viewer's own background, and a frame blended over it is blended over that colour: over
+// black this gives exactly the colours of blending over the transparent canvas.
+void GifAnimator::drawWebPFrame(int index) {
+  const WebPAnimation::Frame& frame = webp_->frame(index);
+  const std::vector<std::uint8_t> pixels = webp_->decodeFrame(index);
+  beforeShown_.reset();
+  const std::int32_t width = screen_.colours.width();
+  const std::int32_t right = std::min(frame.width, width - frame.left);
+  const std::int32_t bottom = std::min(frame.height, screen_.colours.height() - frame.top);
+  auto mix = [](unsigned over, unsigned alpha, unsigned under) {
+    return static_cast<std::uint8_t>((over * alpha + under * (255 - alpha) + 127) / 255);
+  };
+  for (std::int32_t y = 0; y < bottom; ++y)
+    for (std::int32_t x = 0; x < right; ++x) {
+      const std::uint8_t* in = &pixels[(std::size_t(y) * std::size_t(frame.width) + x) * 4];
+      const std::int32_t cx = frame.left + x, cy = frame.top + y;
+      const std::size_t at = std::size_t(cy) * std::size_t(width) + std::size_t(cx);
+      const unsigned alpha = in[3];
+      if (alpha == 0) {
+        if (!frame.blend) screen_.painted[at] = false;
+        continue;
+      }
+      const Rgb under = frame.blend && screen_.painted[at] ? screen_.colours.pixel(cx, cy) : Rgb{};
+      setColour(screen_.colours, cx, cy,
+                {mix(in[2], alpha, under.red), mix(in[1], alpha, under.green),
+                 mix(in[0], alpha, under.blue)});
+      screen_.painted[at] = true;
+    }
+}
+
 void GifAnimator::dispose(int index) {
+  if (webp_) {
+    const WebPAnimation::Frame& frame = webp_->frame(index);
+    if (!frame.disposeToBackground) return;
+    const std::int32_t width = screen_.colours.width(), height = screen_.colours.height();
+    for (std::int32_t y = frame.top; y < std::min(height, frame.top + frame.height); ++y)
+      for (std::int32_t x = frame.left; x < std::min(width, frame.left + frame.width); ++x)
+        screen_.painted[std::size_t(y) * std::size_t(width) + std::size_t(x)] = false;
+    return;
+  }
   TGIFFrame& frame = image_.Frame(index);
   if (frame.Disposal() == 3 && beforeShown_) {
     screen_ = std::move(*beforeShown_);
@@ -171,10 +246,12 @@ void GifAnimator::dispose(int index) {
 
 void GifAnimator::present() {
   Bitmap& colours = screen_.colours;
-  const Color see = image_.Frame(shown_).TransColor();
+  const Color see = webp_ ? kNoColor : image_.Frame(shown_).TransColor();
   std::optional<Rgb> key;
   Rgb background = kWindowColour;
-  if (see != kNoColor) {
+  if (webp_) {
+    key = background = unpaintedColour(screen_, Rgb{});
+  } else if (see != kNoColor) {
     key = background = unpaintedColour(screen_, rgbOf(see));
   } else if (image_.BackColor() != kNoColor && anyTransparent_) {
     background = rgbOf(image_.BackColor());
@@ -184,7 +261,10 @@ void GifAnimator::present() {
     for (std::int32_t x = 0; x < colours.width(); ++x)
       if (!screen_.painted[static_cast<std::size_t>(y) * colours.width() + x])
         setColour(screen_.colours, x, y, background);
-  picture_.setBitmap(colours, key);
+  if (webp_ && webp_->orientation() != 1)
+    picture_.setBitmap(Oriented(colours, webp_->orientation()), key);
+  else
+    picture_.setBitmap(colours, key);
 }
 
 }  // namespace murivane

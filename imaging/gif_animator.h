@@ -9,6 +9,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/gif_image.h"
+#include "imaging/webp_decoder.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 
@@ -38,6 +39,12 @@ class GifAnimator {
   // step is bounded by that area.
   TGIFImage& image() { return image_; }
 
+  // Plays a WebP animation in place of the image, through the same composing and stepping:
+  // the area composed is the canvas, each frame placed, blended or not and disposed of as the
+  // file says; the whole plays loopCount() times (0: for ever) and then holds its last frame.
+  // Shown turned as the file's orientation says. Loading the image ends it.
+  void play(std::shared_ptr<const WebPAnimation> animation);
+
   // Lets go of the composed picture and stops stepping until the next load; the picture
   // control keeps the frame it shows. For a window that has closed.
   void release();
@@ -64,9 +71,13 @@ class GifAnimator {
   };
 
   void imageChanged();
+  void start();
+  int frameCount() const;
+  std::uint32_t delayOf(int frame);
   void tick();
   void show(int frame);
   void drawFrame(int frame);
+  void drawWebPFrame(int frame);
   void dispose(int frame);
   void present();
   static Rgb unpaintedColour(const Screen& screen, Rgb preferred);
@@ -77,8 +88,10 @@ class GifAnimator {
   TGIFImage image_;
   int shown_ = -1;
   Screen screen_;
-  std::optional<Screen> beforeShown_;  // the screen before the shown frame, for disposal 3
-  bool anyTransparent_ = false;        // the image's GetTransparent, taken once per load
+  std::optional<Screen> beforeShown_;          // the screen before the shown frame, for disposal 3
+  bool anyTransparent_ = false;                // the image's GetTransparent, taken once per load
+  std::shared_ptr<const WebPAnimation> webp_;  // played in place of the image when set
+  int loopsLeft_ = 0;                          // of the WebP's loops, 0 for ever
 };
 
 }  // namespace murivane

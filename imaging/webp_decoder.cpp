@@ -104,40 +104,110 @@ void drawFrame(const WebPIterator& frame, Bitmap& canvas) {
   }
 }
 
+// The demuxer of a WebP whose canvas lies within the bound.
+Demuxer openCanvas(std::span<const std::uint8_t> data, std::int64_t maxPixels, std::int32_t& width,
+                   std::int32_t& height) {
+  Demuxer demux = demuxOf(data);
+  const std::uint32_t w = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
+  const std::uint32_t h = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
+  if (std::int64_t{w} * h > maxPixels)
+    throw WebPError("canvas of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels exceeds the limit of " + std::to_string(maxPixels));
+  width = static_cast<std::int32_t>(w);
+  height = static_cast<std::int32_t>(h);
+  return demux;
+}
+
+// Frame `number` (from 1) of the demuxer, released when it goes.
+struct FrameAt {
+  WebPIterator iterator{};
+  FrameAt(WebPDemuxer* demux, int number) {
+    if (!WebPDemuxGetFrame(demux, number, &iterator)) {
+      WebPDemuxReleaseIterator(&iterator);
+      throw WebPError(reasonOf(VP8_STATUS_NOT_ENOUGH_DATA));
+    }
+  }
+  ~FrameAt() { WebPDemuxReleaseIterator(&iterator); }
+  FrameAt(const FrameAt&) = delete;
+  FrameAt& operator=(const FrameAt&) = delete;
+};
+
+void checkStart(std::span<const std::uint8_t> start) {
+  if (start.size() < 12 || std::memcmp(start.data(), "RIFF", 4) != 0 ||
+      std::memcmp(start.data() + 8, "WEBP", 4) != 0)
+    throw WebPError(reasonOf(VP8_STATUS_BITSTREAM_ERROR));
+}
+
+std::vector<std::uint8_t> readWebPFile(const FileSystem& files, std::string_view name) {
+  return ReadPictureFile(
+      files, name, kMaxWebPFileBytes,
+      [](std::span<const std::uint8_t> start, std::uint64_t) { checkStart(start); });
+}
+
 }  // namespace
 
 WebPError::WebPError(std::string_view reason) : Error("WebP error: " + std::string(reason)) {}
 
 Bitmap DecodeWebP(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
-  Demuxer demux = demuxOf(data);
-  const std::uint32_t width = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
-  const std::uint32_t height = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
-  if (std::int64_t{width} * height > maxPixels)
-    throw WebPError("canvas of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels exceeds the limit of " + std::to_string(maxPixels));
-  Bitmap canvas(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 24);
-  WebPIterator frame{};
-  if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) {
-    WebPDemuxReleaseIterator(&frame);
-    throw WebPError(reasonOf(VP8_STATUS_NOT_ENOUGH_DATA));
-  }
-  try {
-    drawFrame(frame, canvas);
-  } catch (...) {
-    WebPDemuxReleaseIterator(&frame);
-    throw;
-  }
-  WebPDemuxReleaseIterator(&frame);
+  std::int32_t width = 0, height = 0;
+  Demuxer demux = openCanvas(data, maxPixels, width, height);
+  Bitmap canvas(width, height, 24);
+  drawFrame(FrameAt(demux.get(), 1).iterator, canvas);
   return Oriented(std::move(canvas), orientationOf(demux.get()));
 }
 
 Bitmap DecodeWebPFile(const FileSystem& files, std::string_view name) {
-  return DecodeWebP(ReadPictureFile(
-      files, name, kMaxWebPFileBytes, [](std::span<const std::uint8_t> start, std::uint64_t) {
-        if (start.size() < 12 || std::memcmp(start.data(), "RIFF", 4) != 0 ||
-            std::memcmp(start.data() + 8, "WEBP", 4) != 0)
-          throw WebPError(reasonOf(VP8_STATUS_BITSTREAM_ERROR));
-      }));
+  return DecodeWebP(readWebPFile(files, name));
+}
+
+struct WebPAnimation::Demux {
+  Demuxer demuxer;
+};
+
+WebPAnimation::WebPAnimation(std::vector<std::uint8_t> file, std::int64_t maxPixels)
+    : file_(std::move(file)) {
+  demux_ = std::make_unique<Demux>(Demux{openCanvas(file_, maxPixels, width_, height_)});
+  WebPDemuxer* demux = demux_->demuxer.get();
+  loopCount_ = static_cast<int>(WebPDemuxGetI(demux, WEBP_FF_LOOP_COUNT));
+  orientation_ = orientationOf(demux);
+  const auto count = WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT);
+  frames_.reserve(count);
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    const FrameAt frameAt(demux, static_cast<int>(number));
+    const WebPIterator& at = frameAt.iterator;
+    frames_.push_back({.left = at.x_offset,
+                       .top = at.y_offset,
+                       .width = at.width,
+                       .height = at.height,
+                       .delayMs = static_cast<std::uint32_t>(std::max(at.duration, 0)),
+                       .disposeToBackground = at.dispose_method == WEBP_MUX_DISPOSE_BACKGROUND,
+                       .blend = at.blend_method == WEBP_MUX_BLEND});
+  }
+}
+
+WebPAnimation::~WebPAnimation() = default;
+
+std::vector<std::uint8_t> WebPAnimation::decodeFrame(int index) const {
+  const Frame& placed = frame(index);
+  const FrameAt at(demux_->demuxer.get(), index + 1);
+  std::vector<std::uint8_t> pixels(std::size_t(placed.width) * std::size_t(placed.height) * 4);
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) throw WebPError(reasonOf(VP8_STATUS_INVALID_PARAM));
+  config.output.colorspace = MODE_BGRA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = pixels.data();
+  config.output.u.RGBA.stride = placed.width * 4;
+  config.output.u.RGBA.size = pixels.size();
+  check(WebPGetFeatures(at.iterator.fragment.bytes, at.iterator.fragment.size, &config.input));
+  if (config.input.width != placed.width || config.input.height != placed.height)
+    throw WebPError(reasonOf(VP8_STATUS_BITSTREAM_ERROR));
+  check(WebPDecode(at.iterator.fragment.bytes, at.iterator.fragment.size, &config));
+  return pixels;
+}
+
+std::shared_ptr<const WebPAnimation> LoadWebPAnimation(const FileSystem& files,
+                                                       std::string_view name) {
+  return std::make_shared<const WebPAnimation>(readWebPFile(files, name));
 }
 
 }  // namespace murivane

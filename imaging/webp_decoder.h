@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "imaging/bitmap.h"
+#include "imaging/exif_orientation.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 
@@ -25,6 +28,55 @@ inline constexpr std::uint64_t kMaxWebPFileBytes = 4 * Bitmap::kMaxPixels + (1 <
 // chunk says. An animated file gives its first frame, on the canvas as the format places it. A
 // canvas of more than maxPixels fails before anything of that size is taken. Throws WebPError.
 Bitmap DecodeWebP(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+// A WebP file held for playing: its canvas, its frames as the format places them, each
+// decoded only when asked for. Holds the file and nothing decoded.
+class WebPAnimation {
+ public:
+  struct Frame {
+    std::int32_t left = 0, top = 0, width = 0, height = 0;  // within the canvas
+    std::uint32_t delayMs = 0;
+    bool disposeToBackground = false;  // after it is shown, its rectangle becomes background
+    bool blend = false;                // alpha-blended over the canvas, else replacing it
+  };
+
+  // Demuxes the file; a canvas of more than maxPixels fails as DecodeWebP does, and so does a
+  // file that is no WebP. A still picture is an animation of one frame.
+  explicit WebPAnimation(std::vector<std::uint8_t> file,
+                         std::int64_t maxPixels = Bitmap::kMaxPixels);
+  ~WebPAnimation();
+  WebPAnimation(const WebPAnimation&) = delete;
+  WebPAnimation& operator=(const WebPAnimation&) = delete;
+
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  int frameCount() const { return static_cast<int>(frames_.size()); }
+  const Frame& frame(int index) const { return frames_.at(static_cast<std::size_t>(index)); }
+  // How often the whole animation plays; 0 for ever.
+  int loopCount() const { return loopCount_; }
+  Orientation orientation() const { return orientation_; }
+  // The file itself, for a still picture's decoding (DecodeWebP).
+  std::span<const std::uint8_t> bytes() const { return file_; }
+
+  // The frame's pixels, frame(index).width x height, rows top down, 4 bytes a pixel as blue,
+  // green, red and alpha (not premultiplied). Throws WebPError for a frame that cannot be
+  // decoded.
+  std::vector<std::uint8_t> decodeFrame(int index) const;
+
+ private:
+  struct Demux;
+  std::vector<std::uint8_t> file_;
+  std::unique_ptr<Demux> demux_;
+  std::int32_t width_ = 0, height_ = 0;
+  int loopCount_ = 0;
+  Orientation orientation_ = 1;
+  std::vector<Frame> frames_;
+};
+
+// Reads a WebP file for playing, its header checked first, with the same bounds and failures as
+// DecodeWebPFile.
+std::shared_ptr<const WebPAnimation> LoadWebPAnimation(const FileSystem& files,
+                                                       std::string_view name);
 
 // Reads the file, then decodes it as DecodeWebP does. A file that does not begin as a WebP
 // (RIFF, then WEBP) fails before the rest of it is read; one larger than kMaxWebPFileBytes with

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "imaging/orientation.h"
 #include "platform/error.h"
 #include "platform/fake/fake_platform.h"
+#include "support/fixtures.h"
+#include "support/jpeg_samples.h"
 #include "support/picture_window.h"
 #include "support/small_gif.h"
 #include "support/temp_folder.h"
@@ -219,6 +222,69 @@ TEST_F(GifAnimatorTest, AFrameThatCannotBeDecodedStopsTheAnimation) {
   fake.advance(1000);
   EXPECT_EQ(failures.size(), 1u);
   EXPECT_EQ(animator.shownFrame(), 1);
+}
+
+// The WebP fixtures (tests/fixtures/webp/README.md) through the same animator.
+struct WebPAnimatorTest : GifAnimatorTest {
+  std::shared_ptr<const WebPAnimation> play(const char* name) {
+    auto animation = std::make_shared<const WebPAnimation>(
+        testing::ReadFileBytes(testing::fixture("webp", name)));
+    animator.play(animation);
+    return animation;
+  }
+  const Bitmap rose = testing::ReadNetpbm(testing::fixture("png", "rose16.ppm"));
+};
+
+// animated.webp: the rose 70 ms; the rose flipped, blended over it, 120 ms; the rose's left
+// half replacing the canvas, its right half transparent, 50 ms; three loops.
+TEST_F(WebPAnimatorTest, PlaysFramesWithTheirDelaysBlendingAndLoopCount) {
+  play("animated.webp");
+  EXPECT_EQ(picture.bounds().width, 70);
+  EXPECT_EQ(testing::LargestDifference(*picture.bitmap(), rose), 0);
+  fake.advance(70);
+  ASSERT_EQ(animator.shownFrame(), 1);
+  Bitmap flipped(70, 46, 24);
+  for (int y = 0; y < 46; ++y)
+    std::copy(rose.row(45 - y).begin(), rose.row(45 - y).end(), flipped.row(y).begin());
+  EXPECT_EQ(testing::LargestDifference(*picture.bitmap(), flipped), 0);
+  fake.advance(120);
+  ASSERT_EQ(animator.shownFrame(), 2);
+  const Bitmap& half = *picture.bitmap();
+  EXPECT_EQ(half.pixel(10, 20), rose.pixel(10, 20));
+  ASSERT_TRUE(picture.transparentKey());
+  EXPECT_EQ(half.pixel(60, 20), *picture.transparentKey());  // the window shows through
+  fake.advance(50);
+  EXPECT_EQ(animator.shownFrame(), 0);  // the second loop
+  for (int pass = 0; pass < 10; ++pass) fake.advance(240);
+  EXPECT_EQ(animator.shownFrame(), 2);  // three loops, then the last frame stays
+}
+
+// disposal.webp: the rose, disposed to background after it; then a half-transparent red square,
+// blended over the background, which is the window's black.
+TEST_F(WebPAnimatorTest, DisposesToBackgroundAndBlendsOverIt) {
+  play("disposal.webp");
+  fake.advance(100);
+  ASSERT_EQ(animator.shownFrame(), 1);
+  const Bitmap& shown = *picture.bitmap();
+  ASSERT_TRUE(picture.transparentKey());
+  EXPECT_EQ(shown.pixel(5, 5), *picture.transparentKey());
+  const Rgb square = shown.pixel(25, 12);
+  EXPECT_NEAR(square.red, 128, 1);
+  EXPECT_EQ(square.green, 0);
+  fake.advance(60);
+  EXPECT_EQ(animator.shownFrame(), 0);  // for ever
+  EXPECT_EQ(testing::LargestDifference(*picture.bitmap(), rose), 0);
+}
+
+TEST_F(WebPAnimatorTest, ReleaseAndAGifLoadEndTheAnimation) {
+  play("animated.webp");
+  animator.release();
+  fake.advance(1000);
+  EXPECT_EQ(animator.shownFrame(), -1);
+  play("animated.webp");
+  load(threeFrames(1, 1));
+  EXPECT_EQ(animator.shownFrame(), 0);
+  EXPECT_EQ(picture.bounds().width, 4);
 }
 
 }  // namespace

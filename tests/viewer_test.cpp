@@ -243,6 +243,31 @@ TEST_F(ViewerTest, AnEntryWithAFolderShowsOnlyItsFileNameInTheHint) {
   EXPECT_EQ(showings[0].hint, "Image Viewer - pic.bmp   2 X 2");
 }
 
+// An animated WebP plays in the GIF's control, as a GIF does; a still one shows in Image1.
+TEST_F(ViewerTest, AnAnimatedWebPPlaysLikeAGif) {
+  pictures.write("anim.webp", testing::ReadFileBytes(testing::fixture("webp", "animated.webp")));
+  writeListFile({{"anim.webp", true}});
+  std::vector<Bitmap> drawn;
+  fake.onModal("Form3", [&](FakeWindow& viewer) {
+    EXPECT_TRUE(picture(viewer, "Gif").visible());
+    EXPECT_FALSE(picture(viewer, "Image1").visible());
+    EXPECT_EQ(picture(viewer, "Image1").hint(), "Image Viewer - anim.webp   70 X 46");
+    EXPECT_EQ(viewer.outerBounds().width, 70 + 8);
+    for (int delay : {70, 120, 50}) {
+      drawn.push_back(*picture(viewer, "Gif").bitmap());
+      fake.advance(delay);
+    }
+    picture(viewer, "Gif").doubleClick();
+  });
+  runWholeProgram([&] { checkList().doubleClick(0); });
+  ASSERT_EQ(drawn.size(), 3u);
+  const Bitmap rose = testing::ReadNetpbm(testing::fixture("png", "rose16.ppm"));
+  EXPECT_EQ(testing::LargestDifference(drawn[0], rose), 0);
+  EXPECT_GT(testing::LargestDifference(drawn[1], rose), 100);  // the rose flipped
+  EXPECT_EQ(drawn[2].pixel(10, 20), rose.pixel(10, 20));
+  EXPECT_TRUE(viewerBoxes().empty());
+}
+
 TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
   writeGif("anim.gif", twoFrames());
   writeListFile({{"anim.gif", true}});

@@ -4,6 +4,8 @@
 
 #include "imaging/bmp_reader.h"
 #include "imaging/conversion.h"
+#include "imaging/orientation.h"
+#include "imaging/webp_decoder.h"
 #include "viewer/viewer_window_design.h"
 
 namespace murivane {
@@ -80,6 +82,21 @@ bool TForm3::showPicture() {
   const std::string key = extensionKey(ViewFileName_);
   const std::optional<PictureKind> kind = KindToConvert(ViewFileName_);
   try {
+    if (kind == PictureKind::kWebP) {
+      std::shared_ptr<const WebPAnimation> animation = LoadWebPAnimation(files, ViewFileName_);
+      if (animation->frameCount() >= 2) {
+        // Image1 takes the first frame, whose size the window takes, as for a GIF.
+        Image1_.setVisible(false);
+        Gif_->play(animation);
+        setImage1(Oriented(Gif_->composed(), animation->orientation()), std::nullopt);
+        Gif_->setVisible(true);
+        return true;
+      }
+      setImage1(DecodeWebP(animation->bytes()), std::nullopt);
+      Image1_.setVisible(true);
+      Gif_->setVisible(false);
+      return true;
+    }
     if (kind && kind != PictureKind::kGif) {
       // Transparent pixels come composited over black, the window's own background.
       setImage1(DecodeStillPicture(files, ViewFileName_, *kind, jpeg_), std::nullopt);
@@ -114,7 +131,7 @@ bool TForm3::showPicture() {
     }
   } catch (const Error&) {
     // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
-    if (kind == PictureKind::kGif) Gif_->setVisible(false);
+    if (kind == PictureKind::kGif || kind == PictureKind::kWebP) Gif_->setVisible(false);
   }
   return false;
 }

@@ -95,8 +95,8 @@ std::int32_t QtPlatform::random(std::int32_t n) {
   return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
 }
 
-void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit /*fit*/) {
-  wallpaper_->set(files_.resolve(bitmapFile));
+void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
+  wallpaper_->set(files_.resolve(bitmapFile), fit);
 }
 
 // Not realised yet: every start runs on its own, and none starts with the session.

@@ -40,7 +40,7 @@ class RootWindowTest : public DesktopTest {
 TEST_F(RootWindowTest, PictureBecomesTheRootBackgroundBeforeTheCallReturns) {
   const std::string file =
       picture("halves.bmp", 40, 30, [](int x) { return x < 20 ? kRed : kBlue; });
-  setter.set(file);
+  setter.set(file, WallpaperFit::Desktop);
   EXPECT_TRUE(near(desktop().rootPixel(100, 300), kRed));
   EXPECT_TRUE(near(desktop().rootPixel(700, 300), kBlue));
   const unsigned long pixmap = desktop().rootPixmap("_XROOTPMAP_ID");
@@ -52,7 +52,7 @@ TEST_F(RootWindowTest, ANameThatIsNoUtf8IsSetByItsBytes) {
   const std::string made = picture("made.bmp", 4, 3, [](int) { return kGreen; });
   const std::string latin1 = folder.path().toStdString() + "/caf\xE9.bmp";
   ASSERT_EQ(std::rename(made.c_str(), latin1.c_str()), 0);
-  setter.set(latin1);
+  setter.set(latin1, WallpaperFit::Desktop);
   EXPECT_TRUE(near(desktop().rootPixel(400, 300), kGreen));
 }
 
@@ -61,15 +61,15 @@ TEST_F(RootWindowTest, WidePictureFillsTheScreenAndItsSidesAreCropped) {
   // yellow edges would show; fitted, the bottom would not be covered.
   const std::string file =
       picture("wide.bmp", 80, 30, [](int x) { return x < 10 || x >= 70 ? kYellow : kGreen; });
-  setter.set(file);
+  setter.set(file, WallpaperFit::Desktop);
   EXPECT_TRUE(near(desktop().rootPixel(3, 590), kGreen));
   EXPECT_TRUE(near(desktop().rootPixel(796, 590), kGreen));
 }
 
 TEST_F(RootWindowTest, TheReplacedPixmapIsFreedAndTheNewOneOutlivesTheCall) {
-  setter.set(picture("red.bmp", 4, 3, [](int) { return kRed; }));
+  setter.set(picture("red.bmp", 4, 3, [](int) { return kRed; }), WallpaperFit::Desktop);
   const unsigned long first = desktop().rootPixmap("_XROOTPMAP_ID");
-  setter.set(picture("blue.bmp", 4, 3, [](int) { return kBlue; }));
+  setter.set(picture("blue.bmp", 4, 3, [](int) { return kBlue; }), WallpaperFit::Desktop);
   const unsigned long second = desktop().rootPixmap("_XROOTPMAP_ID");
   EXPECT_NE(first, second);
   EXPECT_FALSE(desktop().pixmapExists(first));
@@ -78,13 +78,14 @@ TEST_F(RootWindowTest, TheReplacedPixmapIsFreedAndTheNewOneOutlivesTheCall) {
 }
 
 TEST_F(RootWindowTest, AFileThatIsNoBitmapFailsAndLeavesTheBackground) {
-  setter.set(picture("green.bmp", 4, 3, [](int) { return kGreen; }));
+  setter.set(picture("green.bmp", 4, 3, [](int) { return kGreen; }), WallpaperFit::Desktop);
   const std::string broken = folder.filePath("broken.bmp").toStdString();
   FILE* file = fopen(broken.c_str(), "wb");
   fputs("BM not really", file);
   fclose(file);
-  EXPECT_THROW(setter.set(broken), Error);
-  EXPECT_THROW(setter.set(folder.filePath("missing.bmp").toStdString()), Error);
+  EXPECT_THROW(setter.set(broken, WallpaperFit::Desktop), Error);
+  EXPECT_THROW(setter.set(folder.filePath("missing.bmp").toStdString(), WallpaperFit::Desktop),
+               Error);
   EXPECT_TRUE(near(desktop().background(), kGreen));
 }
 
@@ -98,7 +99,7 @@ TEST_P(PaletteRootTest, BitmapsOfEveryDepthShowTheirColours) {
   const QString path = folder.filePath("depth.bmp");
   ASSERT_TRUE(
       image.convertToFormat(GetParam(), {qRgb(0, 0, 0), qRgb(0, 0, 255)}).save(path, "BMP"));
-  setter.set(path.toStdString());
+  setter.set(path.toStdString(), WallpaperFit::Desktop);
   EXPECT_TRUE(near(desktop().background(), kBlue));
 }
 
@@ -117,13 +118,112 @@ TEST_F(RootWindowTest, EveryWayToTheServerShowsTheSamePicture) {
     SCOPED_TRACE(depth);
     VirtualDesktop other(DesktopParts{.depth = depth, .serverOptions = options});
     setenv("DISPLAY", other.display().c_str(), 1);
-    setter.set(file);
+    setter.set(file, WallpaperFit::Desktop);
     EXPECT_TRUE(near(other.rootPixel(100, 300), kRed));
     EXPECT_TRUE(near(other.rootPixel(700, 300), kBlue));
     EXPECT_NE(other.rootPixmap("_XROOTPMAP_ID"), 0u);
   }
   setenv("DISPLAY", display.c_str(), 1);
 }
+
+// The screen's pixel at a point of a monitor, and the colour it should show there.
+struct Probe {
+  int x, y;
+  Rgb colour;
+};
+
+struct ModeOnMonitors {
+  WallpaperFit fit;
+  std::vector<Probe> probes;  // on each monitor, from its top left
+};
+
+class MonitorsTest : public RootWindowTest, public ::testing::WithParamInterface<ModeOnMonitors> {};
+
+constexpr Rgb kBlack{0, 0, 0};
+
+std::string modeName(const ::testing::TestParamInfo<ModeOnMonitors>& info) {
+  static const char* const names[] = {"Desktop", "Fill", "Fit", "Stretch", "Center", "Tile"};
+  return names[static_cast<int>(info.param.fit)];
+}
+void PrintTo(const ModeOnMonitors& mode, std::ostream* out) {
+  *out << modeName({mode, 0});
+}
+
+// Two 320 x 240 monitors side by side; a 60 x 30 picture whose quarters meet at column 20 and
+// row 15, so that each mode puts that corner somewhere of its own: red at the top left, green
+// at the top right, blue at the bottom left, yellow at the bottom right.
+TEST_P(MonitorsTest, EachMonitorShowsTheWholePicturePlacedByTheMode) {
+  QImage image(60, 30, QImage::Format_RGB32);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const Rgb c = y < 15 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kYellow);
+      image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+    }
+  const QString file = folder.filePath("quarters.bmp");
+  ASSERT_TRUE(image.save(file, "BMP"));
+  VirtualDesktop monitors(DesktopParts{.trayHost = false, .monitors = {"320x240", "320x240"}});
+  const std::string display = std::getenv("DISPLAY");
+  setenv("DISPLAY", monitors.display().c_str(), 1);
+  setter.set(file.toStdString(), GetParam().fit);
+  setenv("DISPLAY", display.c_str(), 1);
+  for (int left : {0, 320})
+    for (const Probe& probe : GetParam().probes) {
+      const Rgb shown = monitors.rootPixel(left + probe.x, probe.y);
+      EXPECT_TRUE(near(shown, probe.colour))
+          << "at " << left + probe.x << "," << probe.y << ": " << int{shown.red} << " "
+          << int{shown.green} << " " << int{shown.blue};
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MonitorsTest,
+                         ::testing::Values(
+                             // 480 x 240, 80 columns cropped on either side: the corner at 80, 120.
+                             ModeOnMonitors{WallpaperFit::Fill,
+                                            {{2, 2, kRed},
+                                             {70, 110, kRed},
+                                             {95, 110, kGreen},
+                                             {317, 2, kGreen},
+                                             {70, 130, kBlue},
+                                             {317, 237, kYellow}}},
+                             ModeOnMonitors{WallpaperFit::Desktop,
+                                            {{70, 110, kRed}, {95, 110, kGreen}}},
+                             // 320 x 160 between bars of 40 rows: the corner at 107, 120.
+                             ModeOnMonitors{WallpaperFit::Fit,
+                                            {{160, 20, kBlack},
+                                             {160, 225, kBlack},
+                                             {2, 45, kRed},
+                                             {95, 110, kRed},
+                                             {120, 110, kGreen},
+                                             {317, 195, kYellow},
+                                             {2, 195, kBlue}}},
+                             // 320 x 240: the corner at 107, 120.
+                             ModeOnMonitors{WallpaperFit::Stretch,
+                                            {{2, 2, kRed},
+                                             {95, 110, kRed},
+                                             {120, 110, kGreen},
+                                             {2, 237, kBlue},
+                                             {317, 237, kYellow}}},
+                             // 60 x 30 at 130, 105: the corner at 150, 120.
+                             ModeOnMonitors{WallpaperFit::Center,
+                                            {{2, 2, kBlack},
+                                             {125, 110, kBlack},
+                                             {133, 108, kRed},
+                                             {147, 117, kRed},
+                                             {153, 117, kGreen},
+                                             {187, 132, kYellow},
+                                             {133, 132, kBlue},
+                                             {193, 120, kBlack},
+                                             {160, 137, kBlack}}},
+                             // From each monitor's top left, 60 x 30 again and again.
+                             ModeOnMonitors{WallpaperFit::Tile,
+                                            {{2, 2, kRed},
+                                             {25, 2, kGreen},
+                                             {62, 2, kRed},
+                                             {85, 20, kYellow},
+                                             {2, 20, kBlue},
+                                             {305, 235, kBlue},
+                                             {265, 232, kYellow}}}),
+                         modeName);
 
 class TrayIconTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
 

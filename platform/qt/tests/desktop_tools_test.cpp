@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,8 @@ class DesktopToolsTest : public ::testing::Test {
     savedPath = std::getenv("PATH");
     tool("gsettings", "");
     tool("swaymsg", "");
+    tool("pcmanfm", "");
+    tool("pcmanfm-qt", "");
     tool("xfconf-query",
          "case \"$*\" in *' -l') printf '/backdrop/screen0/monitor0/workspace0/last-image\\n"
          "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\\n"
@@ -47,6 +53,11 @@ class DesktopToolsTest : public ::testing::Test {
     if (!log.open(QIODevice::ReadOnly)) return {};
     return log.readAll().toStdString();
   }
+  static bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 250 && !done(); ++i) usleep(20000);
+    return done();
+  }
+  void forgetCalls() { QFile::remove(folder.filePath("calls.log")); }
   std::string picture() {
     QFile file(folder.filePath("temp.bmp"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -63,13 +74,19 @@ class DesktopToolsTest : public ::testing::Test {
     EXPECT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
     return copies.isEmpty() ? "(none)" : copyFolder() + "/" + copies.front().toStdString();
   }
+  // The copy made last: their names grow.
+  std::string newestCopy() const {
+    const QStringList copies =
+        QDir(QString::fromStdString(copyFolder())).entryList(QDir::Files, QDir::Name);
+    return copies.isEmpty() ? "(none)" : copyFolder() + "/" + copies.back().toStdString();
+  }
 
   QTemporaryDir folder;
   std::string savedPath;
 };
 
 TEST_F(DesktopToolsTest, GnomeSetsBothPictureKeysToACopysUri) {
-  makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture());
+  makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture(), WallpaperFit::Desktop);
   const std::string uri = "'file://" + theCopy() + "'";
   EXPECT_EQ(calls(), "gsettings\nset\norg.gnome.desktop.background\npicture-uri\n" + uri +
                          "\n--\ngsettings\nset\norg.gnome.desktop.background\npicture-uri-dark\n" +
@@ -77,19 +94,19 @@ TEST_F(DesktopToolsTest, GnomeSetsBothPictureKeysToACopysUri) {
 }
 
 TEST_F(DesktopToolsTest, MateSetsThePlainFileName) {
-  makeWallpaperSetter(Desktop::Mate, copyFolder())->set(picture());
+  makeWallpaperSetter(Desktop::Mate, copyFolder())->set(picture(), WallpaperFit::Desktop);
   EXPECT_EQ(calls(),
             "gsettings\nset\norg.mate.background\npicture-filename\n'" + theCopy() + "'\n--\n");
 }
 
 TEST_F(DesktopToolsTest, CinnamonSetsItsOwnKey) {
-  makeWallpaperSetter(Desktop::Cinnamon, copyFolder())->set(picture());
+  makeWallpaperSetter(Desktop::Cinnamon, copyFolder())->set(picture(), WallpaperFit::Desktop);
   EXPECT_NE(calls().find("org.cinnamon.desktop.background\npicture-uri\n'file://"),
             std::string::npos);
 }
 
 TEST_F(DesktopToolsTest, XfceSetsEveryBackdropImageAndNothingElse) {
-  makeWallpaperSetter(Desktop::Xfce, copyFolder())->set(picture());
+  makeWallpaperSetter(Desktop::Xfce, copyFolder())->set(picture(), WallpaperFit::Desktop);
   const std::string copy = theCopy();
   EXPECT_EQ(calls(),
             "xfconf-query\n-c\nxfce4-desktop\n-l\n--\n"
@@ -103,26 +120,131 @@ TEST_F(DesktopToolsTest, XfceSetsEveryBackdropImageAndNothingElse) {
 }
 
 TEST_F(DesktopToolsTest, SwayGetsEveryOutputFilled) {
-  makeWallpaperSetter(Desktop::Sway, copyFolder())->set(picture());
+  makeWallpaperSetter(Desktop::Sway, copyFolder())->set(picture(), WallpaperFit::Desktop);
   EXPECT_EQ(calls(), "swaymsg\noutput\n*\nbg\n\"" + theCopy() + "\"\nfill\n--\n");
+}
+
+TEST_F(DesktopToolsTest, LxdeAndLxqtLeaveTheModeToTheirFileManager) {
+  makeWallpaperSetter(Desktop::Lxde, copyFolder())->set(picture(), WallpaperFit::Desktop);
+  EXPECT_EQ(calls(), "pcmanfm\n--set-wallpaper\n" + theCopy() + "\n--\n");
+  forgetCalls();
+  makeWallpaperSetter(Desktop::Lxqt, copyFolder())->set(picture(), WallpaperFit::Desktop);
+  EXPECT_EQ(calls(), "pcmanfm-qt\n--set-wallpaper\n" + newestCopy() + "\n--\n");
+}
+
+// For each mode, the desktop's own setting of it, and the calls that set it with the picture
+// (FILE the copy, MODE the setting).
+struct ModeCalls {
+  Desktop desktop;
+  std::array<const char*, 5> modes;  // Fill, Fit, Stretch, Center, Tile
+  std::string calls;
+};
+
+TEST_F(DesktopToolsTest, EachModeSetsTheDesktopsOwnOptionBeforeThePicture) {
+  const std::string gnome = "gsettings\nset\norg.gnome.desktop.background\npicture-";
+  const std::string xfce = "xfconf-query\n-c\nxfce4-desktop\n-p\n/backdrop/screen0/monitor";
+  const std::vector<ModeCalls> table{
+      {Desktop::Gnome,
+       {"zoom", "scaled", "stretched", "centered", "wallpaper"},
+       gnome + "options\n'MODE'\n--\n" + gnome + "uri\n'file://FILE'\n--\n" + gnome +
+           "uri-dark\n'file://FILE'\n--\n"},
+      {Desktop::Cinnamon,
+       {"zoom", "scaled", "stretched", "centered", "wallpaper"},
+       "gsettings\nset\norg.cinnamon.desktop.background\npicture-options\n'MODE'\n--\n"
+       "gsettings\nset\norg.cinnamon.desktop.background\npicture-uri\n'file://FILE'\n--\n"},
+      {Desktop::Mate,
+       {"zoom", "scaled", "stretched", "centered", "wallpaper"},
+       "gsettings\nset\norg.mate.background\npicture-options\n'MODE'\n--\n"
+       "gsettings\nset\norg.mate.background\npicture-filename\n'FILE'\n--\n"},
+      {Desktop::Xfce,
+       {"5", "4", "3", "1", "2"},
+       "xfconf-query\n-c\nxfce4-desktop\n-l\n--\n" + xfce +
+           "0/workspace0/image-style\n-n\n-t\nint\n-s\nMODE\n--\n" + xfce +
+           "0/workspace0/last-image\n-s\nFILE\n--\n" + xfce +
+           "HDMI-1/workspace0/image-style\n-n\n-t\nint\n-s\nMODE\n--\n" + xfce +
+           "HDMI-1/workspace0/last-image\n-s\nFILE\n--\n"},
+      {Desktop::Sway,
+       {"fill", "fit", "stretch", "center", "tile"},
+       "swaymsg\noutput\n*\nbg\n\"FILE\"\nMODE\n--\n"},
+      {Desktop::Lxde,
+       {"crop", "fit", "stretch", "center", "tile"},
+       "pcmanfm\n--set-wallpaper\nFILE\n--wallpaper-mode\nMODE\n--\n"},
+      {Desktop::Lxqt,
+       {"zoom", "fit", "stretch", "center", "tile"},
+       "pcmanfm-qt\n--set-wallpaper\nFILE\n--wallpaper-mode\nMODE\n--\n"}};
+  const WallpaperFit fits[] = {WallpaperFit::Fill, WallpaperFit::Fit, WallpaperFit::Stretch,
+                               WallpaperFit::Center, WallpaperFit::Tile};
+  for (const ModeCalls& row : table) {
+    auto setter = makeWallpaperSetter(row.desktop, copyFolder());
+    for (std::size_t i = 0; i < std::size(fits); ++i) {
+      SCOPED_TRACE(row.modes[i]);
+      forgetCalls();
+      setter->set(picture(), fits[i]);
+      QString expected = QString::fromStdString(row.calls);
+      expected.replace("FILE", QString::fromStdString(newestCopy())).replace("MODE", row.modes[i]);
+      EXPECT_EQ(calls(), expected.toStdString());
+    }
+  }
+}
+
+// A stand-in for swaybg that notes, when it draws, which earlier ones still run, then stays.
+TEST_F(DesktopToolsTest, WlrootsGetsANewSwaybgAndTheOldOneEndsOnlyOnceItHasDrawn) {
+  const std::string pids = folder.filePath("swaybg.pids").toStdString();
+  tool("swaybg",
+       ("for p in $(cat '" + pids + "' 2>/dev/null); do kill -0 $p && echo \"running $p\" >> '" +
+        pids + ".seen'; done\necho $$ >> '" + pids +
+        "'\nsleep 0.3\n"
+        "printf '[1.0] -> zwlr_layer_surface_v1@9.ack_configure(7)\\n[1.1] -> "
+        "wl_surface@8.commit()\\n' >&2\n"
+        "while :; do sleep 1; done\n")
+           .c_str());
+  auto setter = makeWallpaperSetter(Desktop::Wlroots, copyFolder());
+  setter->set(picture(), WallpaperFit::Fit);
+  const std::string first = newestCopy();
+  setter->set(picture(), WallpaperFit::Tile);
+  EXPECT_EQ(calls(), "swaybg\n-o\n*\n-i\n" + first + "\n-m\nfit\n--\nswaybg\n-o\n*\n-i\n" +
+                         newestCopy() + "\n-m\ntile\n--\n");
+  QFile started(QString::fromStdString(pids)), seen(QString::fromStdString(pids + ".seen"));
+  ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+  const QList<QByteArray> both = started.readAll().trimmed().split('\n');
+  ASSERT_EQ(both.size(), 2);
+  // The first still ran while the second started; gone once it had drawn; the second stays.
+  ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+  EXPECT_EQ(seen.readAll().trimmed(), "running " + both[0]);
+  EXPECT_TRUE(waitUntil([&] { return kill(both[0].toInt(), 0) != 0; }));
+  EXPECT_EQ(kill(both[1].toInt(), 0), 0);
+  kill(both[1].toInt(), SIGTERM);
+}
+
+TEST_F(DesktopToolsTest, ASwaybgThatEndsAtOnceIsReportedWithItsComplaint) {
+  tool("swaybg", "echo 'Compositor does not support zwlr_layer_shell_v1' >&2; exit 1\n");
+  try {
+    makeWallpaperSetter(Desktop::Wlroots, copyFolder())->set(picture(), WallpaperFit::Desktop);
+    FAIL() << "no failure reported";
+  } catch (const Error& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "Cannot set the wallpaper: swaybg failed: Compositor does not "
+                 "support zwlr_layer_shell_v1");
+  }
 }
 
 TEST_F(DesktopToolsTest, AFailingToolIsReportedOnceThenPassedOver) {
   tool("gsettings", "echo 'No such schema' >&2; exit 1\n");
   auto setter = makeWallpaperSetter(Desktop::Mate, copyFolder());
   try {
-    setter->set(picture());
+    setter->set(picture(), WallpaperFit::Desktop);
     FAIL() << "no failure reported";
   } catch (const Error& failure) {
     EXPECT_STREQ(failure.what(),
                  "Cannot set the wallpaper: gsettings failed (exit status 1): No such schema");
   }
-  EXPECT_NO_THROW(setter->set(picture()));
+  EXPECT_NO_THROW(setter->set(picture(), WallpaperFit::Desktop));
 }
 
 TEST_F(DesktopToolsTest, GnomeWithoutTheDarkKeyStillSetsThePicture) {
   tool("gsettings", "case \"$*\" in *picture-uri-dark*) echo 'No such key' >&2; exit 1;; esac\n");
-  EXPECT_NO_THROW(makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture()));
+  EXPECT_NO_THROW(
+      makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture(), WallpaperFit::Desktop));
 }
 
 }  // namespace

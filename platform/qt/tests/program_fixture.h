@@ -58,7 +58,7 @@ class ProgramTest : public DesktopTest {
     // The setter draws on the display the process names.
     const std::string saved = std::getenv("DISPLAY");
     setenv("DISPLAY", screen().display().c_str(), 1);
-    XRootSetter().set(path("root.bmp"));
+    XRootSetter().set(path("root.bmp"), WallpaperFit::Fill);
     setenv("DISPLAY", saved.c_str(), 1);
   }
 

@@ -14,7 +14,7 @@ namespace murivane::qt::testing {
 // For platforms under test whose wallpaper calls do not matter.
 class NoWallpaper : public WallpaperSetter {
  public:
-  void set(const std::string&) override {}
+  void set(const std::string&, WallpaperFit) override {}
 };
 
 // Lets Qt deliver what is pending, for at most `ms`, or until `done` holds.

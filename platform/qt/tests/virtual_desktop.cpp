@@ -20,8 +20,8 @@ int ignoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
-// Reads the display number Xvfb writes to the pipe once it accepts connections.
-std::string readDisplayNumber(int fd, int ms) {
+// Reads the display number an X server writes to the pipe once it accepts connections.
+std::string readDisplayNumber(int fd, int ms, const std::string& server) {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -32,7 +32,8 @@ std::string readDisplayNumber(int fd, int ms) {
     if (c == '\n') return number;
     number += c;
   }
-  throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+  throw std::runtime_error(server +
+                           " did not start (are the xvfb and xserver-xephyr packages installed?)");
 }
 
 std::string windowClassInstance(Display* x, Window window) {
@@ -76,6 +77,27 @@ unsigned channelOf(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / maximum);
 }
 
+// Starts an X server on a free display and returns it with the display's name.
+std::unique_ptr<ChildProcess> startServer(
+    std::vector<std::string> command, std::string& display,
+    const std::map<std::string, std::string>& environment = {}) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for " + command[0]);
+  std::unique_ptr<ChildProcess> server;
+  try {
+    command.insert(command.begin() + 1, {"-displayfd", std::to_string(pipeFds[1])});
+    server = std::make_unique<ChildProcess>(command, environment);
+    display = ":" + readDisplayNumber(pipeFds[0], 10000, command[0]);
+  } catch (...) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    throw;
+  }
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  return server;
+}
+
 }  // namespace
 
 bool waitFor(const std::function<bool()>& done, int ms) {
@@ -88,28 +110,20 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 }
 
 VirtualDesktop::VirtualDesktop(DesktopParts parts) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for Xvfb");
-  try {
-    std::vector<std::string> command{
-        "Xvfb",
-        "-displayfd",
-        std::to_string(pipeFds[1]),
-        "-screen",
-        "0",
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth),
-        "-nolisten",
-        "tcp"};
-    command.insert(command.end(), parts.serverOptions.begin(), parts.serverOptions.end());
-    server_ = std::make_unique<ChildProcess>(command);
-    display_ = ":" + readDisplayNumber(pipeFds[0], 10000);
-  } catch (...) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    throw;
+  std::vector<std::string> xvfb{
+      "Xvfb",
+      "-screen",
+      "0",
+      std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth),
+      "-nolisten",
+      "tcp"};
+  xvfb.insert(xvfb.end(), parts.serverOptions.begin(), parts.serverOptions.end());
+  server_ = startServer(xvfb, display_);
+  if (!parts.monitors.empty()) {
+    std::vector<std::string> xephyr{"Xephyr", "+xinerama", "-nolisten", "tcp"};
+    for (const std::string& size : parts.monitors) xephyr.insert(xephyr.end(), {"-screen", size});
+    nestedServer_ = startServer(xephyr, display_, {{"DISPLAY", display_}});
   }
-  close(pipeFds[0]);
-  close(pipeFds[1]);
   x_ = XOpenDisplay(display_.c_str());
   if (!x_) throw std::runtime_error("cannot connect to Xvfb on " + display_);
   XSetErrorHandler(ignoreErrors);
@@ -157,6 +171,7 @@ VirtualDesktop::~VirtualDesktop() {
   settingsBus_.reset();
   if (!home_.empty()) runToEnd({"rm", "-rf", home_});
   if (x_) XCloseDisplay(x_);
+  nestedServer_.reset();
   server_.reset();
 }
 

@@ -21,6 +21,9 @@ struct DesktopParts {
   WindowManager windowManager = WindowManager::Absent;
   int depth = 24;                          // bits per pixel of the screen
   std::vector<std::string> serverOptions;  // given to Xvfb as they are
+  // Monitors side by side ("320x240" each): Xephyr on the Xvfb, one screen each, joined by
+  // Xinerama into one root; the tests then see Xephyr's display. Xvfb's own screens overlap.
+  std::vector<std::string> monitors;
 };
 
 // An outer rectangle on the screen.
@@ -105,6 +108,7 @@ class VirtualDesktop {
 
  private:
   std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> nestedServer_;
   std::unique_ptr<ChildProcess> settingsBus_;
   std::unique_ptr<ChildProcess> windowManager_;
   std::unique_ptr<ChildProcess> trayHost_;

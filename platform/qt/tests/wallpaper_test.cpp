@@ -62,14 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         Session{{{"XDG_CURRENT_DESKTOP", "sway"}}, Desktop::Sway},
         Session{{{"DISPLAY", kX}}, Desktop::XRoot},
         Session{{{"XDG_CURRENT_DESKTOP", "i3"}, {"DISPLAY", kX}}, Desktop::XRoot},
-        Session{{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", kX}}, Desktop::Unsupported},
+        Session{{{"XDG_CURRENT_DESKTOP", "LXDE"}, {"DISPLAY", kX}}, Desktop::Lxde},
+        Session{{{"DESKTOP_SESSION", "LXDE"}, {"DISPLAY", kX}}, Desktop::Lxde},
+        Session{{{"XDG_CURRENT_DESKTOP", "LXQt"}, {"DISPLAY", kX}}, Desktop::Lxqt},
+        Session{{{"XDG_CURRENT_DESKTOP", "labwc:wlroots"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+                Desktop::Wlroots},
+        Session{{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", kX}}, Desktop::Wlroots},
         Session{{}, Desktop::Unsupported}));
 
 // Fails with the message it is given, or succeeds when it is empty.
 class ScriptedSetter : public WallpaperSetter {
  public:
   explicit ScriptedSetter(std::string& failure) : failure_(failure) {}
-  void set(const std::string&) override {
+  void set(const std::string&, WallpaperFit) override {
     if (!failure_.empty()) throw Error(failure_);
   }
 
@@ -80,14 +85,15 @@ class ScriptedSetter : public WallpaperSetter {
 TEST(ReportOnceSetterTest, ALastingFailureIsReportedOnce) {
   std::string failure = "Cannot set the wallpaper: gsettings could not be started";
   ReportOnceSetter setter(std::make_unique<ScriptedSetter>(failure));
-  EXPECT_THROW(setter.set("a.bmp"), Error);
-  EXPECT_NO_THROW(setter.set("b.bmp"));  // the same failure again
+  EXPECT_THROW(setter.set("a.bmp", WallpaperFit::Desktop), Error);
+  EXPECT_NO_THROW(setter.set("b.bmp", WallpaperFit::Desktop));  // the same failure again
   failure = "Cannot set the wallpaper: another failure";
-  EXPECT_THROW(setter.set("c.bmp"), Error);
+  EXPECT_THROW(setter.set("c.bmp", WallpaperFit::Desktop), Error);
   failure.clear();
-  EXPECT_NO_THROW(setter.set("d.bmp"));
+  EXPECT_NO_THROW(setter.set("d.bmp", WallpaperFit::Desktop));
   failure = "Cannot set the wallpaper: another failure";
-  EXPECT_THROW(setter.set("e.bmp"), Error);  // after a success it is new again
+  EXPECT_THROW(setter.set("e.bmp", WallpaperFit::Desktop),
+               Error);  // after a success it is new again
 }
 
 // Files that cannot be shown, between calls that meet the same lasting failure, neither open
@@ -97,7 +103,7 @@ TEST(ReportOnceSetterTest, UnshowableFilesLeaveTheLastingFailureReportedOnce) {
   class Setter : public WallpaperSetter {
    public:
     explicit Setter(std::string& failure) : failure_(failure) {}
-    void set(const std::string& file) override {
+    void set(const std::string& file, WallpaperFit) override {
       if (file.starts_with("bad")) failUnshowable(file);
       throw Error(failure_);
     }
@@ -106,10 +112,10 @@ TEST(ReportOnceSetterTest, UnshowableFilesLeaveTheLastingFailureReportedOnce) {
     std::string& failure_;
   };
   ReportOnceSetter setter(std::make_unique<Setter>(failure));
-  EXPECT_THROW(setter.set("a.bmp"), Error);
+  EXPECT_THROW(setter.set("a.bmp", WallpaperFit::Desktop), Error);
   for (int pass = 0; pass < 2; ++pass) {
-    EXPECT_THROW(setter.set("bad.bmp"), UnshowablePictureError);
-    EXPECT_NO_THROW(setter.set("b.bmp"));
+    EXPECT_THROW(setter.set("bad.bmp", WallpaperFit::Desktop), UnshowablePictureError);
+    EXPECT_NO_THROW(setter.set("b.bmp", WallpaperFit::Desktop));
   }
 }
 
@@ -218,13 +224,14 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
   const auto blocker = temp / "murivane-stable-copy-blocker";
   std::ofstream(blocker) << "a file where the folder should be";
   ReportOnceSetter setter(std::make_unique<GSettingsSetter>(
-      std::vector<GSettingsSetter::Key>{}, StableCopy((blocker / "murivane").string())));
+      std::vector<GSettingsSetter::Key>{}, "org.gnome.desktop.background",
+      StableCopy((blocker / "murivane").string())));
   std::vector<std::string> failures;
   for (const char* name : {"murivane-tick-1.bmp", "murivane-tick-2.bmp"}) {
     const auto source = temp / name;
     writeBytes(source, bmpFile(1));
     try {
-      setter.set(source.string());
+      setter.set(source.string(), WallpaperFit::Desktop);
     } catch (const Error& e) {
       failures.push_back(e.what());
     }
@@ -249,7 +256,7 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
 
 TEST(DesktopSettersTest, PlasmaScriptCarriesTheUriAsAStringLiteral) {
   const std::string uri = "file:///tmp/a'b\"c\\d.bmp";
-  const std::string script = PlasmaSetter::script(uri);
+  const std::string script = PlasmaSetter::script(uri, WallpaperFit::Desktop);
   const auto start = script.find('[');
   const auto end = script.find(']');
   const QJsonDocument literal =
@@ -259,13 +266,13 @@ TEST(DesktopSettersTest, PlasmaScriptCarriesTheUriAsAStringLiteral) {
 }
 
 TEST(DesktopSettersTest, SwayGetsTheFileQuotedForItsCommandParser) {
-  EXPECT_EQ(SwaySetter::arguments("/home/a b/x.bmp"),
+  EXPECT_EQ(SwaySetter::arguments("/home/a b/x.bmp", WallpaperFit::Desktop),
             (std::vector<std::string>{"output", "*", "bg", "\"/home/a b/x.bmp\"", "fill"}));
-  EXPECT_EQ(SwaySetter::arguments("/q\"x")[3], "\"/q\\\"x\"");
+  EXPECT_EQ(SwaySetter::arguments("/q\"x", WallpaperFit::Desktop)[3], "\"/q\\\"x\"");
 }
 
 TEST(DesktopSettersTest, UnsupportedDesktopSaysSo) {
-  EXPECT_THROW(UnsupportedDesktopSetter().set("/tmp/x.bmp"), Error);
+  EXPECT_THROW(UnsupportedDesktopSetter().set("/tmp/x.bmp", WallpaperFit::Fill), Error);
 }
 
 // Pictures of every bit count the conversion writes, in the Bitmap's own layout.
@@ -391,25 +398,95 @@ Bitmap variedBitmap(int width, int height, int bits) {
 
 TEST(CoverScreenTest, DrawnABandOfRowsAtATimeTheScreenIsTheSame) {
   // The X root setter sends the screen in bands, the last one short; scaled up, down, cropped
-  // at the sides and unscaled, at every bit count the conversion writes.
+  // at the sides and unscaled, at every bit count the conversion writes, in every mode on two
+  // monitors that leave some of the screen without one.
   constexpr int kBandRows = 4;
   for (int bits : {1, 4, 8, 24})
     for (auto [width, height] :
-         {std::pair{31, 23}, std::pair{6, 5}, std::pair{70, 9}, std::pair{13, 11}}) {
-      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " x " +
-                   std::to_string(height));
-      Bitmap forWhole = variedBitmap(13, 11, bits), forBands = variedBitmap(13, 11, bits);
-      BitmapRows whole = rowsOf(forWhole), rows = rowsOf(forBands);
-      Screen expected(width, height), drawn(width, height), band(width, kBandRows);
-      coverScreen(whole, expected.image);
-      const ScreenCover cover(rows, width, height);
-      for (int top = 0; top < height; top += kBandRows) {
-        const int count = std::min(kBandRows, height - top);
-        cover.draw(band.image, top, count);
-        std::copy_n(band.pixels.begin(), count * width, drawn.pixels.begin() + top * width);
+         {std::pair{31, 23}, std::pair{6, 5}, std::pair{70, 9}, std::pair{13, 11}})
+      for (WallpaperFit fit : {WallpaperFit::Fill, WallpaperFit::Fit, WallpaperFit::Stretch,
+                               WallpaperFit::Center, WallpaperFit::Tile}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " x " +
+                     std::to_string(height) + ", mode " + std::to_string(static_cast<int>(fit)));
+        const std::vector<ScreenArea> monitors{{0, 0, width / 2, height},
+                                               {width / 2, 1, width - width / 2, height - 2}};
+        Bitmap forWhole = variedBitmap(13, 11, bits), forBands = variedBitmap(13, 11, bits);
+        BitmapRows whole = rowsOf(forWhole), rows = rowsOf(forBands);
+        Screen expected(width, height), drawn(width, height), band(width, kBandRows);
+        coverScreen(whole, expected.image, monitors, fit);
+        const ScreenCover cover(rows, width, height, monitors, fit);
+        for (int top = 0; top < height; top += kBandRows) {
+          const int count = std::min(kBandRows, height - top);
+          cover.draw(band.image, top, count);
+          std::copy_n(band.pixels.begin(), count * width, drawn.pixels.begin() + top * width);
+        }
+        EXPECT_EQ(drawn.pixels, expected.pixels);
       }
-      EXPECT_EQ(drawn.pixels, expected.pixels);
+}
+
+TEST(CoverScreenTest, EachModePlacesThePictureOnItsMonitor) {
+  struct Case {
+    int pictureWidth, pictureHeight;
+    ScreenArea monitor;
+    WallpaperFit fit;
+    Placement expected;
+  };
+  const Case cases[] = {
+      // 200 x 100 on 100 x 100 at 300, 50: unscaled, centred, 50 columns cropped each side.
+      {200, 100, {300, 50, 100, 100}, WallpaperFit::Fill, {{300, 50, 100, 100}, 250, 50, 1, 1}},
+      {200, 100, {300, 50, 100, 100}, WallpaperFit::Desktop, {{300, 50, 100, 100}, 250, 50, 1, 1}},
+      {50, 100, {300, 50, 100, 100}, WallpaperFit::Fill, {{300, 50, 100, 100}, 300, 0, 2, 2}},
+      // 100 x 50 between bars of 25 rows.
+      {200, 100, {300, 50, 100, 100}, WallpaperFit::Fit, {{300, 75, 100, 50}, 300, 75, 0.5, 0.5}},
+      // 3 x 2 in 10 x 10: 10 x 7 (6.67 rounded), a bar of one row above and two below.
+      {3,
+       2,
+       {0, 0, 10, 10},
+       WallpaperFit::Fit,
+       {{0, 1, 10, 7}, 0, 1 + 1.0 / 6, 10.0 / 3, 10.0 / 3}},
+      {200,
+       100,
+       {300, 50, 100, 100},
+       WallpaperFit::Stretch,
+       {{300, 50, 100, 100}, 300, 50, 0.5, 1}},
+      // Larger than the monitor: centred by whole pixels, cropped to the monitor.
+      {201, 100, {300, 50, 100, 100}, WallpaperFit::Center, {{300, 50, 100, 100}, 250, 50, 1, 1}},
+      {20, 10, {300, 50, 100, 100}, WallpaperFit::Center, {{340, 95, 20, 10}, 340, 95, 1, 1}},
+      {20,
+       10,
+       {300, 50, 100, 100},
+       WallpaperFit::Tile,
+       {{300, 50, 100, 100}, 300, 50, 1, 1, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pictureWidth) + " x " + std::to_string(c.pictureHeight) +
+                 ", mode " + std::to_string(static_cast<int>(c.fit)));
+    const Placement p = placePicture(c.pictureWidth, c.pictureHeight, c.monitor, c.fit);
+    EXPECT_EQ(p.shown, c.expected.shown);
+    EXPECT_DOUBLE_EQ(p.left, c.expected.left);
+    EXPECT_DOUBLE_EQ(p.top, c.expected.top);
+    EXPECT_DOUBLE_EQ(p.scaleX, c.expected.scaleX);
+    EXPECT_DOUBLE_EQ(p.scaleY, c.expected.scaleY);
+    EXPECT_EQ(p.tiled, c.expected.tiled);
+  }
+}
+
+TEST(CoverScreenTest, AShrunkPictureIsAveragedNotSampled) {
+  // Single-pixel black and white stripes shrunk fivefold: sampled, each pixel would be black or
+  // white (a screen pixel's centre falls on a stripe's); averaged, two or three fifths white.
+  for (int bits : {1, 24}) {
+    Bitmap stripes = paintedBitmap(200, 40, bits, [](int x) { return x % 2; });
+    if (bits == 1) stripes.palette() = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    if (bits == 24)
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) std::fill_n(stripes.row(y).begin() + 3 * x, 3, x % 2 * 255);
+    BitmapRows rows = rowsOf(stripes);
+    Screen screen(40, 8);
+    coverScreen(rows, screen.image);
+    for (int x = 0; x < 40; ++x) {
+      const std::uint32_t grey = screen.at(x, 4) & 0xFF;
+      EXPECT_NEAR(static_cast<int>(grey), 127, 30) << bits << " bits, column " << x;
     }
+  }
 }
 
 // What the program's own reader refuses is a picture the desktop cannot show, whether the X
@@ -432,7 +509,8 @@ TEST(WallpaperBoundTest, BitmapsTheReaderRefusesAreRefusedFromTheirHeader) {
   std::filesystem::remove_all(copies);
   StableCopy stable(copies.string());
   const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> setters{
-      {"X root window", [](const std::string& file) { XRootSetter().set(file); }},
+      {"X root window",
+       [](const std::string& file) { XRootSetter().set(file, WallpaperFit::Desktop); }},
       {"stable copy", [&](const std::string& file) { stable.copy(file); }}};
   const auto path = temp / "murivane-bound.bmp";
   for (const auto& [bytes, reason] : files) {
@@ -454,7 +532,8 @@ TEST(XRootSetterTest, ANamedPipeIsRefusedAtOnce) {
   const auto path = std::filesystem::temp_directory_path() / "murivane-pipe-x.bmp";
   std::filesystem::remove(path);
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  auto setting = std::async(std::launch::async, [&] { XRootSetter().set(path.string()); });
+  auto setting = std::async(std::launch::async,
+                            [&] { XRootSetter().set(path.string(), WallpaperFit::Desktop); });
   const bool done = setting.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
   if (!done) std::ofstream{path};  // a writer that closes at once lets a blocked read end
   EXPECT_TRUE(done);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/qt/wallpaper/desktop_setters.h"
+#include "platform/qt/wallpaper/swaybg_setter.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
 
 namespace murivane::qt {
@@ -39,13 +40,17 @@ Desktop detectDesktop(const Environment& environment) {
   if (is("xfce") || session == "xfce4") return Desktop::Xfce;
   if (is("mate")) return Desktop::Mate;
   if (is("cinnamon")) return Desktop::Cinnamon;
+  // Their file managers draw the desktop over the root window.
+  if (is("lxde")) return Desktop::Lxde;
+  if (is("lxqt")) return Desktop::Lxqt;
   if (is("gnome") || is("unity") || is("budgie") || is("pantheon") || is("ubuntu") ||
       session == "gnome-xorg" || session == "budgie-desktop")
     return Desktop::Gnome;
   if (is("sway") || !environment("SWAYSOCK").empty()) return Desktop::Sway;
-  // A Wayland session of another kind does not show the X root window.
-  if (!environment("WAYLAND_DISPLAY").empty() || environment("DISPLAY").empty())
-    return Desktop::Unsupported;
+  // A Wayland session of another kind does not show the X root window; swaybg draws on the
+  // wlroots compositors.
+  if (!environment("WAYLAND_DISPLAY").empty()) return Desktop::Wlroots;
+  if (environment("DISPLAY").empty()) return Desktop::Unsupported;
   return Desktop::XRoot;
 }
 
@@ -59,17 +64,17 @@ std::unique_ptr<WallpaperSetter> makeWallpaperSetter(Desktop desktop,
           std::vector<GSettingsSetter::Key>{
               {"org.gnome.desktop.background", "picture-uri"},
               {"org.gnome.desktop.background", "picture-uri-dark", true, true}},
-          copy);
+          "org.gnome.desktop.background", copy);
       break;
     case Desktop::Cinnamon:
       setter = std::make_unique<GSettingsSetter>(
           std::vector<GSettingsSetter::Key>{{"org.cinnamon.desktop.background", "picture-uri"}},
-          copy);
+          "org.cinnamon.desktop.background", copy);
       break;
     case Desktop::Mate:
       setter = std::make_unique<GSettingsSetter>(
           std::vector<GSettingsSetter::Key>{{"org.mate.background", "picture-filename", false}},
-          copy);
+          "org.mate.background", copy);
       break;
     case Desktop::Xfce:
       setter = std::make_unique<XfceSetter>(copy);
@@ -77,8 +82,17 @@ std::unique_ptr<WallpaperSetter> makeWallpaperSetter(Desktop desktop,
     case Desktop::Plasma:
       setter = std::make_unique<PlasmaSetter>(copy);
       break;
+    case Desktop::Lxde:
+      setter = std::make_unique<PcmanfmSetter>(PcmanfmSetter::Flavour::Gtk, copy);
+      break;
+    case Desktop::Lxqt:
+      setter = std::make_unique<PcmanfmSetter>(PcmanfmSetter::Flavour::Qt, copy);
+      break;
     case Desktop::Sway:
       setter = std::make_unique<SwaySetter>(copy);
+      break;
+    case Desktop::Wlroots:
+      setter = std::make_unique<SwaybgSetter>(copy);
       break;
     case Desktop::XRoot:
       setter = std::make_unique<XRootSetter>();

@@ -8,7 +8,19 @@
 
 namespace murivane::qt {
 
-enum class Desktop { Gnome, Cinnamon, Mate, Xfce, Plasma, Sway, XRoot, Unsupported };
+enum class Desktop {
+  Gnome,
+  Cinnamon,
+  Mate,
+  Xfce,
+  Plasma,
+  Lxde,
+  Lxqt,
+  Sway,
+  Wlroots,
+  XRoot,
+  Unsupported
+};
 
 // Reads an environment variable; empty when unset.
 using Environment = std::function<std::string(const char* name)>;

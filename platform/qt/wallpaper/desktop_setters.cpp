@@ -34,8 +34,27 @@ std::string quoted(const std::string& text, char quote) {
 
 }  // namespace
 
-void GSettingsSetter::set(const std::string& file) {
+std::string GSettingsSetter::pictureOptions(WallpaperFit fit) {
+  switch (fit) {
+    case WallpaperFit::Fit:
+      return "scaled";
+    case WallpaperFit::Stretch:
+      return "stretched";
+    case WallpaperFit::Center:
+      return "centered";
+    case WallpaperFit::Tile:
+      return "wallpaper";
+    default:
+      return "zoom";
+  }
+}
+
+void GSettingsSetter::set(const std::string& file, WallpaperFit fit) {
   const std::string copy = copy_.copy(file);
+  // The mode first, so that the desktop draws the new picture in it at once.
+  if (fit != WallpaperFit::Desktop)
+    runTool("gsettings",
+            {"set", optionsSchema_, "picture-options", quoted(pictureOptions(fit), '\'')});
   for (const auto& key : keys_) {
     const std::string value = quoted(key.asUri ? fileUri(copy) : copy, '\'');
     try {
@@ -46,7 +65,27 @@ void GSettingsSetter::set(const std::string& file) {
   }
 }
 
-void XfceSetter::set(const std::string& file) {
+namespace {
+
+// xfdesktop's image-style: 1 centred, 2 tiled, 3 stretched, 4 scaled, 5 zoomed.
+int xfceImageStyle(WallpaperFit fit) {
+  switch (fit) {
+    case WallpaperFit::Fit:
+      return 4;
+    case WallpaperFit::Stretch:
+      return 3;
+    case WallpaperFit::Center:
+      return 1;
+    case WallpaperFit::Tile:
+      return 2;
+    default:
+      return 5;
+  }
+}
+
+}  // namespace
+
+void XfceSetter::set(const std::string& file, WallpaperFit fit) {
   const std::string copy = copy_.copy(file);
   std::istringstream properties(runTool("xfconf-query", {"-c", "xfce4-desktop", "-l"}));
   const std::string suffix = "/last-image";
@@ -55,44 +94,108 @@ void XfceSetter::set(const std::string& file) {
     if (property.rfind("/backdrop/", 0) != 0 || property.size() < suffix.size() ||
         property.compare(property.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
+    if (fit != WallpaperFit::Desktop) {
+      // Made where the monitor has none yet; the picture follows, drawn in it at once.
+      const std::string style =
+          property.substr(0, property.size() - suffix.size()) + "/image-style";
+      runTool("xfconf-query", {"-c", "xfce4-desktop", "-p", style, "-n", "-t", "int", "-s",
+                               std::to_string(xfceImageStyle(fit))});
+    }
     runTool("xfconf-query", {"-c", "xfce4-desktop", "-p", property, "-s", copy});
     ++changed;
   }
   if (changed == 0) failWallpaper("the XFCE desktop has no backdrop");
 }
 
-std::string PlasmaSetter::script(const std::string& uri) {
+std::string PlasmaSetter::script(const std::string& uri, WallpaperFit fit) {
   const QByteArray literal =
       QJsonDocument(QJsonArray{QString::fromStdString(uri)}).toJson(QJsonDocument::Compact);
+  // The image wallpaper's FillMode is Qt's Image.fillMode: 0 stretch, 1 fit, 2 crop, 3 tile,
+  // 6 pad (natural size, centred).
+  std::string mode;
+  switch (fit) {
+    case WallpaperFit::Desktop:
+      break;
+    case WallpaperFit::Fill:
+      mode = "2";
+      break;
+    case WallpaperFit::Fit:
+      mode = "1";
+      break;
+    case WallpaperFit::Stretch:
+      mode = "0";
+      break;
+    case WallpaperFit::Center:
+      mode = "6";
+      break;
+    case WallpaperFit::Tile:
+      mode = "3";
+      break;
+  }
   return "var picture = " + literal.toStdString() +
          "[0];\n"
          "var all = desktops();\n"
          "for (var i = 0; i < all.length; i++) {\n"
          "  var d = all[i];\n"
          "  d.wallpaperPlugin = 'org.kde.image';\n"
-         "  d.currentConfigGroup = Array('Wallpaper', 'org.kde.image', 'General');\n"
+         "  d.currentConfigGroup = Array('Wallpaper', 'org.kde.image', 'General');\n" +
+         (mode.empty() ? "" : "  d.writeConfig('FillMode', " + mode + ");\n") +
          "  d.writeConfig('Image', picture);\n"
          "}\n";
 }
 
-void PlasmaSetter::set(const std::string& file) {
+void PlasmaSetter::set(const std::string& file, WallpaperFit fit) {
   const std::string copy = copy_.copy(file);
   QDBusInterface shell("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell",
                        QDBusConnection::sessionBus());
   const QDBusReply<void> reply =
-      shell.call("evaluateScript", QString::fromStdString(script(fileUri(copy))));
+      shell.call("evaluateScript", QString::fromStdString(script(fileUri(copy), fit)));
   if (!reply.isValid()) failWallpaper("plasmashell: " + reply.error().message().toStdString());
 }
 
-std::vector<std::string> SwaySetter::arguments(const std::string& file) {
-  return {"output", "*", "bg", quoted(file, '"'), "fill"};
+std::string swayMode(WallpaperFit fit) {
+  switch (fit) {
+    case WallpaperFit::Fit:
+      return "fit";
+    case WallpaperFit::Stretch:
+      return "stretch";
+    case WallpaperFit::Center:
+      return "center";
+    case WallpaperFit::Tile:
+      return "tile";
+    default:
+      return "fill";
+  }
 }
 
-void SwaySetter::set(const std::string& file) {
-  runTool("swaymsg", arguments(copy_.copy(file)));
+std::vector<std::string> SwaySetter::arguments(const std::string& file, WallpaperFit fit) {
+  return {"output", "*", "bg", quoted(file, '"'), swayMode(fit)};
 }
 
-void UnsupportedDesktopSetter::set(const std::string&) {
+void SwaySetter::set(const std::string& file, WallpaperFit fit) {
+  runTool("swaymsg", arguments(copy_.copy(file), fit));
+}
+
+std::string PcmanfmSetter::program(Flavour flavour) {
+  return flavour == Flavour::Gtk ? "pcmanfm" : "pcmanfm-qt";
+}
+
+std::vector<std::string> PcmanfmSetter::arguments(Flavour flavour, const std::string& file,
+                                                  WallpaperFit fit) {
+  std::vector<std::string> arguments{"--set-wallpaper", file};
+  if (fit == WallpaperFit::Desktop) return arguments;
+  // Each names Fill its own way; the other modes as sway does.
+  std::string mode = swayMode(fit);
+  if (fit == WallpaperFit::Fill) mode = flavour == Flavour::Gtk ? "crop" : "zoom";
+  arguments.insert(arguments.end(), {"--wallpaper-mode", mode});
+  return arguments;
+}
+
+void PcmanfmSetter::set(const std::string& file, WallpaperFit fit) {
+  runTool(program(flavour_), arguments(flavour_, copy_.copy(file), fit));
+}
+
+void UnsupportedDesktopSetter::set(const std::string&, WallpaperFit) {
   failWallpaper("this desktop is not supported");
 }
 

@@ -13,9 +13,9 @@ void failUnshowable(const std::string& file, const std::string& reason) {
                                (reason.empty() ? "" : ": " + reason));
 }
 
-void ReportOnceSetter::set(const std::string& file) {
+void ReportOnceSetter::set(const std::string& file, WallpaperFit fit) {
   try {
-    inner_->set(file);
+    inner_->set(file, fit);
     lastFailure_.clear();
   } catch (const UnshowablePictureError&) {
     throw;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/wallpaper_fit.h"
+
 namespace murivane::qt {
 
 // One desktop's way of showing a bitmap file as the wallpaper. set() throws Error with a
@@ -10,8 +12,9 @@ namespace murivane::qt {
 class WallpaperSetter {
  public:
   virtual ~WallpaperSetter() = default;
-  // `file` is an absolute path; it may be deleted as soon as set() returns.
-  virtual void set(const std::string& file) = 0;
+  // `file` is an absolute path; it may be deleted as soon as set() returns. `fit` places it on
+  // each monitor; Desktop leaves the desktop's own setting as it is.
+  virtual void set(const std::string& file, WallpaperFit fit) = 0;
 };
 
 // Fails with Error "Cannot set the wallpaper: <what>", the one form of every setter's failure.
@@ -26,7 +29,7 @@ class WallpaperSetter {
 class ReportOnceSetter : public WallpaperSetter {
  public:
   explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}
-  void set(const std::string& file) override;
+  void set(const std::string& file, WallpaperFit fit) override;
 
  private:
   std::unique_ptr<WallpaperSetter> inner_;

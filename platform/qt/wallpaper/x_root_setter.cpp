@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
+#include "platform/qt/wallpaper/x_monitors.h"
 
 // Xlib's macros (Bool, Status, None) clash with other headers, so it comes last.
 #include <X11/Xatom.h>
@@ -180,12 +181,12 @@ class BandImage {
   pixman_image_t* pixels_ = nullptr;
 };
 
-// The picture drawn to cover the screen, in a new pixmap of the screen's size.
-Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture) {
+// The picture placed on every monitor, in a new pixmap of the screen's size.
+Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture, WallpaperFit fit) {
   const int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
   const int depth = DefaultDepth(d, screen);
   BandImage band(d, screen, serverFormat(d, screen));
-  const ScreenCover cover(picture, width, height);
+  const ScreenCover cover(picture, width, height, xMonitors(d, screen), fit);
   const Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), width, height, depth);
   GC gc = XCreateGC(d, pixmap, 0, nullptr);
   for (int top = 0; top < height; top += band.rows()) {
@@ -199,7 +200,7 @@ Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture) {
 
 }  // namespace
 
-void XRootSetter::set(const std::string& file) {
+void XRootSetter::set(const std::string& file, WallpaperFit fit) {
   std::vector<std::uint8_t> bytes;
   Bitmap decoded;
   BitmapRows picture;
@@ -223,7 +224,7 @@ void XRootSetter::set(const std::string& file) {
   // connection kept it alive; killing that client frees it.
   Pixmap previous = pixmapProperty(d, root, rootId);
   if (previous != pixmapProperty(d, root, setrootId)) previous = None;
-  const Pixmap pixmap = coverPixmap(d, screen, picture);
+  const Pixmap pixmap = coverPixmap(d, screen, picture, fit);
 
   // The background first, so that whoever watches the properties finds the picture in place.
   XSetWindowBackgroundPixmap(d, root, pixmap);

@@ -6,7 +6,7 @@
 namespace murivane::qt {
 
 // The X root window's background, for X sessions without a known desktop: a pixmap of the
-// picture scaled to fill the screen keeping its proportions (what overflows is cropped),
+// screen with the whole picture placed on each monitor by the fit mode (Desktop is Fill here),
 // published in _XROOTPMAP_ID and ESETROOT_PMAP_ID so that compositors and terminals see it.
 // The pixmap outlives the program; the one it replaces is freed. Done before set() returns.
 // The file is read through the file layer (plain files only) and by the program's own BMP
@@ -14,7 +14,7 @@ namespace murivane::qt {
 // rows at a time, through shared memory where the server offers it.
 class XRootSetter : public WallpaperSetter {
  public:
-  void set(const std::string& file) override;
+  void set(const std::string& file, WallpaperFit fit) override;
 
  private:
   HostFileSystem files_;

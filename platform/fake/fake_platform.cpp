@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -124,6 +125,7 @@ MessageResult FakePlatform::showMessageBox(const MessageBoxRequest& request) {
   ++openBoxes_;
   // The box runs the message loop while the user reads it.
   if (readingTimeMs_ > 0) clock_.advance(readingTimeMs_);
+  if (auto session = std::exchange(boxSession_, nullptr)) session();
   --openBoxes_;
   MessageResult answer = MessageResult::Ok;
   if (!answers_.empty()) {

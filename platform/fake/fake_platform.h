@@ -103,6 +103,8 @@ class FakePlatform : public Platform {
   void answerMessageBoxes(std::initializer_list<MessageResult> answers) {
     answers_.insert(answers_.end(), answers);
   }
+  // What the user does while the next message box is open (once), before answering it.
+  void onMessageBox(std::function<void()> session) { boxSession_ = std::move(session); }
   // How long the user takes to answer each message box; the loop runs meanwhile.
   void setMessageBoxReadingTime(std::uint32_t ms) { readingTimeMs_ = ms; }
   // The next draws of the random generator, in order; then the seeded generator.
@@ -162,6 +164,7 @@ class FakePlatform : public Platform {
   std::map<std::string, std::function<void(FakeWindow&)>, std::less<>> modalSessions_;
   std::deque<MessageResult> answers_;
   std::uint32_t readingTimeMs_ = 0;
+  std::function<void()> boxSession_;
   std::vector<MessageBoxRequest> boxes_;
   std::vector<WallpaperCall> wallpapers_;
   std::optional<std::string> wallpaperFailure_;

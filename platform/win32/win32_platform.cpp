@@ -4,6 +4,8 @@
 
 #include "imaging/bmp_reader.h"
 #include "platform/error.h"
+#include "platform/win32/ansi_text.h"
+#include "platform/win32/login_start.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/tray_icon.h"
 #include "platform/win32/wallpaper_style.h"
@@ -124,17 +126,24 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit
   throw Error(failure);
 }
 
-// Not realised yet: every start runs on its own, and none starts with the session.
-bool Win32Platform::claimFolder(const std::string& /*folder*/) {
+bool Win32Platform::claimFolder(const std::string& folder) {
+  instance_ = FolderInstance::claim(widened(folder));
+  if (!instance_) return false;
+  instance_->onShowRequest = [this] {
+    if (onSecondStart) onSecondStart();
+  };
   return true;
 }
 
-bool Win32Platform::startsAtLogin(const std::string& /*folder*/) {
-  return false;
+bool Win32Platform::startsAtLogin(const std::string& folder) {
+  return login_start::startsFolder(widened(folder));
 }
 
-void Win32Platform::setStartAtLogin(const std::string& /*folder*/, bool /*on*/) {
-  throw Error("Starting with the session is not available here");
+void Win32Platform::setStartAtLogin(const std::string& folder, bool on) {
+  if (on)
+    login_start::setFolder(widened(folder));
+  else
+    login_start::removeFolder(widened(folder));
 }
 
 }  // namespace murivane::win32

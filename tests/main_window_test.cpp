@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "core/error.h"
 #include "support/main_window_fixture.h"
 
 namespace murivane {

@@ -182,6 +182,11 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
   writeValue(section, key, value ? "1" : "0");
 }
 
+void IniFile::deleteKey(std::string_view section, std::string_view key) {
+  const Lookup found = lookup(section, key);
+  if (found.key) content_.erase(found.key->begin, found.key->next - found.key->begin);
+}
+
 void IniFile::updateFile() {
   if (unreadable()) throw IniWriteError(fileName_);
   try {

@@ -38,8 +38,19 @@ class IniFile {
   // An integer other than 0 is true; text that is no integer gives the fallback.
   bool readBool(std::string_view section, std::string_view key, bool fallback);
 
+  // The value as it stands (blanks around it dropped, at most kMaxValueLength characters);
+  // none for a missing key.
+  std::optional<std::string> readString(std::string_view section, std::string_view key) {
+    return readValue(section, key);
+  }
+
   void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
   void writeBool(std::string_view section, std::string_view key, bool value);
+  void writeString(std::string_view section, std::string_view key, std::string_view value) {
+    writeValue(section, key, value);
+  }
+  // Removes the key's line (the first one of that name); nothing when there is none.
+  void deleteKey(std::string_view section, std::string_view key);
 
   // Saves what was written. IniWriteError, the old file left as it was, when it cannot be
   // replaced or when it existed but could not be read.

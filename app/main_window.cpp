@@ -51,6 +51,8 @@ TForm1::TForm1(Application& application)
   Timer1->onTick = guarded(&TForm1::Timer1Timer);
   Timer2->onTick = guarded(&TForm1::Timer2Timer);
   TrayIcon1.icon().onClick = guarded(&TForm1::TrayIcon1Click);
+  TrayIcon1.icon().onMenuChoice =
+      application_.guard<int>([this](int id) { TrayIcon1MenuChoice(id); });
   // Another start on this folder brings the window back as a click on the tray icon does.
   platform_.onSecondStart = guarded(&TForm1::TrayIcon1Click);
   // Log-off, shutdown or a termination signal keeps the user's edits like a close does.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,6 +33,13 @@ namespace murivane {
 //   ListBox1ClickCheck  the user changed marks in listbox1
 //   Timer1Timer         Timer1, the rotation's tick: the next wallpaper
 //   TrayIcon1Click      a click on the tray icon: stops the rotation, shows the window
+//   TrayIcon1MenuChoice an item of the tray icon's menu (main_window_tray_menu.cpp):
+//     NextPictureClick     "Next Picture": a tick now, the interval again from here
+//     PreviousPictureClick "Previous Picture": back through the pictures shown this run
+//     TrayIcon1Click       "Show Window"
+//     FitClick             the "Fit" submenu: how the wallpaper is placed (Fit= in the INI)
+//     StartAtLoginClick    "Start at Login": the session starts the program on this folder
+//     BitBtn3Click         "Exit"
 //   UpDown1Click        a press (or repeat) on the interval arrows UpDown1
 //   UpDown1MouseUp      the arrows released
 //   Timer2Timer         Timer2, while an arrow is held: the step grows
@@ -63,6 +71,11 @@ class TForm1 {
   void ListBox1ClickCheck();
   void Timer1Timer();
   void TrayIcon1Click();
+  void TrayIcon1MenuChoice(int id);
+  void NextPictureClick();
+  void PreviousPictureClick();
+  void FitClick(WallpaperFit fit);
+  void StartAtLoginClick();
   void UpDown1Click(ArrowDirection direction);
   void UpDown1MouseUp();
   void Timer2Timer();
@@ -91,8 +104,14 @@ class TForm1 {
   void changeWallpaper();
   bool hasEnabledEntry() const;
   int chooseNextEntry();
+  // Sets the picture as the wallpaper, placed as Fit says, with its name as the tooltip.
+  void showPicture(const std::string& name);
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);
+  // Shows a picture outside a tick (the menu's), its failure reported as a tick's is.
+  void showPictureFromMenu(const std::string& name);
+  // The tray menu as things stand now; startsAtLogin_ is asked anew only where said.
+  void updateTrayMenu();
 
   Label& Label1() { return window_->label("Label1"); }
   CheckBox& CheckBox1() { return window_->checkBox("CheckBox1"); }
@@ -124,6 +143,18 @@ class TForm1 {
   bool AnyChecked = false;
   // The conversion bitmap, the GIF holder and the 8-bit JPEG mode.
   ConversionState ConvertImage;
+  // How the wallpaper is placed: the Fit key of the settings file, or the tray menu's choice.
+  WallpaperFit Fit = WallpaperFit::Desktop;
+
+  // The pictures the rotation showed in this run, the latest last, at most kShownKept; the
+  // menu's "Previous Picture" goes back through them, backSteps_ deep, until the next tick.
+  static constexpr std::size_t kShownKept = 51;
+  std::deque<std::string> shown_;
+  std::size_t backSteps_ = 0;
+  bool startsAtLogin_ = false;
+  Menu trayMenu_;  // as last given to the tray icon
+  // A tick's error report is open: nothing sets a wallpaper meanwhile.
+  bool tickReportOpen_ = false;
 
   // A file that existed but could not be read at start-up is not overwritten at close.
   bool listFileUnreadable_ = false;

@@ -14,6 +14,8 @@ std::uint32_t rotationIntervalMs(std::int32_t seconds) {
 
 void TForm1::BitBtn1Click() {
   IntervalSecs = intervalValue(Label1().caption());
+  startsAtLogin_ = platform_.startsAtLogin(StartFolder);
+  updateTrayMenu();
   TrayIcon1.setActive(true);
   Timer1->setInterval(kFirstTickMs);
   Timer1->setEnabled(true);
@@ -40,7 +42,9 @@ void TForm1::Timer1Timer() {
 bool TForm1::reportTickFailure(const std::exception& failure) {
   const std::uint32_t stopsBefore = stops_;
   Timer1->setEnabled(false);
+  tickReportOpen_ = true;
   application_.reportError(failure);
+  tickReportOpen_ = false;
   if (stops_ != stopsBefore) return false;
   Timer1->setEnabled(true);
   return true;
@@ -64,6 +68,20 @@ int TForm1::chooseNextEntry() {
 void TForm1::changeWallpaper() {
   CurrentIndex = chooseNextEntry();
   const std::string name(listbox1.text(CurrentIndex));
+  // The rotation goes on from where it was, whatever "Previous Picture" showed meanwhile.
+  backSteps_ = 0;
+  try {
+    showPicture(name);
+  } catch (...) {
+    updateTrayMenu();
+    throw;
+  }
+  shown_.push_back(name);
+  if (shown_.size() > kShownKept) shown_.pop_front();
+  updateTrayMenu();
+}
+
+void TForm1::showPicture(const std::string& name) {
   TrayIcon1.setHint(name);
   // Only an edited list file holds such a name; it stays in the catalogue but is never set.
   if (name.size() > kMaxWallpaperName)
@@ -75,23 +93,30 @@ void TForm1::changeWallpaper() {
     // An entry handed over as it is may be missing or no bitmap: the wallpaper then stays as
     // it was and nothing is reported, so the rotation goes on without a box at every pass.
     try {
-      platform_.setWallpaper(WallpaperFile, WallpaperFit::Desktop);
+      platform_.setWallpaper(WallpaperFile, Fit);
     } catch (const UnshowablePictureError&) {
     }
     return;
   }
-  // Nothing reads the decoded picture once its file is written, and a program that waits in
-  // the tray for hours must not hold hundreds of megabytes for it; the wallpaper call reads
-  // the file, so the picture goes before the call, the only copy left in memory.
+  // Nothing reads the decoded picture once the desktop has it (in its own form or as the
+  // file), and a program that waits in the tray for hours must not hold hundreds of megabytes
+  // for it; so the picture goes before the wallpaper is shown, the only copy left in memory.
+  std::unique_ptr<PreparedWallpaper> prepared;
   try {
-    WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);
+    DecodePicture(platform_.fileSystem(), name, *kind, ConvertImage);
+    prepared = platform_.prepareWallpaper(*ConvertImage.bitmap, Fit);
+    if (!prepared) WallpaperFile = WriteTempBitmap(platform_.fileSystem(), *ConvertImage.bitmap);
   } catch (...) {
     ConvertImage.release();
     throw;
   }
   ConvertImage.release();
+  if (prepared) {
+    platform_.showWallpaper(std::move(prepared));
+    return;
+  }
   try {
-    platform_.setWallpaper(WallpaperFile, WallpaperFit::Desktop);
+    platform_.setWallpaper(WallpaperFile, Fit);
   } catch (...) {
     platform_.fileSystem().deleteFile(WallpaperFile);
     throw;

@@ -3,12 +3,29 @@
 #include "app/ini_file.h"
 #include "app/interval.h"
 #include "app/main_window.h"
+#include "catalogue/collation.h"
 
 namespace murivane {
 namespace {
 
 constexpr std::string_view kSection = "General";
 constexpr std::int32_t kDefaultInterval = 30;
+
+// The placements the Fit key names; any other value (or none) leaves the desktop's own.
+constexpr std::pair<WallpaperFit, std::string_view> kFitNames[] = {
+    {WallpaperFit::Fill, "Fill"},
+    {WallpaperFit::Fit, "Fit"},
+    {WallpaperFit::Stretch, "Stretch"},
+    {WallpaperFit::Center, "Center"},
+    {WallpaperFit::Tile, "Tile"}};
+
+std::optional<WallpaperFit> fitNamed(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  for (const auto& [fit, name] : kFitNames)
+    if (std::ranges::equal(*value, name, [](char a, char b) { return foldCase(a) == foldCase(b); }))
+      return fit;
+  return std::nullopt;
+}
 
 std::string settingsFileName(const std::string& startFolder, char separator) {
   return startFolder + separator + "Murivane.ini";
@@ -25,6 +42,7 @@ void TForm1::readSettings() {
   Label1().setCaption(std::to_string(std::clamp(interval, kMinInterval, kMaxInterval)));
   CheckBox1().setChecked(ini.readBool(kSection, "Random", false));
   CheckBox2().setChecked(ini.readBool(kSection, "Auto", false));
+  Fit = fitNamed(ini.readString(kSection, "Fit")).value_or(WallpaperFit::Desktop);
   settingsUnreadable_ = ini.unreadable();
   settingsRead_ = true;
 }
@@ -38,6 +56,15 @@ void TForm1::writeSettings() {
   ini.writeInteger(kSection, "Interval", intervalValue(Label1().caption()));
   ini.writeBool(kSection, "Random", CheckBox1().checked());
   ini.writeBool(kSection, "Auto", CheckBox2().checked());
+  // The desktop's own placement is no value of the key: a key that names a placement goes,
+  // and any other text the user left there stays as it is.
+  if (Fit != WallpaperFit::Desktop)
+    ini.writeString(
+        kSection, "Fit",
+        std::ranges::find(kFitNames, Fit, &std::pair<WallpaperFit, std::string_view>::first)
+            ->second);
+  else if (fitNamed(ini.readString(kSection, "Fit")))
+    ini.deleteKey(kSection, "Fit");
   ini.updateFile();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -124,6 +125,7 @@ MessageResult FakePlatform::showMessageBox(const MessageBoxRequest& request) {
   ++openBoxes_;
   // The box runs the message loop while the user reads it.
   if (readingTimeMs_ > 0) clock_.advance(readingTimeMs_);
+  if (auto session = std::exchange(boxSession_, nullptr)) session();
   --openBoxes_;
   MessageResult answer = MessageResult::Ok;
   if (!answers_.empty()) {
@@ -164,6 +166,28 @@ void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit)
                       (*call.content)[1] == 'M';
   wallpapers_.push_back(std::move(call));
   if (!bitmap) throw UnshowablePictureError("Cannot show " + bitmapFile);
+  if (wallpaperFailure_) throw Error(*wallpaperFailure_);
+}
+
+namespace {
+
+struct FakePreparedWallpaper : PreparedWallpaper {
+  FakePreparedWallpaper(const Bitmap& picture, WallpaperFit fit) : picture(picture), fit(fit) {}
+  Bitmap picture;
+  WallpaperFit fit;
+};
+
+}  // namespace
+
+std::unique_ptr<PreparedWallpaper> FakePlatform::prepareWallpaper(const Bitmap& picture,
+                                                                  WallpaperFit fit) {
+  if (!picturesInMemory_) return nullptr;
+  return std::make_unique<FakePreparedWallpaper>(picture, fit);
+}
+
+void FakePlatform::showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
+  auto& prepared = dynamic_cast<FakePreparedWallpaper&>(*wallpaper);
+  wallpapers_.push_back({.fit = prepared.fit, .picture = std::move(prepared.picture)});
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
 }
 

@@ -4,6 +4,7 @@
 #include <QDBusInterface>
 
 #include "platform/qt/design_look.h"
+#include "platform/qt/tray_menu.h"
 
 namespace murivane::qt {
 namespace {
@@ -20,13 +21,25 @@ bool statusNotifierHostRegistered() {
 }  // namespace
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
-    : icon_(icon), fallback_(fallback), onStatusNotifierHost_(statusNotifierHostRegistered()) {
+    : menu_(std::make_unique<QMenu>()),
+      icon_(icon),
+      fallback_(fallback),
+      onStatusNotifierHost_(statusNotifierHostRegistered()) {
+  // An XEmbed icon reports the press from inside its window's mouse event, which hiding the
+  // icon would delete under Qt's feet; the click is handled once that event is over. A right
+  // click opens the menu (Qt's own doing) and is no click.
   QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
                    [this](QSystemTrayIcon::ActivationReason reason) {
-                     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-                       clicked();
+                     if (reason == QSystemTrayIcon::Trigger)
+                       QMetaObject::invokeMethod(
+                           &icon_, [this] { clicked(); }, Qt::QueuedConnection);
                    });
   fallback_.onIconClick = [this] { clicked(); };
+  QObject::connect(menu_.get(), &QMenu::aboutToHide, menu_.get(), [this] {
+    if (refillWhenClosed_)
+      QMetaObject::invokeMethod(
+          menu_.get(), [this] { fill(); }, Qt::QueuedConnection);
+  });
 }
 
 QtTrayIcon::~QtTrayIcon() {
@@ -35,6 +48,29 @@ QtTrayIcon::~QtTrayIcon() {
 
 void QtTrayIcon::clicked() {
   if (onClick) onClick();
+}
+
+void QtTrayIcon::setMenu(const Menu& menu) {
+  items_ = menu;
+  // An open menu keeps its items until it closes (an XEmbed tray's is Qt's own window).
+  if (menu_->isVisible()) {
+    refillWhenClosed_ = true;
+    return;
+  }
+  fill();
+}
+
+void QtTrayIcon::fill() {
+  refillWhenClosed_ = false;
+  fillMenu(*menu_, items_, [this](int id) { chosen(id); });
+  icon_.setContextMenu(items_.empty() ? nullptr : menu_.get());
+}
+
+// The menu shows what the logic said until the logic says otherwise: a check that the user
+// toggled goes back when the change fails.
+void QtTrayIcon::chosen(int id) {
+  fill();
+  if (onMenuChoice) onMenuChoice(id);
 }
 
 void QtTrayIcon::setVisible(bool visible) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMenu>
 #include <QSystemTrayIcon>
+#include <memory>
 
 #include "platform/qt/no_tray_fallback.h"
 #include "platform/tray_icon.h"
@@ -8,7 +10,10 @@
 namespace murivane::qt {
 
 // The notification-area icon (StatusNotifierItem or XEmbed, whichever the desktop offers).
-// A left or a right click reports onClick; there is no menu.
+// A left click (a StatusNotifier host's Activate) reports onClick; the menu opens on a right
+// click, drawn by Qt on XEmbed trays and by the host from the exported menu on D-Bus. Every
+// report waits for the event that caused it to end: the handler hides the icon, and an XEmbed
+// icon's window goes with it, so it must not go while its own event is delivered.
 class QtTrayIcon : public TrayIcon {
  public:
   QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback);
@@ -16,17 +21,21 @@ class QtTrayIcon : public TrayIcon {
 
   void setVisible(bool visible) override;
   void setTooltip(std::string_view text) override;
-  void setMenu(const Menu& menu) override { menu_ = menu; }
+  void setMenu(const Menu& menu) override;
 
   QSystemTrayIcon& icon() { return icon_; }
 
  private:
   void clicked();
+  void chosen(int id);
+  void fill();
 
+  std::unique_ptr<QMenu> menu_;
   QSystemTrayIcon icon_;
   NoTrayFallback& fallback_;
   const bool onStatusNotifierHost_;
-  Menu menu_;  // not shown yet
+  Menu items_;
+  bool refillWhenClosed_ = false;
 };
 
 }  // namespace murivane::qt

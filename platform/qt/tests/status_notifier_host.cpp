@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QMutex>
@@ -134,6 +135,91 @@ void StatusNotifierHost::activate(const QString& item) {
                                                       "org.kde.StatusNotifierItem", "Activate");
   click << 10 << 10;
   connection_.send(click);
+}
+
+void StatusNotifierHost::contextMenu(const QString& item) {
+  QDBusMessage click = QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                      "org.kde.StatusNotifierItem", "ContextMenu");
+  click << 10 << 10;
+  connection_.send(click);
+}
+
+namespace {
+
+QString menuPath(QDBusConnection& connection, const QString& item) {
+  QDBusMessage get = QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                    "org.freedesktop.DBus.Properties", "Get");
+  get << "org.kde.StatusNotifierItem"
+      << "Menu";
+  const QDBusMessage reply = connection.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+}
+
+}  // namespace
+
+std::vector<StatusNotifierHost::MenuEntry> StatusNotifierHost::menu(const QString& item,
+                                                                    int parent) {
+  const QString path = menuPath(connection_, item);
+  if (path.isEmpty() || path == "/NO_DBUSMENU") return {};
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(item, path, "com.canonical.dbusmenu", "GetLayout");
+  get << parent << 1 << QStringList();
+  const QDBusMessage reply = connection_.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return {};
+  // (revision, (id, properties, children as variants of (ia{sv}av)))
+  const QDBusArgument layout = reply.arguments().at(1).value<QDBusArgument>();
+  std::vector<MenuEntry> entries;
+  int id = 0;
+  QVariantMap properties;
+  layout.beginStructure();
+  layout >> id >> properties;
+  layout.beginArray();
+  while (!layout.atEnd()) {
+    QDBusVariant child;
+    layout >> child;
+    const QDBusArgument childLayout = child.variant().value<QDBusArgument>();
+    MenuEntry entry;
+    QVariantMap childProperties;
+    childLayout.beginStructure();
+    childLayout >> entry.id >> childProperties;
+    // The grandchildren are not read; the structure ends here.
+    entry.label = childProperties.value("label").toString();
+    if (childProperties.value("type").toString() == "separator") entry.label.clear();
+    entry.enabled = childProperties.value("enabled", true).toBool();
+    entry.toggleType = childProperties.value("toggle-type").toString();
+    entry.toggleState = childProperties.value("toggle-state", 0).toInt();
+    entry.submenu = childProperties.value("children-display").toString() == "submenu";
+    entries.push_back(entry);
+  }
+  layout.endArray();
+  layout.endStructure();
+  return entries;
+}
+
+bool StatusNotifierHost::clickMenuEntry(const QString& item, const QString& label) {
+  const QString path = menuPath(connection_, item);
+  QDBusMessage show =
+      QDBusMessage::createMethodCall(item, path, "com.canonical.dbusmenu", "AboutToShow");
+  show << 0;
+  connection_.call(show);
+  std::vector<MenuEntry> entries = menu(item);
+  // A label of the form "Fit/Fill" names an entry of a submenu.
+  QString wanted = label;
+  if (const qsizetype slash = label.indexOf('/'); slash > 0) {
+    for (const MenuEntry& entry : entries)
+      if (entry.label == label.left(slash)) entries = menu(item, entry.id);
+    wanted = label.mid(slash + 1);
+  }
+  for (const MenuEntry& entry : entries) {
+    if (entry.label != wanted) continue;
+    QDBusMessage click =
+        QDBusMessage::createMethodCall(item, path, "com.canonical.dbusmenu", "Event");
+    click << entry.id << QString("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    connection_.send(click);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace murivane::qt::testing

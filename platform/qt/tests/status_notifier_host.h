@@ -7,6 +7,7 @@
 #include <QThread>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/tests/child_process.h"
 
@@ -29,6 +30,23 @@ class StatusNotifierHost {
   QString toolTipTitle(const QString& item);
   // A click on the icon (Activate), sent without waiting for the answer.
   void activate(const QString& item);
+  // A right click as a host without menus passes it on (ContextMenu), without waiting.
+  void contextMenu(const QString& item);
+
+  // The icon's menu as a host reads it (com.canonical.dbusmenu at the item's Menu path):
+  // the top level's entries, or none when the icon exports no menu.
+  struct MenuEntry {
+    int id = 0;
+    QString label;  // "" for a separator
+    bool enabled = true;
+    QString toggleType;  // "checkmark", "radio" or ""
+    int toggleState = 0;
+    bool submenu = false;
+  };
+  std::vector<MenuEntry> menu(const QString& item, int parent = 0);
+  // The user opens the menu and clicks the entry of that label (AboutToShow, then the
+  // "clicked" event); false when there is no such entry.
+  bool clickMenuEntry(const QString& item, const QString& label);
 
  private:
   class Watcher;

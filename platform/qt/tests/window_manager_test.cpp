@@ -223,6 +223,51 @@ TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
       << "the window came back without the focus";
 }
 
+// The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
+// passes on instead (ContextMenu) is no click.
+TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
+  host.contextMenu(item);
+  waitFor([] { return false; }, 1000);
+  EXPECT_FALSE(screen().viewable(window)) << "the right click stopped the rotation";
+
+  std::vector<std::pair<QString, bool>> shape;
+  for (const auto& entry : host.menu(item)) shape.emplace_back(entry.label, entry.enabled);
+  EXPECT_EQ(shape, (std::vector<std::pair<QString, bool>>{{"Next Picture", true},
+                                                          {"Previous Picture", false},
+                                                          {"Show Window", true},
+                                                          {"Fit", true},
+                                                          {"Start at Login", true},
+                                                          {"", true},
+                                                          {"Exit", true}}));
+  const auto entries = host.menu(item);
+  ASSERT_EQ(entries.size(), 7u);
+  EXPECT_TRUE(entries[3].submenu);
+  EXPECT_EQ(entries[4].toggleType, "checkmark");
+  const auto fits = host.menu(item, entries[3].id);
+  ASSERT_EQ(fits.size(), 6u);
+  EXPECT_EQ(fits[0].label, "As the Desktop Has It");
+  EXPECT_EQ(fits[0].toggleType, "radio");
+  EXPECT_EQ(fits[0].toggleState, 1);
+
+  ASSERT_TRUE(host.clickMenuEntry(item, "Next Picture"));
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "Next Picture did not come at once";
+  EXPECT_TRUE(waitFor([&] { return host.menu(item).at(1).enabled; }, 3000))
+      << "Previous Picture stayed disabled";
+  ASSERT_TRUE(host.clickMenuEntry(item, "Previous Picture"));
+  EXPECT_TRUE(rootBecomes(kGreen, 3000));
+  ASSERT_TRUE(host.clickMenuEntry(item, "Exit"));
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StatusNotifierTest,
                          ::testing::Values(WindowManager::Openbox),
                          [](const auto& info) { return nameOf(info.param); });

@@ -1,0 +1,126 @@
+#include <exception>
+
+#include "app/main_window.h"
+
+namespace murivane {
+namespace {
+
+// The ids of the tray menu's items.
+enum MenuId : int {
+  kNextPicture = 1,
+  kPreviousPicture,
+  kShowWindow,
+  kStartAtLogin,
+  kExit,
+  kFitFirst,  // then one id per placement, in the order of kFitItems
+};
+
+constexpr std::pair<WallpaperFit, const char*> kFitItems[] = {
+    {WallpaperFit::Desktop, "As the Desktop Has It"},
+    {WallpaperFit::Fill, "Fill"},
+    {WallpaperFit::Fit, "Fit"},
+    {WallpaperFit::Stretch, "Stretch"},
+    {WallpaperFit::Center, "Center"},
+    {WallpaperFit::Tile, "Tile"}};
+
+}  // namespace
+
+void TForm1::updateTrayMenu() {
+  using Kind = MenuItem::Kind;
+  MenuItem fit{.kind = Kind::Submenu, .text = "Fit"};
+  for (int i = 0; i < static_cast<int>(std::size(kFitItems)); ++i)
+    fit.items.push_back({.kind = Kind::Radio,
+                         .text = kFitItems[i].second,
+                         .id = kFitFirst + i,
+                         .checked = Fit == kFitItems[i].first});
+  const Menu menu{
+      {.text = "Next Picture", .id = kNextPicture},
+      {.text = "Previous Picture",
+       .id = kPreviousPicture,
+       .enabled = backSteps_ + 1 < shown_.size()},
+      {.text = "Show Window", .id = kShowWindow},
+      std::move(fit),
+      {.kind = Kind::Check,
+       .text = "Start at Login",
+       .id = kStartAtLogin,
+       .checked = startsAtLogin_},
+      {.kind = Kind::Separator},
+      {.text = "Exit", .id = kExit},
+  };
+  // A menu the user may have open is left alone while nothing in it changed.
+  if (menu != trayMenu_) {
+    trayMenu_ = menu;
+    TrayIcon1.icon().setMenu(trayMenu_);
+  }
+}
+
+void TForm1::TrayIcon1MenuChoice(int id) {
+  switch (id) {
+    case kNextPicture:
+      return NextPictureClick();
+    case kPreviousPicture:
+      return PreviousPictureClick();
+    case kShowWindow:
+      return TrayIcon1Click();
+    case kStartAtLogin:
+      return StartAtLoginClick();
+    case kExit:
+      return BitBtn3Click();
+    default:
+      if (id >= kFitFirst && id < kFitFirst + static_cast<int>(std::size(kFitItems)))
+        FitClick(kFitItems[id - kFitFirst].first);
+  }
+}
+
+// The tick itself, now; the interval then runs again from here.
+void TForm1::NextPictureClick() {
+  if (tickReportOpen_ || !Timer1->enabled()) return;
+  Timer1Timer();
+  if (!Timer1->enabled()) return;  // stopped while a report of the tick was open
+  Timer1->setEnabled(false);
+  Timer1->setEnabled(true);
+}
+
+// The picture shown before the one on the desktop. The rotation's place stays as it was, and
+// the picture gets a whole interval like any other.
+void TForm1::PreviousPictureClick() {
+  if (tickReportOpen_ || backSteps_ + 1 >= shown_.size()) return;
+  ++backSteps_;
+  updateTrayMenu();
+  showPictureFromMenu(shown_[shown_.size() - 1 - backSteps_]);
+  if (!Timer1->enabled()) return;
+  Timer1->setEnabled(false);
+  Timer1->setEnabled(true);
+}
+
+// The picture on the desktop is set again, placed the new way.
+void TForm1::FitClick(WallpaperFit fit) {
+  if (fit == Fit) return;
+  Fit = fit;
+  updateTrayMenu();
+  if (tickReportOpen_ || shown_.empty()) return;
+  showPictureFromMenu(shown_[shown_.size() - 1 - backSteps_]);
+}
+
+// The tick shows what the session's entry says afterwards, whether the change was made or not.
+void TForm1::StartAtLoginClick() {
+  std::exception_ptr failure;
+  try {
+    platform_.setStartAtLogin(StartFolder, !startsAtLogin_);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  startsAtLogin_ = platform_.startsAtLogin(StartFolder);
+  updateTrayMenu();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TForm1::showPictureFromMenu(const std::string& name) {
+  try {
+    showPicture(name);
+  } catch (const std::exception& failure) {
+    reportTickFailure(failure);
+  }
+}
+
+}  // namespace murivane

@@ -1,0 +1,80 @@
+#include "platform/qt/tests/program_fixture.h"
+
+namespace murivane::qt::testing {
+namespace {
+
+// The rotation running in the tray of an XEmbed host (trayer), red, green, blue at 30 s, so
+// that nothing but the menu changes the picture while a test looks.
+class XEmbedTrayMenuTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    bmp("a-red.bmp", kRed);
+    bmp("b-green.bmp", kGreen);
+    bmp("c-blue.bmp", kBlue);
+    save("Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
+    save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+    start();
+    icon = trayIcon();
+    ASSERT_NE(icon, 0u) << "no tray icon after Auto Start";
+    ASSERT_TRUE(rootBecomes(kGreen, 3000));
+    ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 3000));
+  }
+  // Keys to the menu, which holds the keyboard while it is open.
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"xdotool", "key", "--delay", "100"});
+    runToEnd(names, {{"DISPLAY", desktop().display()}});
+  }
+  // Opens the menu and chooses the item `down` steps from the top (negative: from the end).
+  void choose(int down) {
+    desktop().click(icon, 3);
+    waitFor([] { return false; }, 500);  // the menu maps
+    std::vector<std::string> steps(std::abs(down), down > 0 ? "Down" : "Up");
+    steps.push_back("Return");
+    keys(steps);
+  }
+
+  XWindowId icon = 0;
+};
+
+// A right click (press and release) opens the menu: it no longer stops the rotation nor ends
+// the program; left clicks keep their meaning.
+TEST_F(XEmbedTrayMenuTest, RightClickOpensTheMenuAndNextPictureComesAtOnce) {
+  desktop().click(icon, 3);
+  waitFor([] { return false; }, 1000);
+  EXPECT_TRUE(program->running()) << "the right click ended the program";
+  EXPECT_NE(desktop().trayIcon("murivane"), 0u) << "the right click removed the icon";
+  EXPECT_EQ(desktop().findWindow(kMainTitle), 0u) << "the right click showed the window";
+  keys({"Escape"});
+  choose(1);  // Next Picture
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "Next Picture did not come at once";
+  EXPECT_NE(desktop().trayIcon("murivane"), 0u);
+
+  desktop().click(icon, 1);
+  const XWindowId window = mainWindow(3000);
+  ASSERT_NE(window, 0u) << "the left click did not bring the window back";
+  EXPECT_TRUE(waitFor([&] { return desktop().trayIcon("murivane") == 0; }, 3000));
+  EXPECT_TRUE(program->running());
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
+
+TEST_F(XEmbedTrayMenuTest, ShowWindowAndExitFromTheMenu) {
+  choose(2);  // Show Window (keys pass over the disabled Previous Picture)
+  const XWindowId window = mainWindow(3000);
+  ASSERT_NE(window, 0u) << "Show Window did not bring the window back";
+  EXPECT_TRUE(waitFor([&] { return desktop().trayIcon("murivane") == 0; }, 3000));
+
+  desktop().click(window, 1, 152 + 26, 4 + 10);  // Start again
+  icon = trayIcon();
+  ASSERT_NE(icon, 0u);
+  ASSERT_TRUE(rootBecomes(kBlue, 3000));
+  choose(-1);  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"),
+            "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+}
+
+}  // namespace
+}  // namespace murivane::qt::testing

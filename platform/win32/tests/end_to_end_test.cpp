@@ -157,7 +157,7 @@ TEST_F(EndToEndTest, AReportRaisedInTheTrayComesBackInFrontOfTheWindow) {
   ask({"answer", kReportCaption, "1"});
   EXPECT_TRUE(mainWindowIs("shown", 5000));
   EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == kMain; }, 5000));
-  EXPECT_NE(ask({"focus"}), "none");
+  EXPECT_NE(ask({"focus", kMain}), "none");
 }
 
 // A BMP entry that is no bitmap is passed over without a report: the wallpaper stays as it

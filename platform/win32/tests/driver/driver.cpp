@@ -336,7 +336,8 @@ std::string run(const Arguments& args) {
     // The class of the window with the keyboard focus in the program's thread, or "none".
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(program.dwThreadId, &info) || !info.hwndFocus) return "none";
+    if (programs.empty()) throw Failure("no program");
+    if (!GetGUIThreadInfo(programs.front().dwThreadId, &info) || !info.hwndFocus) return "none";
     return className(info.hwndFocus);
   }
   if (command == "taskbar-buttons") {

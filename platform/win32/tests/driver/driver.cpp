@@ -333,11 +333,12 @@ std::string run(const Arguments& args) {
     return window && ownedByProgram(window) ? className(window) : "none";
   }
   if (command == "focus") {
-    // The class of the window with the keyboard focus in the program's thread, or "none".
+    // The class of the window with the keyboard focus in the thread of a window's class, or
+    // "none".
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    if (programs.empty()) throw Failure("no program");
-    if (!GetGUIThreadInfo(programs.front().dwThreadId, &info) || !info.hwndFocus) return "none";
+    const DWORD thread = GetWindowThreadProcessId(topLevel(argument(args, 1)), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "none";
     return className(info.hwndFocus);
   }
   if (command == "taskbar-buttons") {

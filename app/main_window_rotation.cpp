@@ -98,16 +98,23 @@ void TForm1::showPicture(const std::string& name) {
     }
     return;
   }
-  // Nothing reads the decoded picture once its file is written, and a program that waits in
-  // the tray for hours must not hold hundreds of megabytes for it; the wallpaper call reads
-  // the file, so the picture goes before the call, the only copy left in memory.
+  // Nothing reads the decoded picture once the desktop has it (in its own form or as the
+  // file), and a program that waits in the tray for hours must not hold hundreds of megabytes
+  // for it; so the picture goes before the wallpaper is shown, the only copy left in memory.
+  std::unique_ptr<PreparedWallpaper> prepared;
   try {
-    WallpaperFile = ConvertToTempBitmap(platform_.fileSystem(), name, *kind, ConvertImage);
+    DecodePicture(platform_.fileSystem(), name, *kind, ConvertImage);
+    prepared = platform_.prepareWallpaper(*ConvertImage.bitmap, WallpaperFit::Desktop);
+    if (!prepared) WallpaperFile = WriteTempBitmap(platform_.fileSystem(), *ConvertImage.bitmap);
   } catch (...) {
     ConvertImage.release();
     throw;
   }
   ConvertImage.release();
+  if (prepared) {
+    platform_.showWallpaper(std::move(prepared));
+    return;
+  }
   try {
     platform_.setWallpaper(WallpaperFile, Fit);
   } catch (...) {

@@ -51,7 +51,7 @@ Bytes lzwBomb(int frames) {
 
 int make(const fs::path& folder) {
   fs::create_directories(folder);
-  murivane::testing::Samples black{4096, 4096, 1, Bytes(4096 * 4096, 0)};
+  murivane::testing::Samples black{16384, 8192, 1, Bytes(16384 * 8192, 0)};
   write(folder / "scans.jpg",
         murivane::testing::WithEmptyScans(
             murivane::testing::EncodeJpeg(black, {.progressive = true}), 20'000));

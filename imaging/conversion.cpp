@@ -57,17 +57,21 @@ void ConversionState::release() {
   gif.Assign(nullptr);
 }
 
-std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
-                                ConversionState& state) {
-  DecodePicture(files, entryName, kind, state);
+std::string WriteTempBitmap(FileSystem& files, const Bitmap& picture) {
   std::string path = files.createTemporaryFile(".bmp");
   try {
-    WriteBitmapFile(files, *state.bitmap, path);
+    WriteBitmapFile(files, picture, path);
   } catch (...) {
     files.deleteFile(path);
     throw;
   }
   return path;
+}
+
+std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
+                                ConversionState& state) {
+  DecodePicture(files, entryName, kind, state);
+  return WriteTempBitmap(files, *state.bitmap);
 }
 
 }  // namespace murivane

@@ -52,13 +52,16 @@ Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, Pictur
 void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state);
 
-// Decodes the picture as DecodePicture does and writes it as a BMP file that is created new,
-// uniquely named, in the user's temporary folder (never in the picture folder, where a
-// picture of any name may be a catalogue entry). Returns the file's full path: the caller
-// hands it to the wallpaper call and deletes it right after. On failure the failure passes
-// on and no file is left: nothing is created when the decode fails; "Cannot create file
-// <path>" when the temporary file cannot be created, "Stream write error" when writing falls
-// short (the file is deleted again).
+// Writes the picture as a BMP file that is created new, uniquely named, in the user's
+// temporary folder (never in the picture folder, where a picture of any name may be a
+// catalogue entry). Returns the file's full path: the caller hands it to the wallpaper call and
+// deletes it right after. On failure no file is left: "Cannot create file <path>" when the
+// temporary file cannot be created, "Stream write error" when writing falls short (the file is
+// deleted again).
+std::string WriteTempBitmap(FileSystem& files, const Bitmap& picture);
+
+// Decodes the picture as DecodePicture does and writes it as WriteTempBitmap does; nothing is
+// created when the decode fails.
 std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
                                 ConversionState& state);
 

@@ -26,10 +26,13 @@ struct Session {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   jpeg_progress_mgr progress{};
-  bool tooManyScans = false;
+  enum class Refusal { kNone, kScanCount, kScanWork } refusal = Refusal::kNone;
+  std::int64_t maxScanSamples = 0;
+  std::int64_t scanSamples = 0;  // of the scans counted so far
+  int countedScans = 0;
   std::jmp_buf jump{};
 
-  Session() {
+  explicit Session(std::int64_t maxPixels) : maxScanSamples(kMaxJpegScanPasses * maxPixels) {
     cinfo.err = jpeg_std_error(&errors);
     errors.error_exit = onError;
     errors.emit_message = onMessage;
@@ -49,8 +52,11 @@ struct Session {
   template <typename Step>
   void run(Step&& step) {
     if (runStep(step)) return;
-    if (tooManyScans)
+    if (refusal == Refusal::kScanCount)
       throw Error("JPEG error: more than " + std::to_string(kMaxJpegScans) + " scans");
+    if (refusal == Refusal::kScanWork)
+      throw Error("JPEG error: too many scans for a picture of " +
+                  std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height));
     throw JpegError(errors.msg_code);
   }
 
@@ -67,13 +73,25 @@ struct Session {
   }
   // Warnings and trace messages are ignored: damaged data still gives a picture.
   static void onMessage(j_common_ptr, int) {}
-  // Called between the library's units of work; the scan count is checked here because the
-  // library reads a progressive file's every scan in one call.
+  // Called between the library's units of work, the first time for a scan after its header
+  // and before its data; the scans are checked here because the library reads a progressive
+  // file's every scan in one call.
   static void onProgress(j_common_ptr common) {
-    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number <= kMaxJpegScans) return;
     auto* session = static_cast<Session*>(common->client_data);
-    session->tooManyScans = true;
+    const jpeg_decompress_struct& cinfo = session->cinfo;
+    if (cinfo.input_scan_number == session->countedScans) return;
+    session->countedScans = cinfo.input_scan_number;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+      const jpeg_component_info& component = *cinfo.cur_comp_info[i];
+      session->scanSamples +=
+          std::int64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2;
+    }
+    if (cinfo.input_scan_number > kMaxJpegScans)
+      session->refusal = Refusal::kScanCount;
+    else if (session->scanSamples > session->maxScanSamples)
+      session->refusal = Refusal::kScanWork;
+    else
+      return;
     std::longjmp(session->jump, 1);
   }
 };
@@ -145,7 +163,7 @@ void cmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool in
 JpegError::JpegError(int code) : Error("JPEG error #" + std::to_string(code)), code_(code) {}
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings) {
-  Session session;
+  Session session(settings.maxPixels);
   jpeg_decompress_struct& cinfo = session.cinfo;
   session.run([&] {
     session.create();

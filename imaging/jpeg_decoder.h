@@ -24,6 +24,13 @@ class JpegError : public Error {
 // the library pass over the whole picture once more.
 inline constexpr int kMaxJpegScans = 300;
 
+// The scans' work together is bounded too, counted in samples (a scan passes over every sample
+// of the components it holds): at most this many passes over a picture of the largest size
+// allowed, so a large picture may have fewer scans than a small one. The usual progressive
+// script of a four-channel picture with full-size channels takes 24 such passes; empty scans
+// cost about 20 ms a pass at the largest size.
+inline constexpr std::int64_t kMaxJpegScanPasses = 32;
+
 // The largest JPEG file read: five bytes per pixel at the pixel bound (noise at the highest
 // quality takes about four), and room for its other segments.
 inline constexpr std::uint64_t kMaxJpegFileBytes = 5 * Bitmap::kMaxPixels + (1 << 20);
@@ -33,7 +40,8 @@ inline constexpr std::uint64_t kMaxJpegFileBytes = 5 * Bitmap::kMaxPixels + (1 <
 struct JpegSettings {
   bool eightBitMode = false;
   // Pictures with more pixels are refused with the library's "image too big" code before
-  // anything of their size is allocated.
+  // anything of their size is allocated. The scans' work is bounded by kMaxJpegScanPasses
+  // passes over this many pixels.
   std::int64_t maxPixels = Bitmap::kMaxPixels;
 };
 
@@ -51,7 +59,9 @@ inline JpegSettings jpegSettingsForDisplay(int bitsPerPixel) {
 // - CMYK and YCCK files give a 24-bit bitmap, converted to RGB, in either mode;
 // - an Exif orientation (APP1) turns the picture the right way up (see Oriented).
 // Library warnings are ignored, so truncated data still gives a picture. Throws JpegError, or
-// Error "JPEG error: more than 300 scans" for a file of more than kMaxJpegScans scans.
+// Error "JPEG error: more than 300 scans" for a file of more than kMaxJpegScans scans, or
+// "JPEG error: too many scans for a picture of <width> x <height>" for scans whose work exceeds
+// the bound, before the scan that would exceed it is read.
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings);
 
 // Reads the file, then decodes it as DecodeJpeg does. A file that does not begin as a JPEG

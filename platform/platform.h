@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "imaging/bitmap.h"
 #include "platform/design.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/prepared_wallpaper.h"
 #include "platform/timer.h"
 #include "platform/tray_icon.h"
 #include "platform/types.h"
@@ -64,6 +66,19 @@ class Platform {
   //   backend throws once, not at every call, however the calls for unshowable files fall
   //   between.
   virtual void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) = 0;
+
+  // The wallpaper from a picture in memory, where the desktop takes one, with no file between:
+  // prepareWallpaper places the picture as `fit` says in the desktop's own form and returns
+  // it, or returns null where the desktop reads a file (then the logic writes the bitmap file
+  // and calls setWallpaper, as it does everywhere else). The picture may be let go once it
+  // returns. showWallpaper makes a prepared picture the wallpaper now. Both throw as
+  // setWallpaper does for a failure of the desktop; a picture in memory is always showable.
+  virtual std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
+                                                              WallpaperFit fit) {
+    (void)picture, (void)fit;
+    return nullptr;
+  }
+  virtual void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) { (void)wallpaper; }
 
   // One instance per folder. Claims `folder` (a full path, resolved as the host resolves names:
   // links, and letter case where the host ignores it) for this process until it ends. False

@@ -148,18 +148,51 @@ TEST(JpegDecoder, HugeDeclaredSizeIsRefusedBeforeAllocating) {
   EXPECT_EQ(DecodeJpeg(jpeg, {.maxPixels = 256}).width(), 16);
 }
 
+std::string ScanFailure(const std::vector<std::uint8_t>& jpeg, JpegSettings settings = {}) {
+  try {
+    DecodeJpeg(jpeg, settings);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "decoded";
+}
+
 // Each scan makes the library pass over the whole picture: 20,000 empty ones in 200 KB kept a
 // tick busy for minutes.
 TEST(JpegDecoder, AFileOfMoreScansThanTheBoundFailsEarly) {
   const std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(64, 48, 1), {.progressive = true});
-  EXPECT_EQ(DecodeJpeg(testing::WithEmptyScans(jpeg, kMaxJpegScans), {}).height(), 48);
-  for (int scans : {kMaxJpegScans + 1, 20'000}) {
-    try {
-      DecodeJpeg(testing::WithEmptyScans(jpeg, scans), {});
-      ADD_FAILURE() << scans << " scans decoded";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), "JPEG error: more than 300 scans");
-    }
+  EXPECT_EQ(ScanFailure(testing::WithEmptyScans(jpeg, kMaxJpegScans)), "decoded");
+  for (int scans : {kMaxJpegScans + 1, 20'000})
+    EXPECT_EQ(ScanFailure(testing::WithEmptyScans(jpeg, scans)), "JPEG error: more than 300 scans")
+        << scans;
+}
+
+// The scans' work is bounded by passes over the largest picture allowed: at the largest size
+// 20,000 empty scans kept the conversion busy for over 5 s under the count alone.
+TEST(JpegDecoder, ScansOfALargePictureAreBoundedByTheirWork) {
+  const Samples black{16384, 8192, 1, std::vector<std::uint8_t>(16384 * 8192, 0)};
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(black, {.progressive = true});
+  EXPECT_EQ(ScanFailure(testing::WithEmptyScans(jpeg, 20'000)),
+            "JPEG error: too many scans for a picture of 16384 x 8192");
+}
+
+// The bound scales with the pixel bound, so each picture here meets it as a picture of the
+// largest size would: the gray file's six scans are six passes, so 32 scans fit and 33 do not.
+TEST(JpegDecoder, TheScanWorkBoundAdmitsEveryUsualProgressiveScript) {
+  const std::vector<std::uint8_t> gray = EncodeJpeg(Pattern(64, 48, 1), {.progressive = true});
+  const JpegSettings atTheBound{.maxPixels = 64 * 48};
+  EXPECT_EQ(ScanFailure(testing::WithEmptyScans(gray, kMaxJpegScanPasses), atTheBound), "decoded");
+  EXPECT_EQ(ScanFailure(testing::WithEmptyScans(gray, kMaxJpegScanPasses + 1), atTheBound),
+            "JPEG error: too many scans for a picture of 64 x 48");
+  struct Case {
+    int components;
+    bool fullSizeChroma;
+  };
+  for (Case c : {Case{1, false}, Case{3, false}, Case{3, true}, Case{4, true}}) {
+    const std::vector<std::uint8_t> jpeg = EncodeJpeg(
+        Pattern(64, 48, c.components), {.progressive = true, .fullSizeChroma = c.fullSizeChroma});
+    EXPECT_EQ(ScanFailure(jpeg, atTheBound), "decoded")
+        << c.components << " channels, full size " << c.fullSizeChroma;
   }
 }
 

@@ -80,6 +80,32 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
   EXPECT_TRUE(form->conversion().gif.GetEmpty());
 }
 
+// Where the desktop takes the picture from memory (the X root window), no file is written: a
+// temporary folder without room fails nothing.
+TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile) {
+  fake.takePicturesInMemory(true);
+  std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(3, 2, 3));
+  pictures.write("Beach.jpg", jpeg);
+  pictures.write("anim.GIF", GifFixture("rose_anim.gif"));
+  pictures.write("c.bmp", "BMc");
+  writeListFile({{"anim.GIF", true}, {"Beach.jpg", true}, {"c.bmp", true}});
+  std::filesystem::remove_all(temporary.path());
+  tick(3);  // Beach.jpg, c.bmp, anim.GIF
+
+  const auto& calls = fake.wallpapers();
+  ASSERT_EQ(calls.size(), 3u);
+  TGIFImage gif;
+  gif.LoadFromStream(GifFixture("rose_anim.gif"));
+  Bitmap frame0;
+  gif.AssignTo(frame0);
+  EXPECT_EQ(calls[0].file, "");
+  EXPECT_EQ(calls[0].picture, DecodeJpeg(jpeg, {}));
+  EXPECT_EQ(calls[1].file, "c.bmp");  // a bitmap entry is the desktop's to read, as before
+  EXPECT_EQ(calls[2].picture, frame0);
+  EXPECT_THAT(boxTexts(), IsEmpty());
+  EXPECT_EQ(form->conversion().bitmap, nullptr);
+}
+
 // The new kinds go the same way: PNG and WebP (transparency over black, a WebP animation's
 // first frame, an Exif orientation applied) and JPEG files of every name.
 TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp) {

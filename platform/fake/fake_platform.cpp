@@ -169,6 +169,28 @@ void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit)
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
 }
 
+namespace {
+
+struct FakePreparedWallpaper : PreparedWallpaper {
+  FakePreparedWallpaper(const Bitmap& picture, WallpaperFit fit) : picture(picture), fit(fit) {}
+  Bitmap picture;
+  WallpaperFit fit;
+};
+
+}  // namespace
+
+std::unique_ptr<PreparedWallpaper> FakePlatform::prepareWallpaper(const Bitmap& picture,
+                                                                  WallpaperFit fit) {
+  if (!picturesInMemory_) return nullptr;
+  return std::make_unique<FakePreparedWallpaper>(picture, fit);
+}
+
+void FakePlatform::showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
+  auto& prepared = dynamic_cast<FakePreparedWallpaper&>(*wallpaper);
+  wallpapers_.push_back({.fit = prepared.fit, .picture = std::move(prepared.picture)});
+  if (wallpaperFailure_) throw Error(*wallpaperFailure_);
+}
+
 void FakePlatform::endSession() {
   if (onSessionEnd) onSessionEnd();
   ended_ = true;

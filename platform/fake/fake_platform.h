@@ -57,10 +57,12 @@ struct FakeSession {
 // A wallpaper call as the desktop saw it: the file named, its bytes at that moment (none when
 // the file could not be read) and the placement asked for. A file that is no bitmap (it does
 // not begin with "BM") is refused with UnshowablePictureError, after the call is recorded.
+// A picture shown from memory has no file, and its pixels as prepared.
 struct WallpaperCall {
   std::string file;
   std::optional<std::vector<std::uint8_t>> content;
   WallpaperFit fit = WallpaperFit::Desktop;
+  std::optional<Bitmap> picture;
 };
 
 // The deterministic in-memory platform of the tests. Files are real, in the test's folder.
@@ -86,6 +88,9 @@ class FakePlatform : public Platform {
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
+                                                      WallpaperFit fit) override;
+  void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override;
   // Folders compare as given: the fake resolves neither links nor case.
   bool claimFolder(const std::string& folder) override;
   bool startsAtLogin(const std::string& folder) override;
@@ -116,6 +121,9 @@ class FakePlatform : public Platform {
   void setTimeOfDay(std::uint32_t msSinceMidnight) { dayStartMs_ = msSinceMidnight; }
   // The desktop refuses the next wallpaper calls with this message.
   void failWallpaper(std::optional<std::string> message) { wallpaperFailure_ = std::move(message); }
+  // The desktop takes pictures from memory, as the X root window does; by default it reads
+  // files, as the others do.
+  void takePicturesInMemory(bool inMemory) { picturesInMemory_ = inMemory; }
 
   void advance(std::uint64_t ms) { clock_.advance(ms); }
   std::uint64_t now() const { return clock_.now(); }
@@ -168,6 +176,7 @@ class FakePlatform : public Platform {
   std::vector<MessageBoxRequest> boxes_;
   std::vector<WallpaperCall> wallpapers_;
   std::optional<std::string> wallpaperFailure_;
+  bool picturesInMemory_ = false;
   std::deque<std::int32_t> randoms_;
   std::optional<std::uint32_t> seed_;
   std::mt19937 generator_;

@@ -32,6 +32,13 @@ class QtPlatform : public Platform {
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
+                                                      WallpaperFit fit) override {
+    return wallpaper_->prepare(picture, fit);
+  }
+  void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override {
+    wallpaper_->show(std::move(wallpaper));
+  }
   bool claimFolder(const std::string& folder) override;
   bool startsAtLogin(const std::string& folder) override;
   void setStartAtLogin(const std::string& folder, bool on) override;

@@ -26,4 +26,13 @@ std::string withLineBreaks(std::string_view text) {
   return result;
 }
 
+std::wstring widened(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring result(MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), size, result.data(),
+                      static_cast<int>(result.size()));
+  return result;
+}
+
 }  // namespace murivane::win32

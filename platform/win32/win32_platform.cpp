@@ -4,8 +4,11 @@
 
 #include "imaging/bmp_reader.h"
 #include "platform/error.h"
+#include "platform/win32/ansi_text.h"
+#include "platform/win32/login_start.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/tray_icon.h"
+#include "platform/win32/wallpaper_style.h"
 #include "platform/win32/win32_window.h"
 
 namespace murivane::win32 {
@@ -91,7 +94,7 @@ std::int32_t Win32Platform::random(std::int32_t n) {
   return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
 }
 
-void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit /*fit*/) {
+void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
   // The call resolves a relative name against nothing the program controls (the shell's own
   // folder): it gets the full path.
   std::string path = files_.resolve(bitmapFile);
@@ -102,28 +105,45 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit /*f
   } catch (const Error& e) {
     throw UnshowablePictureError("Cannot set the wallpaper to " + path + ": " + e.what());
   }
-  if (SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE)) {
+  // A style that cannot be written still leaves the picture shown, placed as before.
+  std::string failure;
+  try {
+    setWallpaperStyle(fit);
+  } catch (const Error& e) {
+    failure = e.what();
+  }
+  if (!SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE)) {
+    const DWORD code = GetLastError();
+    failure = "Cannot set the wallpaper to " + path;
+    if (code) failure += ": " + systemMessage(code);
+  }
+  if (failure.empty()) {
     wallpaperFailing_ = false;
     return;
   }
-  const DWORD code = GetLastError();
   if (wallpaperFailing_) return;
   wallpaperFailing_ = true;
-  const std::string failure = "Cannot set the wallpaper to " + path;
-  throw Error(code ? failure + ": " + systemMessage(code) : failure);
+  throw Error(failure);
 }
 
-// Not realised yet: every start runs on its own, and none starts with the session.
-bool Win32Platform::claimFolder(const std::string& /*folder*/) {
+bool Win32Platform::claimFolder(const std::string& folder) {
+  instance_ = FolderInstance::claim(widened(folder));
+  if (!instance_) return false;
+  instance_->onShowRequest = [this] {
+    if (onSecondStart) onSecondStart();
+  };
   return true;
 }
 
-bool Win32Platform::startsAtLogin(const std::string& /*folder*/) {
-  return false;
+bool Win32Platform::startsAtLogin(const std::string& folder) {
+  return login_start::startsFolder(widened(folder));
 }
 
-void Win32Platform::setStartAtLogin(const std::string& /*folder*/, bool /*on*/) {
-  throw Error("Starting with the session is not available here");
+void Win32Platform::setStartAtLogin(const std::string& folder, bool on) {
+  if (on)
+    login_start::setFolder(widened(folder));
+  else
+    login_start::removeFolder(widened(folder));
 }
 
 }  // namespace murivane::win32

@@ -39,7 +39,8 @@ inline Samples Pattern(int width, int height, int components) {
 struct Encoding {
   bool progressive = false;
   int quality = 90;
-  bool adobeMarker = true;  // for CMYK: without it the samples are stored plainly
+  bool adobeMarker = true;      // for CMYK: without it the samples are stored plainly
+  bool fullSizeChroma = false;  // every channel sampled at full size (the default halves two)
 };
 
 // Encodes the samples as JPEG with the library itself, so tests make their own files.
@@ -59,7 +60,10 @@ inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, Encoding enc
                                                    : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, encoding.quality, TRUE);
-  if (encoding.progressive) jpeg_simple_progression(&cinfo);
+  if (encoding.fullSizeChroma)
+    for (int c = 0; c < cinfo.num_components; ++c)
+      cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+  if (encoding.progressive) jpeg_simple_progression(&cinfo);  // as cjpeg -progressive
   cinfo.write_Adobe_marker = cinfo.write_Adobe_marker && encoding.adobeMarker;
   jpeg_start_compress(&cinfo, TRUE);
   std::size_t stride = static_cast<std::size_t>(samples.width) * samples.components;

@@ -86,11 +86,13 @@ TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
   jpeg("b-red.jpg", kRed);
   gif("c-blue.gif", kBlue);
   autoStart({"a-first.bmp", "b-red.jpg", "c-blue.gif"});
-  start();
+  // The root window takes the decoded picture, with no temporary bitmap between: a temporary
+  // folder that is a file (Qt would create a missing one) fails nothing.
+  start({{"XDG_RUNTIME_DIR", path("pictures/Murivane.Dat")}});
   ASSERT_NE(trayIcon(), 0u);
   EXPECT_TRUE(rootBecomes(kRed, 1500)) << "the JPEG entry did not become the background";
   EXPECT_TRUE(rootBecomes(kBlue, 7000)) << "the GIF entry did not become the background";
-  // The rotation's temporary bitmap is gone again.
+  EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
   EXPECT_EQ(read("temp.bmp"), "(missing)");
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "imaging/bitmap.h"
+#include "platform/prepared_wallpaper.h"
 #include "platform/wallpaper_fit.h"
 
 namespace murivane::qt {
@@ -15,6 +17,13 @@ class WallpaperSetter {
   // `file` is an absolute path; it may be deleted as soon as set() returns. `fit` places it on
   // each monitor; Desktop leaves the desktop's own setting as it is.
   virtual void set(const std::string& file, WallpaperFit fit) = 0;
+  // As the platform's prepareWallpaper and showWallpaper: a desktop that takes the picture
+  // from memory makes it ready in its own form; the others give null and read files.
+  virtual std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) {
+    (void)picture, (void)fit;
+    return nullptr;
+  }
+  virtual void show(std::unique_ptr<PreparedWallpaper> wallpaper) { (void)wallpaper; }
 };
 
 // Fails with Error "Cannot set the wallpaper: <what>", the one form of every setter's failure.
@@ -30,8 +39,13 @@ class ReportOnceSetter : public WallpaperSetter {
  public:
   explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}
   void set(const std::string& file, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) override;
+  void show(std::unique_ptr<PreparedWallpaper> wallpaper) override;
 
  private:
+  template <typename Call>
+  void reportOnce(Call&& call);
+
   std::unique_ptr<WallpaperSetter> inner_;
   std::string lastFailure_;
 };

@@ -198,6 +198,36 @@ Pixmap coverPixmap(Display* d, int screen, BitmapRows& picture, WallpaperFit fit
   return pixmap;
 }
 
+// The new wallpaper's pixmap in the server, and the connection that keeps it alive until it
+// is shown; closing the connection unshown frees the pixmap.
+struct RootPixmap : PreparedWallpaper {
+  std::unique_ptr<Display, DisplayCloser> display;
+  Pixmap pixmap = None;
+};
+
+std::unique_ptr<RootPixmap> prepareRows(BitmapRows& picture, WallpaperFit fit) {
+  auto prepared = std::make_unique<RootPixmap>();
+  prepared->display.reset(XOpenDisplay(nullptr));
+  if (!prepared->display) failWallpaper("cannot open the X display");
+  const ErrorHandlerScope errors;
+  Display* d = prepared->display.get();
+  prepared->pixmap = coverPixmap(d, DefaultScreen(d), picture, fit);
+  return prepared;
+}
+
+// The cover reads a picture's rows where they lie but turns 1- and 4-bit rows in place to
+// pixman's order, so those pictures (GIF frames, small) are turned in a copy; pixman takes the
+// others' pixels as writable and only reads them.
+BitmapRows rowsToCover(const Bitmap& picture, Bitmap& copy) {
+  const Bitmap* source = &picture;
+  if (picture.bitsPerPixel() < 8) source = &(copy = picture);
+  std::vector<Rgb> palette = source->palette();
+  if (source->bitsPerPixel() <= 8) palette.resize(std::size_t{1} << source->bitsPerPixel());
+  const std::span<const std::uint8_t> bits = source->bits();
+  return {source->width(), source->height(), source->bitsPerPixel(), std::move(palette),
+          std::span(const_cast<std::uint8_t*>(bits.data()), bits.size())};
+}
+
 }  // namespace
 
 void XRootSetter::set(const std::string& file, WallpaperFit fit) {
@@ -211,20 +241,27 @@ void XRootSetter::set(const std::string& file, WallpaperFit fit) {
     // A BMP entry the desktop cannot show leaves the wallpaper as it was.
     failUnshowable(file, e.what());
   }
+  show(prepareRows(picture, fit));
+}
 
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) failWallpaper("cannot open the X display");
+std::unique_ptr<PreparedWallpaper> XRootSetter::prepare(const Bitmap& picture, WallpaperFit fit) {
+  Bitmap copy;
+  BitmapRows rows = rowsToCover(picture, copy);
+  return prepareRows(rows, fit);
+}
+
+void XRootSetter::show(std::unique_ptr<PreparedWallpaper> wallpaper) {
+  auto& prepared = dynamic_cast<RootPixmap&>(*wallpaper);
+  Display* d = prepared.display.get();
   const ErrorHandlerScope errors;
-  Display* d = display.get();
-  const int screen = DefaultScreen(d);
-  const Window root = RootWindow(d, screen);
+  const Window root = RootWindow(d, DefaultScreen(d));
   const Atom rootId = XInternAtom(d, "_XROOTPMAP_ID", False);
   const Atom setrootId = XInternAtom(d, "ESETROOT_PMAP_ID", False);
   // A pixmap published under both names was left behind by a setter like this one, whose
   // connection kept it alive; killing that client frees it.
   Pixmap previous = pixmapProperty(d, root, rootId);
   if (previous != pixmapProperty(d, root, setrootId)) previous = None;
-  const Pixmap pixmap = coverPixmap(d, screen, picture, fit);
+  const Pixmap pixmap = prepared.pixmap;
 
   // The background first, so that whoever watches the properties finds the picture in place.
   XSetWindowBackgroundPixmap(d, root, pixmap);

@@ -11,10 +11,14 @@ namespace murivane::qt {
 // The pixmap outlives the program; the one it replaces is freed. Done before set() returns.
 // The file is read through the file layer (plain files only) and by the program's own BMP
 // reader, with its bound on the picture's size; the pixels reach the server once, a band of
-// rows at a time, through shared memory where the server offers it.
+// rows at a time, through shared memory where the server offers it. A picture in memory is
+// taken as it is: prepare() draws it into the new pixmap in the server, show() sets that on
+// the root window and in the properties.
 class XRootSetter : public WallpaperSetter {
  public:
   void set(const std::string& file, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) override;
+  void show(std::unique_ptr<PreparedWallpaper> wallpaper) override;
 
  private:
   HostFileSystem files_;

@@ -178,14 +178,19 @@ TEST_F(EndToEndTest, TooltipNamesThePictureInAtMost63Characters) {
   EXPECT_EQ(ask({"tooltip"}), longName.substr(0, 63));
 }
 
-TEST_F(EndToEndTest, RightClickOnTheTrayIconShowsTheWindowToo) {
+TEST_F(EndToEndTest, OnlyALeftClickOnTheTrayIconShowsTheWindow) {
   bmp("a-red.bmp", kRed);
   bmp("b-green.bmp", kGreen);
   autoStart({"a-red.bmp", "b-green.bmp"});
   startProgram();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
   ASSERT_TRUE(mainWindowIs("hidden"));
   ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
+  // The right button is the menu's: the rotation goes on.
   ask({"tray-click", "right"});
+  EXPECT_FALSE(mainWindowIs("shown", 1500));
+  if (ask({"menus"}) != "0") ask({"menu-keys", "escape"});
+  ask({"tray-click", "left"});
   EXPECT_TRUE(mainWindowIs("shown", 5000));
 }
 

@@ -21,6 +21,8 @@ inline constexpr const char* kMain = "MurivaneForm1";
 inline constexpr const char* kAbout = "MurivaneForm2";
 inline constexpr const char* kViewer = "MurivaneForm3";
 inline constexpr const char* kReportCaption = "Murivane V1";
+// The program's taskbar button.
+inline constexpr const char* kApplication = "MurivaneApplication";
 int mainControl(const std::string& name);
 int aboutControl(const std::string& name);
 

@@ -290,10 +290,11 @@ std::string run(const Arguments& args) {
   if (command == "exit-code") return exitCode(args);
   if (command == "windows") return std::to_string(topLevelWindows(argument(args, 1)).size());
   if (command == "state") {
-    // "none", "hidden", "disabled" or "shown": the first window of a class.
+    // "none", "hidden", "minimised", "disabled" or "shown": the first window of a class.
     const std::vector<HWND> found = topLevelWindows(argument(args, 1));
     if (found.empty()) return "none";
     if (!IsWindowVisible(found.front())) return "hidden";
+    if (IsIconic(found.front())) return "minimised";
     return IsWindowEnabled(found.front()) ? "shown" : "disabled";
   }
   if (command == "text") return windowText(control(args));
@@ -320,6 +321,41 @@ std::string run(const Arguments& args) {
   if (command == "close-box") {
     PostMessageA(control(args), WM_SYSCOMMAND, SC_CLOSE, 0);
     return {};
+  }
+  if (command == "minimise" || command == "restore") {
+    // The caption's minimise box, or the taskbar button's restore.
+    PostMessageA(control(args), WM_SYSCOMMAND, command == "minimise" ? SC_MINIMIZE : SC_RESTORE, 0);
+    return {};
+  }
+  if (command == "foreground") {
+    // The class of the foreground window, when it is the program's.
+    const HWND window = GetForegroundWindow();
+    return window && ownedByProgram(window) ? className(window) : "none";
+  }
+  if (command == "focus") {
+    // The class of the window with the keyboard focus in the thread of a window's class, or
+    // "none".
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(topLevel(argument(args, 1)), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "none";
+    return className(info.hwndFocus);
+  }
+  if (command == "taskbar-buttons") {
+    // The program's windows the taskbar shows a button for: shown, and owned by none.
+    int buttons = 0;
+    for (HWND window : topLevelWindows(""))
+      if (IsWindowVisible(window) && !GetWindow(window, GW_OWNER) &&
+          !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+        ++buttons;
+    return std::to_string(buttons);
+  }
+  if (command == "box-owner") {
+    // The class of the window that owns the first message box of a caption, or "none".
+    const std::vector<HWND> boxes = messageBoxes(argument(args, 1));
+    if (boxes.empty()) throw Failure("no message box " + args[1]);
+    const HWND owner = GetWindow(boxes.front(), GW_OWNER);
+    return owner ? className(owner) : "none";
   }
   if (command == "move") {
     SetWindowPos(control(args), nullptr, number(argument(args, 3)), number(argument(args, 4)), 0, 0,

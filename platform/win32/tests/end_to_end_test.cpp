@@ -223,6 +223,19 @@ TEST_F(EndToEndTest, AReportRaisedInTheTrayComesBackInFrontOfTheWindow) {
   EXPECT_NE(ask({"focus", kMain}), "none");
 }
 
+// At log-on the shell may fail to take the icon: the window stays until the icon is there.
+TEST_F(EndToEndTest, AnIconTheShellRefusesIsAskedForAgainAndTheWindowStaysMeanwhile) {
+  ask({"busy-shell"});
+  startRedGreenBlue();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
+  EXPECT_FALSE(mainWindowIs("hidden", 2000)) << "hidden without an icon";
+  ask({"free-shell"});
+  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000)) << "the icon never came";
+  EXPECT_TRUE(mainWindowIs("hidden", 5000));
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000));
+}
+
 // A BMP entry that is no bitmap is passed over without a report: the wallpaper stays as it
 // was and the rotation goes on.
 TEST_F(EndToEndTest, ABmpEntryThatIsNoBitmapIsPassedOverSilently) {

@@ -104,7 +104,7 @@ void TForm1::showPicture(const std::string& name) {
   std::unique_ptr<PreparedWallpaper> prepared;
   try {
     DecodePicture(platform_.fileSystem(), name, *kind, ConvertImage);
-    prepared = platform_.prepareWallpaper(*ConvertImage.bitmap, WallpaperFit::Desktop);
+    prepared = platform_.prepareWallpaper(*ConvertImage.bitmap, Fit);
     if (!prepared) WallpaperFile = WriteTempBitmap(platform_.fileSystem(), *ConvertImage.bitmap);
   } catch (...) {
     ConvertImage.release();

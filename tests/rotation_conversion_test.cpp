@@ -81,8 +81,9 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
 }
 
 // Where the desktop takes the picture from memory (the X root window), no file is written: a
-// temporary folder without room fails nothing.
+// temporary folder without room fails nothing. The placement is the settings' as for files.
 TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile) {
+  writeSettings("[General]\r\nInterval=5\r\nFit=Center\r\n");
   fake.takePicturesInMemory(true);
   std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(3, 2, 3));
   pictures.write("Beach.jpg", jpeg);
@@ -100,6 +101,7 @@ TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile
   gif.AssignTo(frame0);
   EXPECT_EQ(calls[0].file, "");
   EXPECT_EQ(calls[0].picture, DecodeJpeg(jpeg, {}));
+  EXPECT_EQ(calls[0].fit, WallpaperFit::Center);
   EXPECT_EQ(calls[1].file, "c.bmp");  // a bitmap entry is the desktop's to read, as before
   EXPECT_EQ(calls[2].picture, frame0);
   EXPECT_THAT(boxTexts(), IsEmpty());

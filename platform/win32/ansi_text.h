@@ -17,4 +17,7 @@ std::string_view wholeCharacters(std::string_view text, std::size_t maxBytes,
 // lone "\n" becomes "\r\n".
 std::string withLineBreaks(std::string_view text);
 
+// The text in the code page as the system reads it, in wide characters.
+std::wstring widened(std::string_view text, UINT codePage = CP_ACP);
+
 }  // namespace murivane::win32

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include <windowsx.h>
+
 #include "platform/win32/ansi_text.h"
+#include "platform/win32/tray_menu.h"
 
 namespace murivane::win32 {
 
@@ -11,8 +14,9 @@ Win32TrayIcon::Win32TrayIcon(HICON icon)
     : taskbarCreated_(RegisterWindowMessageA("TaskbarCreated")) {
   registerClass(kClassName, 0);
   window_.reset(createWindow(this, kClassName, "", WS_POPUP, 0, {0, 0, 0, 0}, nullptr));
-  // The first layout of the structure, which every shell takes; its tooltip has 64 bytes.
-  data_.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  // The layout that carries the version: the fourth one reports the menu key as well as the
+  // mouse, and where on the screen the icon is.
+  data_.cbSize = NOTIFYICONDATAA_V3_SIZE;
   data_.hWnd = window_.get();
   data_.uID = kIconId;
   data_.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
@@ -26,7 +30,9 @@ Win32TrayIcon::~Win32TrayIcon() {
 
 void Win32TrayIcon::add() {
   // Without a taskbar yet the icon comes when the taskbar announces itself.
-  Shell_NotifyIconA(NIM_ADD, &data_);
+  if (!Shell_NotifyIconA(NIM_ADD, &data_)) return;
+  data_.uVersion = NOTIFYICON_VERSION_4;
+  Shell_NotifyIconA(NIM_SETVERSION, &data_);
 }
 
 void Win32TrayIcon::setVisible(bool visible) {
@@ -46,10 +52,36 @@ void Win32TrayIcon::setTooltip(std::string_view text) {
   if (shown_) Shell_NotifyIconA(NIM_MODIFY, &data_);
 }
 
+void Win32TrayIcon::openMenu(POINT at) {
+  if (menu_.empty()) return;
+  // The menu shown is a copy: the logic may set another one from its choice.
+  PopupMenu shown(menu_);
+  if (const std::optional<int> id = shown.track(window_.get(), at); id && onMenuChoice)
+    onMenuChoice(*id);
+}
+
 LRESULT Win32TrayIcon::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kCallbackMessage) {
-    const UINT mouse = static_cast<UINT>(lParam);
-    if ((mouse == WM_LBUTTONUP || mouse == WM_RBUTTONUP) && onClick) onClick();
+    // A shell that took the version request lays the message out as for the fourth version
+    // (the icon's ID in lParam's high word); one that has not (yet) sends the mouse messages
+    // alone, and no context-menu event.
+    const bool fourthVersion = HIWORD(lParam) == kIconId;
+    switch (LOWORD(lParam)) {
+      case WM_LBUTTONUP:
+      case NIN_KEYSELECT:
+        if (onClick) onClick();
+        break;
+      case WM_CONTEXTMENU:
+        openMenu({GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
+        break;
+      case WM_RBUTTONUP:
+        if (!fourthVersion) {
+          POINT at{};
+          GetCursorPos(&at);
+          openMenu(at);
+        }
+        break;
+    }
     return 0;
   }
   if (message == taskbarCreated_) {

@@ -10,16 +10,19 @@
 namespace murivane::win32 {
 
 // The program's icon in the taskbar's notification area. It belongs to a hidden window of
-// class "MurivaneTrayIcon" whose window text is the tooltip as shown; the shell reports the
-// mouse on the icon to that window with kCallbackMessage (lParam the mouse message), and a
-// left or right button released there is the click. When the taskbar starts again (after a
-// crash of the shell, say) the icon is put back.
+// class "MurivaneTrayIcon" whose window text is the tooltip as shown. The shell reports what
+// happens on the icon to that window with kCallbackMessage, in the layout of the icon's fourth
+// version (lParam's low word the event, wParam the icon's point on the screen): the left
+// button released there (or the icon chosen with the keyboard) is the click, and the shell's
+// context-menu event, for the right button or the menu key, opens the menu. When the taskbar
+// starts again (after a crash of the shell, say) the icon is put back.
 class Win32TrayIcon : public TrayIcon, private MessageTarget {
  public:
   static constexpr const char* kClassName = "MurivaneTrayIcon";
   static constexpr UINT kCallbackMessage = WM_APP + 2;
   static constexpr UINT kIconId = 1;
-  // The tooltip's room in the notification area's first layout: 63 bytes and the terminator.
+  // The tooltip's room in the notification area's first layout (63 bytes and the
+  // terminator), kept for every shell.
   static constexpr std::size_t kMaxTooltipBytes = 63;
 
   explicit Win32TrayIcon(HICON icon);
@@ -32,11 +35,12 @@ class Win32TrayIcon : public TrayIcon, private MessageTarget {
  private:
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void add();
+  void openMenu(POINT at);
 
   UINT taskbarCreated_;
   NOTIFYICONDATAA data_{};
   bool shown_ = false;
-  Menu menu_;  // not shown yet
+  Menu menu_;
   WindowHandle window_;
 };
 

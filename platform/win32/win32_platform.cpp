@@ -4,6 +4,8 @@
 
 #include "imaging/bmp_reader.h"
 #include "platform/error.h"
+#include "platform/win32/ansi_text.h"
+#include "platform/win32/login_start.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/tray_icon.h"
 #include "platform/win32/wallpaper_style.h"
@@ -32,6 +34,7 @@ Win32Platform::Win32Platform()
 }
 
 Win32Platform::~Win32Platform() {
+  setMainWindow(nullptr);
   if (icon_) DestroyIcon(icon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
 }
@@ -44,8 +47,11 @@ void Win32Platform::setApplicationTitle(std::string_view title) {
 std::unique_ptr<Window> Win32Platform::createWindow(const WindowDesign& design) {
   // The main window belongs to the taskbar button, the later ones to the main window.
   WindowContext context{&windows_, windows_.application().hwnd(), icon_, smallIcon_};
-  if (Win32Window* main = windows_.main()) context.owner = main->hwnd();
-  return std::make_unique<Win32Window>(design, context);
+  Win32Window* main = windows_.main();
+  if (main) context.owner = main->hwnd();
+  auto window = std::make_unique<Win32Window>(design, context);
+  if (!main) setMainWindow(window->hwnd());
+  return window;
 }
 
 void Win32Platform::run(Window& mainWindow) {
@@ -124,17 +130,24 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit
   throw Error(failure);
 }
 
-// Not realised yet: every start runs on its own, and none starts with the session.
-bool Win32Platform::claimFolder(const std::string& /*folder*/) {
+bool Win32Platform::claimFolder(const std::string& folder) {
+  instance_ = FolderInstance::claim(widened(folder));
+  if (!instance_) return false;
+  instance_->onShowRequest = [this] {
+    if (onSecondStart) onSecondStart();
+  };
   return true;
 }
 
-bool Win32Platform::startsAtLogin(const std::string& /*folder*/) {
-  return false;
+bool Win32Platform::startsAtLogin(const std::string& folder) {
+  return login_start::startsFolder(widened(folder));
 }
 
-void Win32Platform::setStartAtLogin(const std::string& /*folder*/, bool /*on*/) {
-  throw Error("Starting with the session is not available here");
+void Win32Platform::setStartAtLogin(const std::string& folder, bool on) {
+  if (on)
+    login_start::setFolder(widened(folder));
+  else
+    login_start::removeFolder(widened(folder));
 }
 
 }  // namespace murivane::win32

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <random>
 
 #include "platform/host_file_system.h"
 #include "platform/platform.h"
+#include "platform/win32/folder_instance.h"
 #include "platform/win32/host_window.h"
 #include "platform/win32/window_registry.h"
 
@@ -43,6 +45,7 @@ class Win32Platform : public Platform {
   HICON smallIcon_;
   WindowRegistry windows_;
   HostWindow host_;
+  std::unique_ptr<FolderInstance> instance_;
   std::mt19937 generator_;
   // A failing wallpaper call is reported once, until a call succeeds again.
   bool wallpaperFailing_ = false;

@@ -7,6 +7,7 @@
 #include "platform/win32/check_list.h"
 #include "platform/win32/flat_button.h"
 #include "platform/win32/label_control.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/picture_control.h"
 #include "platform/win32/up_down_arrows.h"
 
@@ -118,19 +119,21 @@ void Win32Window::centreOnScreen() {
 }
 
 void Win32Window::show() {
+  context_.registry->restore();
   if (centreOnShow_) {
     centreOnShow_ = false;
     centreOnScreen();
   }
   ShowWindow(hwnd(), SW_SHOW);
   context_.registry->visibilityChanged();
-  SetForegroundWindow(hwnd());
+  // A report open over the window comes to the front with it.
+  SetForegroundWindow(inputWindowFor(hwnd()));
 }
 
 void Win32Window::hide() {
   for (auto& control : controls_) control->windowHidden();
   ShowWindow(hwnd(), SW_HIDE);
-  context_.registry->visibilityChanged();
+  context_.registry->forget(hwnd());
 }
 
 bool Win32Window::visible() const {
@@ -293,6 +296,12 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case kActivateMessage:
       if (onActivate) onActivate();
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        context_.registry->minimise();
+        return 0;
+      }
+      break;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }

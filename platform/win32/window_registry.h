@@ -29,6 +29,13 @@ class WindowRegistry {
   std::vector<HWND> disableAllBut(const Win32Window& modal) const;
   // A window was shown or hidden: the taskbar button is there while any window is.
   void visibilityChanged();
+  // Minimising any window minimises the program to its taskbar button, as the system's owned
+  // windows take their owner along: the shown windows hide until the button is restored (or
+  // a window is shown), then come back as they were.
+  void minimise();
+  void restore();
+  // A window hidden or gone meanwhile does not come back.
+  void forget(HWND window);
 
   // Runs messages until `done` says so (true) or the program is asked to quit (false; the quit
   // stays posted for the loops further out).
@@ -37,11 +44,12 @@ class WindowRegistry {
  private:
   void dispatch(MSG& message) const;
   // The window that takes input: the last shown one that is enabled (a modal one over the
-  // windows it disabled).
+  // windows it disabled), or the report open over one.
   HWND takingInput() const;
 
   ApplicationWindow application_;
   std::vector<Win32Window*> windows_;
+  std::vector<HWND> minimised_;
 };
 
 }  // namespace murivane::win32

@@ -137,6 +137,29 @@ TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
   EXPECT_TRUE(reports().empty());
 }
 
+// A report raised while the window is in the tray belongs to the main window: the tray click
+// brings both back with one taskbar button, the report in front, and its close gives the
+// window the focus again.
+TEST_F(EndToEndTest, AReportRaisedInTheTrayComesBackInFrontOfTheWindow) {
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  save("c-broken.jpg", std::string("this is no JPEG file"));
+  autoStart({"a-red.bmp", "b-green.bmp", "c-broken.jpg"});
+  startProgram();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
+  ASSERT_TRUE(mainWindowIs("hidden"));
+  ASSERT_TRUE(waitFor([&] { return !reports().empty(); }, kIntervalMs + 5000)) << "no report";
+  EXPECT_EQ(ask({"box-owner", kReportCaption}), kMain);
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(mainWindowIs("disabled", 5000));
+  EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == "#32770"; }, 5000));
+  EXPECT_EQ(ask({"taskbar-buttons"}), "1");
+  ask({"answer", kReportCaption, "1"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000));
+  EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == kMain; }, 5000));
+  EXPECT_NE(ask({"focus", kMain}), "none");
+}
+
 // A BMP entry that is no bitmap is passed over without a report: the wallpaper stays as it
 // was and the rotation goes on.
 TEST_F(EndToEndTest, ABmpEntryThatIsNoBitmapIsPassedOverSilently) {
@@ -178,14 +201,19 @@ TEST_F(EndToEndTest, TooltipNamesThePictureInAtMost63Characters) {
   EXPECT_EQ(ask({"tooltip"}), longName.substr(0, 63));
 }
 
-TEST_F(EndToEndTest, RightClickOnTheTrayIconShowsTheWindowToo) {
+TEST_F(EndToEndTest, OnlyALeftClickOnTheTrayIconShowsTheWindow) {
   bmp("a-red.bmp", kRed);
   bmp("b-green.bmp", kGreen);
   autoStart({"a-red.bmp", "b-green.bmp"});
   startProgram();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
   ASSERT_TRUE(mainWindowIs("hidden"));
   ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
+  // The right button is the menu's: the rotation goes on.
   ask({"tray-click", "right"});
+  EXPECT_FALSE(mainWindowIs("shown", 1500));
+  if (ask({"menus"}) != "0") ask({"menu-keys", "escape"});
+  ask({"tray-click", "left"});
   EXPECT_TRUE(mainWindowIs("shown", 5000));
 }
 

@@ -201,6 +201,18 @@ void WineTest::startProgram() {
   ask({"start", windowsPath(MURIVANE_WIN32_PROGRAM), windowsPath(pictures_)});
 }
 
+int WineTest::startProgram(const fs::path& from, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{"start", windowsPath(MURIVANE_WIN32_PROGRAM), windowsPath(from)};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return std::stoi(ask(command));
+}
+
+fs::path WineTest::folder(const std::string& name) const {
+  const fs::path made = case_ / name;
+  fs::create_directories(made);
+  return made;
+}
+
 Rgb WineTest::pixel(int x, int y) {
   std::istringstream in(ask({"pixel", std::to_string(x), std::to_string(y)}));
   int red = 0, green = 0, blue = 0;
@@ -209,9 +221,9 @@ Rgb WineTest::pixel(int x, int y) {
           static_cast<std::uint8_t>(blue)};
 }
 
-int WineTest::waitForExit(int ms) {
+int WineTest::waitForExit(int ms, int program) {
   std::string code;
-  waitFor([&] { return (code = ask({"exit-code"})) != "running"; }, ms);
+  waitFor([&] { return (code = ask({"exit-code", std::to_string(program)})) != "running"; }, ms);
   return code == "running" ? -1 : std::stoi(code);
 }
 

@@ -21,6 +21,8 @@ inline constexpr const char* kMain = "MurivaneForm1";
 inline constexpr const char* kAbout = "MurivaneForm2";
 inline constexpr const char* kViewer = "MurivaneForm3";
 inline constexpr const char* kReportCaption = "Murivane V1";
+// The program's taskbar button.
+inline constexpr const char* kApplication = "MurivaneApplication";
 int mainControl(const std::string& name);
 int aboutControl(const std::string& name);
 
@@ -51,13 +53,19 @@ class WineTest : public ::testing::Test {
   std::string ask(const std::vector<std::string>& command);
   // Murivane.exe started in the picture folder, its main window up.
   void startProgram();
+  // Murivane.exe started in `from` with arguments (any characters): the driver's number for
+  // it, 0 for the first program started.
+  int startProgram(const std::filesystem::path& from, const std::vector<std::string>& arguments);
+  // A fresh folder of the case beside the picture folder.
+  std::filesystem::path folder(const std::string& name) const;
   std::string state(const char* window) { return ask({"state", window}); }
   std::string text(const char* window, int id) { return ask({"text", window, std::to_string(id)}); }
   void click(const char* window, int id) { ask({"click", window, std::to_string(id)}); }
   // The screen's colour at a point, read through the desktop's device context.
   Rgb pixel(int x, int y);
-  // Waits until the program ended and returns its exit code, or -1.
-  int waitForExit(int ms);
+  // Waits until the program (the first, or the one of that number) ended and returns its exit
+  // code, or -1.
+  int waitForExit(int ms, int program = 0);
   // The open error reports: their texts.
   std::vector<std::string> reports();
 

@@ -6,6 +6,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,8 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-PROCESS_INFORMATION program{};
+// Every program the driver started, the first one being "the program".
+std::vector<PROCESS_INFORMATION> programs;
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -49,7 +51,9 @@ std::string windowText(HWND window) {
 bool ownedByProgram(HWND window) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  return program.hProcess && process == program.dwProcessId;
+  for (const PROCESS_INFORMATION& program : programs)
+    if (process == program.dwProcessId) return true;
+  return false;
 }
 
 struct WindowSearch {
@@ -214,34 +218,111 @@ std::string wallpaperSeenAfresh() {
   return answer;
 }
 
-std::string start(const Arguments& args) {
-  if (program.hProcess) throw Failure("the program was started already");
-  std::string commandLine = "\"" + argument(args, 1) + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  if (!CreateProcessA(argument(args, 1).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, argument(args, 2).c_str(), &startup, &program))
-    throw Failure("cannot start " + args[1] + ": error " + std::to_string(GetLastError()));
-  WaitForInputIdle(program.hProcess, 10000);
-  return std::to_string(program.dwProcessId);
+// The host's UTF-8 text as the wide calls take it.
+std::wstring wide(const std::string& text) {
+  std::wstring result(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), static_cast<int>(result.size()));
+  result.pop_back();  // the terminator
+  return result;
 }
 
-std::string exitCode() {
+// An argument as the system's split reads it back: quoted, the backslashes before the
+// closing quote doubled (paths hold no quotes).
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring text = L"\"" + argument;
+  for (auto end = argument.rbegin(); end != argument.rend() && *end == L'\\'; ++end) text += L'\\';
+  return text + L"\"";
+}
+
+// Starts the program: its path, the folder it starts in, then its arguments, any of them
+// outside the ANSI code page. Another start runs beside the first; the answer is its number.
+std::string start(const Arguments& args) {
+  const std::wstring program = wide(argument(args, 1));
+  std::wstring commandLine = quoted(program);
+  for (std::size_t i = 3; i < args.size(); ++i) commandLine += L" " + quoted(wide(args[i]));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      wide(argument(args, 2)).c_str(), &startup, &started))
+    throw Failure("cannot start " + args[1] + ": error " + std::to_string(GetLastError()));
+  programs.push_back(started);
+  WaitForInputIdle(started.hProcess, 10000);
+  return std::to_string(programs.size() - 1);
+}
+
+// The exit code of a started program (the first unless a number is given), or "running".
+std::string exitCode(const Arguments& args) {
+  const std::size_t index = args.size() > 1 ? static_cast<std::size_t>(number(args[1])) : 0;
   DWORD code = 0;
-  if (!program.hProcess || !GetExitCodeProcess(program.hProcess, &code))
+  if (index >= programs.size() || !GetExitCodeProcess(programs[index].hProcess, &code))
     throw Failure("no program");
   return code == STILL_ACTIVE ? "running" : std::to_string(code);
+}
+
+// The open menus of the program (a submenu has a window of its own), the latest first.
+std::vector<HWND> openMenus() {
+  std::vector<HWND> menus;
+  for (HWND menu : topLevelWindows("#32768"))
+    if (IsWindowVisible(menu)) menus.push_back(menu);
+  return menus;
+}
+
+UINT keyNamed(const std::string& name) {
+  if (name == "down") return VK_DOWN;
+  if (name == "up") return VK_UP;
+  if (name == "right") return VK_RIGHT;
+  if (name == "left") return VK_LEFT;
+  if (name == "return") return VK_RETURN;
+  if (name == "escape") return VK_ESCAPE;
+  throw Failure("no key " + name);
+}
+
+// A real click of the left button at a point of the screen, through the system's input.
+void clickAt(int x, int y) {
+  SetCursorPos(x, y);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The user's entry that starts the program with the session, or "(none)".
+std::string loginEntry() {
+  char text[2048] = {};
+  DWORD size = sizeof text - 1;
+  if (RegGetValueA(HKEY_CURRENT_USER, kRunKey, "Murivane", RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS)
+    return "(none)";
+  return text;
+}
+
+void setLoginEntry(const std::string& text) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    throw Failure("cannot open the Run key");
+  const LONG status =
+      RegSetValueExA(key, "Murivane", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) throw Failure("cannot write the Run key");
 }
 
 std::string run(const Arguments& args) {
   const std::string& command = argument(args, 0);
   if (command == "start") return start(args);
-  if (command == "exit-code") return exitCode();
+  if (command == "exit-code") return exitCode(args);
+  if (command == "windows") return std::to_string(topLevelWindows(argument(args, 1)).size());
   if (command == "state") {
-    // "none", "hidden", "disabled" or "shown": the first window of a class.
+    // "none", "hidden", "minimised", "disabled" or "shown": the first window of a class.
     const std::vector<HWND> found = topLevelWindows(argument(args, 1));
     if (found.empty()) return "none";
     if (!IsWindowVisible(found.front())) return "hidden";
+    if (IsIconic(found.front())) return "minimised";
     return IsWindowEnabled(found.front()) ? "shown" : "disabled";
   }
   if (command == "text") return windowText(control(args));
@@ -268,6 +349,41 @@ std::string run(const Arguments& args) {
   if (command == "close-box") {
     PostMessageA(control(args), WM_SYSCOMMAND, SC_CLOSE, 0);
     return {};
+  }
+  if (command == "minimise" || command == "restore") {
+    // The caption's minimise box, or the taskbar button's restore.
+    PostMessageA(control(args), WM_SYSCOMMAND, command == "minimise" ? SC_MINIMIZE : SC_RESTORE, 0);
+    return {};
+  }
+  if (command == "foreground") {
+    // The class of the foreground window, when it is the program's.
+    const HWND window = GetForegroundWindow();
+    return window && ownedByProgram(window) ? className(window) : "none";
+  }
+  if (command == "focus") {
+    // The class of the window with the keyboard focus in the thread of a window's class, or
+    // "none".
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(topLevel(argument(args, 1)), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "none";
+    return className(info.hwndFocus);
+  }
+  if (command == "taskbar-buttons") {
+    // The program's windows the taskbar shows a button for: shown, and owned by none.
+    int buttons = 0;
+    for (HWND window : topLevelWindows(""))
+      if (IsWindowVisible(window) && !GetWindow(window, GW_OWNER) &&
+          !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+        ++buttons;
+    return std::to_string(buttons);
+  }
+  if (command == "box-owner") {
+    // The class of the window that owns the first message box of a caption, or "none".
+    const std::vector<HWND> boxes = messageBoxes(argument(args, 1));
+    if (boxes.empty()) throw Failure("no message box " + args[1]);
+    const HWND owner = GetWindow(boxes.front(), GW_OWNER);
+    return owner ? className(owner) : "none";
   }
   if (command == "move") {
     SetWindowPos(control(args), nullptr, number(argument(args, 3)), number(argument(args, 4)), 0, 0,
@@ -338,6 +454,31 @@ std::string run(const Arguments& args) {
       Sleep(50);
     }
     PostMessageA(icon, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    return {};
+  }
+  if (command == "menus") return std::to_string(openMenus().size());
+  if (command == "menu-keys") {
+    // Keys pressed in the open menu (the latest submenu's window): "down", "right", "return"...
+    const std::vector<HWND> menus = openMenus();
+    if (menus.empty()) throw Failure("no menu open");
+    for (std::size_t i = 1; i < args.size(); ++i) postKey(menus.front(), keyNamed(args[i]));
+    return {};
+  }
+  if (command == "tray-menu-key") {
+    // The menu key on the icon: the shell tells the icon's window as for the fourth version
+    // of icons, the event in lParam's low word and the icon's place in wParam.
+    const HWND icon = topLevel("MurivaneTrayIcon");
+    // The callback message and icon ID are Win32TrayIcon::kCallbackMessage and kIconId.
+    PostMessageA(icon, WM_APP + 2, MAKEWPARAM(900, 740), MAKELPARAM(WM_CONTEXTMENU, 1));
+    return {};
+  }
+  if (command == "click-at") {
+    clickAt(number(argument(args, 1)), number(argument(args, 2)));
+    return {};
+  }
+  if (command == "login-entry") return loginEntry();
+  if (command == "set-login-entry") {
+    setLoginEntry(argument(args, 1));
     return {};
   }
   if (command == "tooltip") {

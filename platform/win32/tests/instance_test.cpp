@@ -1,0 +1,63 @@
+// One Murivane.exe per folder: a later start on the same folder, however it is spelt, hands
+// over to the running one and ends without touching the folder's files; other folders run
+// side by side.
+#include "platform/win32/tests/wine_fixture.h"
+
+namespace murivane::win32::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OneInstanceTest : public WineTest {};
+
+TEST_F(OneInstanceTest, ASecondStartOnTheFolderShowsTheFirstAndEnds) {
+  bmp("a-red.bmp", {255, 0, 0});
+  bmp("b-green.bmp", {0, 255, 0});
+  save("Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
+  save("Murivane.ini", "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
+  startProgram();
+  // In the tray, the rotation running.
+  ASSERT_TRUE(
+      waitFor([&] { return ask({"wallpaper"}) == windowsPath(picture("b-green.bmp")); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden" && ask({"tray"}) == "1"; }, 10000));
+  const auto listWritten = fs::last_write_time(picture("Murivane.Dat"));
+  const auto settingsWritten = fs::last_write_time(picture("Murivane.ini"));
+
+  // The same folder through a link, in other letters.
+  fs::create_directory_symlink(picture(""), folder("links") / "Pictures-Link");
+  std::string spelling = windowsPath(folder("links") / "Pictures-Link");
+  for (char& c : spelling) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const int second = startProgram(folder("elsewhere"), {spelling});
+  EXPECT_EQ(waitForExit(10000, second), 0);
+  // The first came back as from a click on its icon.
+  EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "0"; }, 5000));
+  EXPECT_EQ(ask({"windows", kMain}), "1");
+  EXPECT_EQ(fs::last_write_time(picture("Murivane.Dat")), listWritten);
+  EXPECT_EQ(fs::last_write_time(picture("Murivane.ini")), settingsWritten);
+
+  click(kMain, mainControl("SpeedButton2"));
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_NE(fs::last_write_time(picture("Murivane.ini")), settingsWritten);
+  EXPECT_EQ(read("Murivane.Dat"), "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(OneInstanceTest, ProgramsOnDifferentFoldersRunSideBySide) {
+  bmp("a.bmp", {255, 0, 0});
+  const fs::path other = folder("other");
+  std::ofstream(other / "b.bmp", std::ios::binary) << read("a.bmp");
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  const int second = startProgram(picture(""), {windowsPath(other)});
+  EXPECT_TRUE(waitFor([&] { return ask({"windows", kMain}) == "2"; }, 10000));
+  EXPECT_EQ(ask({"exit-code", std::to_string(second)}), "running");
+  ask({"end-session"});
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(waitForExit(10000, second), 0);
+  EXPECT_TRUE(fs::exists(picture("Murivane.Dat")));
+  EXPECT_TRUE(fs::exists(other / "Murivane.Dat"));
+}
+
+}  // namespace
+}  // namespace murivane::win32::testing

@@ -120,6 +120,7 @@ void Win32Window::centreOnScreen() {
 
 void Win32Window::show() {
   context_.registry->restore();
+  if (isMain()) context_.registry->cancelHeldBackHiding();
   if (centreOnShow_) {
     centreOnShow_ = false;
     centreOnScreen();
@@ -131,6 +132,7 @@ void Win32Window::show() {
 }
 
 void Win32Window::hide() {
+  if (isMain() && !closed_ && context_.registry->holdBackHiding()) return;
   for (auto& control : controls_) control->windowHidden();
   ShowWindow(hwnd(), SW_HIDE);
   context_.registry->forget(hwnd());

@@ -69,7 +69,8 @@ std::unique_ptr<TimerDriver> Win32Platform::createTimerDriver(std::function<void
 }
 
 std::unique_ptr<TrayIcon> Win32Platform::createTrayIcon() {
-  return std::make_unique<Win32TrayIcon>(smallIcon_);
+  return std::make_unique<Win32TrayIcon>(
+      smallIcon_, [this](bool missing) { windows_.setTrayIconMissing(missing); });
 }
 
 MessageResult Win32Platform::showMessageBox(const MessageBoxRequest& request) {

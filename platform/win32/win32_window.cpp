@@ -119,6 +119,7 @@ void Win32Window::centreOnScreen() {
 
 void Win32Window::show() {
   context_.registry->restore();
+  if (isMain()) context_.registry->cancelHeldBackHiding();
   if (centreOnShow_) {
     centreOnShow_ = false;
     centreOnScreen();
@@ -130,6 +131,7 @@ void Win32Window::show() {
 }
 
 void Win32Window::hide() {
+  if (isMain() && !closed_ && context_.registry->holdBackHiding()) return;
   for (auto& control : controls_) control->windowHidden();
   ShowWindow(hwnd(), SW_HIDE);
   context_.registry->forget(hwnd());

@@ -39,6 +39,18 @@ void WindowRegistry::restore() {
   if (HWND target = takingInput()) SetForegroundWindow(target);
 }
 
+void WindowRegistry::setTrayIconMissing(bool missing) {
+  trayIconMissing_ = missing;
+  if (missing || !hidingHeldBack_) return;
+  hidingHeldBack_ = false;
+  if (Win32Window* first = main()) first->hide();
+}
+
+bool WindowRegistry::holdBackHiding() {
+  hidingHeldBack_ = trayIconMissing_;
+  return hidingHeldBack_;
+}
+
 void WindowRegistry::forget(HWND window) {
   minimised_.erase(std::remove(minimised_.begin(), minimised_.end(), window), minimised_.end());
   visibilityChanged();

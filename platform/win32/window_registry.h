@@ -37,6 +37,14 @@ class WindowRegistry {
   // A window hidden or gone meanwhile does not come back.
   void forget(HWND window);
 
+  // While the tray icon is wanted but the shell has not taken it, hiding the main window
+  // waits: hidden then, the program could not be reached. The hiding happens once the icon
+  // is there, unless the window is shown again first.
+  void setTrayIconMissing(bool missing);
+  // True when the main window's hiding is to wait (and is now held back).
+  bool holdBackHiding();
+  void cancelHeldBackHiding() { hidingHeldBack_ = false; }
+
   // Runs messages until `done` says so (true) or the program is asked to quit (false; the quit
   // stays posted for the loops further out).
   bool runUntil(const std::function<bool()>& done) const;
@@ -50,6 +58,8 @@ class WindowRegistry {
   ApplicationWindow application_;
   std::vector<Win32Window*> windows_;
   std::vector<HWND> minimised_;
+  bool trayIconMissing_ = false;
+  bool hidingHeldBack_ = false;
 };
 
 }  // namespace murivane::win32

@@ -4,6 +4,7 @@
 
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
+#include "support/png_bytes.h"
 #include "support/webp_bytes.h"
 
 namespace murivane::win32::testing {
@@ -163,12 +164,19 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
 // A PNG and a WebP that declare more pixels than the bound fail fast with their message.
 TEST_F(EndToEndTest, OversizedPngAndWebPReportTheirLibrarysReason) {
   bmp("a-white.bmp", kWhite);
-  autoStart({"a-white.bmp", "b-huge.webp"});
   save("b-huge.webp", murivane::testing::FlatWebP(16383, 16383, 1, 2, 3));
+  save("c-huge.png", murivane::testing::PngOf({murivane::testing::PngHeader(65536, 65536),
+                                               murivane::testing::PngData({0, 1, 2, 3}),
+                                               {"IEND", {}}}));
+  autoStart({"a-white.bmp", "b-huge.webp", "c-huge.png"});
   startProgram();
   std::vector<std::string> open;
   ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 10000)) << "no error report";
   EXPECT_EQ(open[0], "WebP error: canvas of 16383 x 16383 pixels exceeds the limit of 134217728.");
+  ask({"answer", kReportCaption, "1"});
+  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, kIntervalMs + 5000))
+      << "no report for the PNG";
+  EXPECT_EQ(open[0], "PNG error: image of 65536 x 65536 pixels exceeds the limit of 134217728.");
 }
 
 TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
@@ -213,6 +221,19 @@ TEST_F(EndToEndTest, AReportRaisedInTheTrayComesBackInFrontOfTheWindow) {
   EXPECT_TRUE(mainWindowIs("shown", 5000));
   EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == kMain; }, 5000));
   EXPECT_NE(ask({"focus", kMain}), "none");
+}
+
+// At log-on the shell may fail to take the icon: the window stays until the icon is there.
+TEST_F(EndToEndTest, AnIconTheShellRefusesIsAskedForAgainAndTheWindowStaysMeanwhile) {
+  ask({"busy-shell"});
+  startRedGreenBlue();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
+  EXPECT_FALSE(mainWindowIs("hidden", 2000)) << "hidden without an icon";
+  ask({"free-shell"});
+  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000)) << "the icon never came";
+  EXPECT_TRUE(mainWindowIs("hidden", 5000));
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000));
 }
 
 // A BMP entry that is no bitmap is passed over without a report: the wallpaper stays as it

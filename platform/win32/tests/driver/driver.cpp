@@ -129,6 +129,38 @@ HWND taskbar() {
   return bar && IsWindowVisible(bar) ? bar : nullptr;
 }
 
+// A shell too busy to take icons: a window of the taskbar's class, over the real one, that
+// refuses every icon sent to it. It runs its own thread, since the sender waits for its answer
+// while the driver waits for input.
+struct BusyShell {
+  HANDLE thread = nullptr;
+  DWORD threadId = 0;
+  HANDLE ready = nullptr;
+};
+BusyShell busyShell;
+
+LRESULT CALLBACK refuseIcons(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) return FALSE;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+DWORD WINAPI runBusyShell(void*) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = refuseIcons;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "Shell_TrayWnd";
+  RegisterClassA(&windowClass);
+  const HWND window =
+      CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0,
+                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetEvent(busyShell.ready);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  DestroyWindow(window);
+  UnregisterClassA("Shell_TrayWnd", GetModuleHandleA(nullptr));
+  return 0;
+}
+
 // How many of the screen's pixels inside a window have one colour: what the user sees of it.
 int pixelsOfColour(HWND window, COLORREF colour) {
   RECT r{};
@@ -411,6 +443,22 @@ std::string run(const Arguments& args) {
     return std::to_string(windows.size());
   }
   if (command == "tray") return taskbar() ? "1" : "0";
+  if (command == "busy-shell") {
+    if (busyShell.thread) throw Failure("the shell is busy already");
+    busyShell.ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    busyShell.thread = CreateThread(nullptr, 0, runBusyShell, nullptr, 0, &busyShell.threadId);
+    WaitForSingleObject(busyShell.ready, 5000);
+    CloseHandle(busyShell.ready);
+    return {};
+  }
+  if (command == "free-shell") {
+    if (!busyShell.thread) throw Failure("the shell is not busy");
+    PostThreadMessageA(busyShell.threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(busyShell.thread, 5000);
+    CloseHandle(busyShell.thread);
+    busyShell = {};
+    return {};
+  }
   if (command == "taskbar-restart") {
     // A taskbar that restarts has lost every icon: the program's goes, and the new taskbar
     // announces itself to the top-level windows.

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "imaging/bmp_writer.h"
-#include "platform/error.h"
 #include "platform/qt/tests/qt_test_support.h"
 #include "platform/qt/wallpaper/background_setter.h"
 #include "platform/qt/wallpaper/desktop_choice.h"

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <vector>
 
+#include "core/error.h"
 #include "imaging/bmp_reader.h"
-#include "platform/error.h"
 
 namespace murivane::qt {
 

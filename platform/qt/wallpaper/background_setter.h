@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {

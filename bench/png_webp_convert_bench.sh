@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Converts a 24-megapixel photograph as PNG and as WebP with murivane-convert, side by side with
-# a plain decode of the same file by its peer: libpng's simplified API to RGB (bench/
-# libpng_decode.c) for the PNG, `dwebp -bmp` for the WebP. Mean time (hyperfine) and peak
+# a plain decode of the same file by its peer: libpng's simplified API to RGB
+# (bench/png_webp_convert_bench.cpp) for the PNG, `dwebp -bmp` for the WebP. Mean time (hyperfine) and peak
 # memory (GNU time, the largest of several runs), with their ratios against the goals 1.0
 # (time) and 1.2 (memory). The photograph is made anew from a synthetic image (the JPEG
 # benchmark's); nothing is kept in the repo. A ratio past its goal is reported, not failed.
@@ -12,7 +12,7 @@ build="$(release_build "${1:-}")"
 runs="${2:-10}"
 convert="$build/murivane-convert"
 maker="$build/bench/jpeg_convert_bench"
-peer="$build/bench/libpng_decode"
+peer="$build/bench/png_webp_convert_bench"
 need "$convert" "$maker" "$peer" convert cwebp dwebp hyperfine /usr/bin/time
 
 work="$(mktemp -d)"

@@ -21,6 +21,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
+#include "support/png_bytes.h"
 #include "support/temp_folder.h"
 #include "support/webp_bytes.h"
 
@@ -129,18 +130,6 @@ Bytes LargestGif() {
 // An RGBA PNG as large as the bound allows, every pixel (200, 100, 50) at alpha 128, deflated a
 // row at a time so that the test itself holds no picture of that size.
 Bytes LargestPng() {
-  Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&](const char* type, const Bytes& data) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-      file.push_back(static_cast<std::uint8_t>(data.size() >> shift));
-    const std::size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, &file[start], static_cast<uInt>(file.size() - start));
-    for (int shift = 24; shift >= 0; shift -= 8)
-      file.push_back(static_cast<std::uint8_t>(crc >> shift));
-  };
-  chunk("IHDR", {0, 0, kWidth >> 8, 0, 0, 0, kHeight >> 8, 0, 8, 6, 0, 0, 0});
   Bytes row(1 + std::size_t{kWidth} * 4);
   for (int x = 0; x < kWidth; ++x) {
     row[1 + 4 * x] = 200, row[2 + 4 * x] = 100, row[3 + 4 * x] = 50, row[4 + 4 * x] = 128;
@@ -160,9 +149,7 @@ Bytes LargestPng() {
     } while (z.avail_out == 0 || (y == kHeight && status != Z_STREAM_END));
   }
   deflateEnd(&z);
-  chunk("IDAT", deflated);
-  chunk("IEND", {});
-  return file;
+  return testing::PngOf({testing::PngHeader(kWidth, kHeight, 6), {"IDAT", deflated}, {"IEND", {}}});
 }
 
 std::uint64_t FileSize(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
+#include "support/png_bytes.h"
 #include "support/webp_bytes.h"
 
 namespace murivane::win32::testing {
@@ -163,12 +164,19 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
 // A PNG and a WebP that declare more pixels than the bound fail fast with their message.
 TEST_F(EndToEndTest, OversizedPngAndWebPReportTheirLibrarysReason) {
   bmp("a-white.bmp", kWhite);
-  autoStart({"a-white.bmp", "b-huge.webp"});
   save("b-huge.webp", murivane::testing::FlatWebP(16383, 16383, 1, 2, 3));
+  save("c-huge.png", murivane::testing::PngOf({murivane::testing::PngHeader(65536, 65536),
+                                               murivane::testing::PngData({0, 1, 2, 3}),
+                                               {"IEND", {}}}));
+  autoStart({"a-white.bmp", "b-huge.webp", "c-huge.png"});
   startProgram();
   std::vector<std::string> open;
   ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 10000)) << "no error report";
   EXPECT_EQ(open[0], "WebP error: canvas of 16383 x 16383 pixels exceeds the limit of 134217728.");
+  ask({"answer", kReportCaption, "1"});
+  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, kIntervalMs + 5000))
+      << "no report for the PNG";
+  EXPECT_EQ(open[0], "PNG error: image of 65536 x 65536 pixels exceeds the limit of 134217728.");
 }
 
 TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {

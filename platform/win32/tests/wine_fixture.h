@@ -74,6 +74,10 @@ class WineTest : public ::testing::Test {
 
   std::string windowsPath(const std::filesystem::path& path) const;
 
+ protected:
+  // The display's dots per inch, set in the prefix before anything of wine starts.
+  int logPixels_ = 96;
+
  private:
   std::filesystem::path case_, prefix_, pictures_;
   std::unique_ptr<HostProcess> server_, driver_;

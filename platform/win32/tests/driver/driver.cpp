@@ -161,11 +161,12 @@ DWORD WINAPI runBusyShell(void*) {
   return 0;
 }
 
-// How many of the screen's pixels inside a window have one colour: what the user sees of it.
-int pixelsOfColour(HWND window, COLORREF colour) {
+// The screen's pixels inside a window, row by row: what the user sees of it.
+std::vector<RGBQUAD> screenPixelsOf(HWND window, int& width) {
   RECT r{};
   GetWindowRect(window, &r);
-  const int width = r.right - r.left, height = r.bottom - r.top;
+  width = r.right - r.left;
+  const int height = r.bottom - r.top;
   const HDC screen = GetDC(nullptr);
   const HDC memory = CreateCompatibleDC(screen);
   const HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
@@ -179,10 +180,37 @@ int pixelsOfColour(HWND window, COLORREF colour) {
   DeleteObject(copy);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+COLORREF colourOf(const RGBQUAD& p) {
+  return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue);
+}
+
+// How many of the screen's pixels inside a window have one colour.
+int pixelsOfColour(HWND window, COLORREF colour) {
+  int width = 0;
   int count = 0;
-  for (const RGBQUAD& p : pixels)
-    if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == colour) ++count;
+  for (const RGBQUAD& p : screenPixelsOf(window, width))
+    if (colourOf(p) == colour) ++count;
   return count;
+}
+
+// The rows of a window that show anything but the colour of its top left pixel: "first last",
+// or "none". The height of a label's letters.
+std::string inkRows(HWND window) {
+  int width = 0;
+  const std::vector<RGBQUAD> pixels = screenPixelsOf(window, width);
+  if (pixels.empty()) return "none";
+  const COLORREF background = colourOf(pixels.front());
+  int first = -1, last = -1;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    if (colourOf(pixels[i]) != background) {
+      const int row = static_cast<int>(i) / width;
+      if (first < 0) first = row;
+      last = row;
+    }
+  return first < 0 ? "none" : std::to_string(first) + " " + std::to_string(last);
 }
 
 std::string wallpaper() {
@@ -530,6 +558,7 @@ std::string run(const Arguments& args) {
         RGB(number(argument(args, 3)), number(argument(args, 4)), number(argument(args, 5)));
     return std::to_string(pixelsOfColour(control(args), colour));
   }
+  if (command == "ink") return inkRows(control(args));
   if (command == "screen")
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN));
@@ -567,6 +596,8 @@ Arguments split(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's windows in the pixels it draws them in, whatever the display's DPI.
+  SetProcessDPIAware();
   if (argc == 2 && std::string(argv[1]) == "--wallpaper") {
     std::fputs(wallpaper().c_str(), stdout);
     return 0;

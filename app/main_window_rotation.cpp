@@ -4,8 +4,8 @@
 #include "app/interval.h"
 #include "app/main_window.h"
 #include "app/rotation.h"
+#include "core/error.h"
 #include "imaging/gif_image.h"
-#include "platform/error.h"
 
 namespace murivane {
 namespace {

@@ -35,8 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include "hostfs/host_file_system.h"
 #include "imaging/conversion.h"
-#include "platform/host_file_system.h"
 #include "platform/qt/memory_release.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
 

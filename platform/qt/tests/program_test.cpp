@@ -132,6 +132,31 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
   EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
 }
 
+// The viewer plays an animated WebP (tests/fixtures/webp/red_blue.webp): a double click on its
+// entry, and the screen's centre, where the viewer sits, turns red, blue and red again.
+TEST_F(ProgramTest, TheViewerPlaysAnAnimatedWebP) {
+  const std::vector<std::uint8_t> file =
+      murivane::testing::ReadFileBytes(murivane::testing::fixture("webp", "red_blue.webp"));
+  save("anim.webp",
+       QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
+  start();
+  const XWindowId window = mainWindow();
+  ASSERT_NE(window, 0u) << "the main window did not appear";
+  screen().doubleClick(window, 4 + 60, 4 + 8);  // on the first entry's name
+  auto centreBecomes = [&](Rgb colour) {
+    return waitFor(
+        [&] {
+          return near(screen().rootPixel(VirtualDesktop::kWidth / 2, VirtualDesktop::kHeight / 2),
+                      colour);
+        },
+        3000);
+  };
+  EXPECT_TRUE(centreBecomes(kRed)) << "no viewer";
+  EXPECT_TRUE(centreBecomes(kBlue)) << "the animation did not step";
+  EXPECT_TRUE(centreBecomes(kRed)) << "the animation did not loop";
+  EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
+}
+
 TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
   bmp("a-first.bmp", kWhite);
   save("b-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));

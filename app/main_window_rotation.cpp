@@ -5,8 +5,25 @@
 #include "app/main_window.h"
 #include "app/rotation.h"
 #include "core/error.h"
+#include "imaging/gif_image.h"
 
 namespace murivane {
+namespace {
+
+// An empty GIF file is an empty image; the desktop would refuse the empty bitmap made of it,
+// naming a temporary file already deleted. The report names the picture instead, with the
+// failure its header gives.
+Error pictureWithoutPixels(const std::string& name) {
+  std::string failure = "the picture has no pixels";
+  try {
+    TGIFImage::VersionOf({});
+  } catch (const std::exception& header) {
+    failure = header.what();
+  }
+  return Error("Cannot set the wallpaper to " + name + ": " + failure);
+}
+
+}  // namespace
 
 std::uint32_t rotationIntervalMs(std::int32_t seconds) {
   return static_cast<std::uint32_t>(std::clamp(seconds, kMinInterval, kMaxInterval)) * 1000u;
@@ -113,6 +130,7 @@ void TForm1::showPicture(const std::string& name) {
   std::unique_ptr<PreparedWallpaper> prepared;
   try {
     DecodePicture(platform_.fileSystem(), name, *kind, ConvertImage);
+    if (ConvertImage.bitmap->empty()) throw pictureWithoutPixels(name);
     prepared = platform_.prepareWallpaper(*ConvertImage.bitmap, Fit);
     if (!prepared) WallpaperFile = WriteTempBitmap(platform_.fileSystem(), *ConvertImage.bitmap);
   } catch (...) {

@@ -17,6 +17,7 @@
 #include "platform/qt/qt_window.h"
 #include "platform/qt/wallpaper/background_setter.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
+#include "platform/qt/wallpaper/desktop_window.h"
 #include "platform/qt/wallpaper/stable_copy.h"
 
 namespace murivane::qt {
@@ -26,7 +27,9 @@ namespace {
 // The desktops set through their tools get them run in the background; the X root window is
 // set at once, in the program.
 std::unique_ptr<WallpaperSetter> sessionWallpaperSetter() {
-  const Desktop desktop = detectDesktop(processEnvironment);
+  Desktop desktop = detectDesktop(processEnvironment);
+  // A plain window manager's session may still have pcmanfm drawing the desktop over the root.
+  if (desktop == Desktop::XRoot) desktop = fileManagerDrawingTheDesktop().value_or(desktop);
   std::unique_ptr<WallpaperSetter> setter = makeWallpaperSetter(desktop, defaultCopyFolder());
   if (desktop == Desktop::XRoot || desktop == Desktop::Unsupported) return setter;
   return std::make_unique<BackgroundSetter>(std::move(setter));

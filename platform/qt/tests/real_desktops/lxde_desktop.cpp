@@ -8,10 +8,12 @@ namespace murivane::qt::testing {
 namespace {
 
 // LXDE's desktop: pcmanfm drawing it in a window of its own over the root window, under
-// openbox, with trayer as its notification area where LXDE has lxpanel's.
+// openbox, with trayer as its notification area where LXDE has lxpanel's. The session does
+// not announce LXDE, as a plain openbox session that starts pcmanfm does not: the program
+// must find pcmanfm's desktop window (the announced name is the detection table's case).
 class Lxde : public XDesktop {
  public:
-  Lxde() : XDesktop("LXDE") {
+  Lxde() : XDesktop("openbox") {
     startWindowManager("openbox", {"openbox", "--sm-disable"});
     session().start("trayer", {"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "24", "--SetDockType", "false",

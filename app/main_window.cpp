@@ -70,9 +70,10 @@ std::function<void()> TForm1::guarded(void (TForm1::*method)()) {
   return application_.guard([this, method] { (this->*method)(); });
 }
 
-void TForm1::setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed) {
-  Form2 = &form2;
-  Form3 = &form3;
+void TForm1::setSecondaryWindows(WindowGetter form2, WindowGetter form3,
+                                 std::function<void()> viewerClosed) {
+  Form2 = std::move(form2);
+  Form3 = std::move(form3);
   viewerClosed_ = std::move(viewerClosed);
 }
 
@@ -111,7 +112,7 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::SpeedButton3Click() {
-  Form2->showModal();
+  Form2().showModal();
 }
 
 void TForm1::listbox1DblClick() {
@@ -121,7 +122,7 @@ void TForm1::listbox1DblClick() {
     window_->show();
   };
   try {
-    Form3->showModal();
+    Form3().showModal();
   } catch (...) {
     back();
     throw;

@@ -56,9 +56,12 @@ class TForm1 {
   Window& window() { return *window_; }
   Catalogue& catalogue() { return listbox1; }
   const ConversionState& conversion() const { return ConvertImage; }
-  // The About and viewer windows, created after this one.
-  // `viewerClosed` runs after each showing of the viewer.
-  void setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed);
+  // The About and viewer windows, each built by its getter when it is first opened (a tray
+  // program need not hold windows it may never show). `viewerClosed` runs after each showing
+  // of the viewer.
+  using WindowGetter = std::function<Window&()>;
+  void setSecondaryWindows(WindowGetter form2, WindowGetter form3,
+                           std::function<void()> viewerClosed);
 
   // Event handlers.
   void FormCreate();
@@ -130,8 +133,8 @@ class TForm1 {
   std::optional<NameStore> folderPictures_;
   // The folder change check's comparison list: positions in folderPictures_, sorted by name.
   std::vector<int> ListBox3;
-  Window* Form2 = nullptr;
-  Window* Form3 = nullptr;
+  WindowGetter Form2;
+  WindowGetter Form3;
   std::function<void()> viewerClosed_;
 
   std::string StartFolder;

@@ -202,6 +202,11 @@ FakeWindow& FakePlatform::window(std::string_view name) {
   throw std::logic_error("no window " + std::string(name));
 }
 
+bool FakePlatform::hasWindow(std::string_view name) const {
+  return std::ranges::any_of(windows_,
+                             [&](const FakeWindow* w) { return w->design().name == name; });
+}
+
 FakeTrayIcon& FakePlatform::trayIcon() {
   if (trayIcons_.empty()) throw std::logic_error("no tray icon");
   return *trayIcons_.front();

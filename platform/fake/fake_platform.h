@@ -130,6 +130,7 @@ class FakePlatform : public Platform {
   void endSession();  // log-off, shutdown or SIGTERM
 
   FakeWindow& window(std::string_view name);
+  bool hasWindow(std::string_view name) const;
   FakeTrayIcon& trayIcon();
   FakeFileSystem& files() { return files_; }
   FakeClock& clock() { return clock_; }

@@ -89,6 +89,8 @@ void TForm1::FormCreate() {
   guarded (&TForm1::readCatalogue)();
   guarded (&TForm1::readSettings)();
   guarded (&TForm1::checklistcurrent)();
+  // With Auto Start the first picture is decoded while the windows are built and shown.
+  if (CheckBox2().checked()) guarded (&TForm1::prepareNext)();
 }
 
 void TForm1::FormActivate() {

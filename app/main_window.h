@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/next_picture.h"
 #include "app/tray_icon_control.h"
 #include "app/updown_control.h"
 #include "catalogue/catalogue.h"
@@ -106,9 +107,16 @@ class TForm1 {
   // Parts of a rotation tick.
   void changeWallpaper();
   bool hasEnabledEntry() const;
-  int chooseNextEntry();
+  // In random order each draw goes to `draws`.
+  int chooseNextEntry(std::vector<std::int32_t>* draws = nullptr);
+  // The next tick's picture: chosen now and made ready beside the event loop.
+  void prepareNext();
+  // The picture made ready, once its work has ended; null when none was begun.
+  std::unique_ptr<NextPicture> takeNext();
+  // The entry the tick shows, as a choice made now would give it.
+  int confirmChoice(const NextPicture* next);
   // Sets the picture as the wallpaper, placed as Fit says, with its name as the tooltip.
-  void showPicture(const std::string& name);
+  void showPicture(const std::string& name, std::unique_ptr<NextPicture> ready = nullptr);
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);
   // Shows a picture outside a tick (the menu's), its failure reported as a tick's is.
@@ -170,6 +178,9 @@ class TForm1 {
   // Counts the stops, so that a tick can tell that the rotation was stopped while its error
   // report was open.
   std::uint32_t stops_ = 0;
+  // The next tick's picture and the work making it ready, which ends before either goes.
+  std::unique_ptr<NextPicture> next_;
+  std::unique_ptr<BackgroundWork> nextWork_;
 };
 
 }  // namespace murivane

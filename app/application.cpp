@@ -4,13 +4,6 @@
 
 namespace murivane {
 
-std::string errorReportText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
-  return text;
-}
-
 void Application::setTitle(std::string title) {
   title_ = std::move(title);
   platform_.setApplicationTitle(title_);

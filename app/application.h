@@ -9,10 +9,6 @@
 
 namespace murivane {
 
-// The text the error report shows for a failure's message: "." is appended when the message is
-// not empty and its last character sorts after "." (so "...file x" gets one, "...!" does not).
-std::string errorReportText(std::string_view message);
-
 // The application object: its title and the error report through which every failure that no
 // handler catches reaches the user, after which the program goes on.
 class Application {

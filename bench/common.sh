@@ -17,3 +17,14 @@ need() {
     }
   done
 }
+
+# The peak memory in KB of a command line (word-split, no quoting), the largest of five runs
+# (GNU time).
+peak() {
+  local most=0 kb
+  for _ in 1 2 3 4 5; do
+    kb=$(/usr/bin/time -f %M $1 2>&1 >/dev/null | tail -1)
+    [ "$kb" -gt "$most" ] && most=$kb
+  done
+  echo "$most"
+}

@@ -28,14 +28,6 @@ cmp <(tail -c +55 ref.bmp) <(tail -c +55 out.bmp) || { echo "pixel rows differ" 
 
 hyperfine -N --warmup 3 --runs "$runs" --export-csv times.csv "$reference" "$ours" >/dev/null
 mean() { awk -F, -v c="$1" 'NR > 1 && $1 == c { print $2 }' times.csv; }
-peak() {
-  local most=0 kb
-  for _ in 1 2 3 4 5; do
-    kb=$(/usr/bin/time -f %M $1 2>&1 >/dev/null | tail -1)
-    [ "$kb" -gt "$most" ] && most=$kb
-  done
-  echo "$most"
-}
 ref_time=$(mean "$reference"); our_time=$(mean "$ours")
 ref_mem=$(peak "$reference"); our_mem=$(peak "$ours")
 awk -v rt="$ref_time" -v ot="$our_time" -v rm="$ref_mem" -v om="$our_mem" 'BEGIN {

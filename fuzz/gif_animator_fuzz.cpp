@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fuzz/animator_fuzz_support.h"
 #include "imaging/gif_animator.h"
 #include "imaging/gif_image.h"
 #include "platform/error.h"
@@ -13,27 +14,6 @@
 namespace {
 
 using namespace murivane;
-
-class StillPicture : public Picture {
- public:
-  void setBitmap(const Bitmap&, std::optional<Rgb>) override {}
-  void clear() override {}
-  void setBounds(Rect bounds) override { bounds_ = bounds; }
-  Rect bounds() const override { return bounds_; }
-  void setVisible(bool) override {}
-  bool visible() const override { return true; }
-  void setHint(std::string_view) override {}
-
- private:
-  Rect bounds_;
-};
-
-class IdleDriver : public TimerDriver {
- public:
-  void start(std::uint32_t) override {}
-  void stop() override {}
-};
-
 // The pixels of the area the animator composes on, from the headers alone, without decoding:
 // the first frame's size, cut to the logical screen where that has a size.
 std::int64_t composedPixels(const std::uint8_t* data, std::size_t size) {
@@ -57,12 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every step composes the whole area: a small bound on it keeps each run fast (the bound
   // itself is tested elsewhere).
   if (composedPixels(data, size) > (1 << 20)) return 0;
-  StillPicture picture;
-  auto owned = std::make_unique<Timer>();
-  Timer& timer = *owned;
-  timer.setDriver(std::make_unique<IdleDriver>());
-  GifAnimator animator(picture, std::move(owned));
-  animator.onStepFailure = [](const std::exception&) {};
+  fuzzing::AnimatorRig rig;
+  GifAnimator& animator = *rig.animator;
+  Timer& timer = *rig.timer;
   try {
     animator.image().LoadFromStream({data, size});
   } catch (const Error&) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/orientation.h"
@@ -68,25 +69,37 @@ Bitmap DecodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
   Bitmap bitmap(static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height),
                 24);
 
-  // Row by row through one row of RGBA, so that no second picture is held: each pass of an
-  // interlaced file fills its own pixels of a row.
-  check(spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
+  // Row by row, so that no second picture is held: a picture without transparency straight
+  // into the bitmap's rows as RGB (its red and blue swapped after), any other through one row
+  // of RGBA composited over black. Each pass of an interlaced file fills its own pixels of a row.
+  spng_trns transparency{};
+  const int trns = spng_get_trns(ctx, &transparency);  // reads the chunks before the image
+  if (trns != SPNG_ECHUNKAVAIL) check(trns);
+  const bool opaque = header.color_type != SPNG_COLOR_TYPE_GRAYSCALE_ALPHA &&
+                      header.color_type != SPNG_COLOR_TYPE_TRUECOLOR_ALPHA &&
+                      trns == SPNG_ECHUNKAVAIL;
+  check(spng_decode_image(ctx, nullptr, 0, opaque ? SPNG_FMT_RGB8 : SPNG_FMT_RGBA8,
                           SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
-  std::vector<std::uint8_t> rgba(std::size_t{header.width} * 4);
+  std::vector<std::uint8_t> rgba(opaque ? 0 : std::size_t{header.width} * 4);
   for (;;) {
     spng_row_info row{};
     int status = spng_get_row_info(ctx, &row);
     if (status == SPNG_EOI) break;
     check(status);
-    status = spng_decode_row(ctx, rgba.data(), rgba.size());
+    auto out = bitmap.row(static_cast<std::int32_t>(row.row_num));
+    status = opaque ? spng_decode_row(ctx, out.data(), std::size_t{header.width} * 3)
+                    : spng_decode_row(ctx, rgba.data(), rgba.size());
     if (status != 0 && status != SPNG_EOI) check(status);
     const bool interlaced = header.interlace_method != 0;
     const std::uint32_t start = interlaced ? kPassStart[row.pass] : 0;
     const std::uint32_t step = interlaced ? kPassStep[row.pass] : 1;
-    auto out = bitmap.row(static_cast<std::int32_t>(row.row_num));
     for (std::uint32_t x = start; x < header.width; x += step) {
-      const std::uint8_t* in = &rgba[std::size_t{x} * 4];
       std::uint8_t* pixel = &out[std::size_t{x} * 3];
+      if (opaque) {
+        std::swap(pixel[0], pixel[2]);
+        continue;
+      }
+      const std::uint8_t* in = &rgba[std::size_t{x} * 4];
       pixel[0] = overBlack(in[2], in[3]);
       pixel[1] = overBlack(in[1], in[3]);
       pixel[2] = overBlack(in[0], in[3]);

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace murivane {
 
@@ -56,6 +57,15 @@ class ListIndexError : public Error {
 inline std::string messageOf(const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Out of memory";
   return failure.what();
+}
+
+// The text the error report shows for a failure's message: "." is appended when the message is
+// not empty and its last character sorts after "." (so "...file x" gets one, "...!" does not).
+inline std::string errorReportText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
 }
 
 }  // namespace murivane

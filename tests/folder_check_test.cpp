@@ -47,6 +47,17 @@ TEST_F(FolderCheckTest, AsksOnlyWhenTheFolderDiffersFromACatalogueOfTwoOrMore) {
       {"one entry", {"a.bmp", "B.jpg", "c.gif"}, {"a.bmp"}, false},
       {"empty catalogue", {"a.bmp", "B.jpg", "c.gif"}, {}, false},
       {"no picture left", {}, {"a.bmp", "B.jpg"}, true},
+      // A list written before PNG, WebP and the other JPEG names were read: those are new
+      // pictures of the folder; a list that has them is unchanged.
+      {"PNG added to an old list", {"a.bmp", "B.jpg", "c.png"}, {"a.bmp", "B.jpg"}, true},
+      {"old list, new kinds beside",
+       {"a.bmp", "B.jpg", "c.webp", "d.jpeg"},
+       {"a.bmp", "B.jpg"},
+       true},
+      {"new kinds unchanged",
+       {"a.PNG", "b.jpeg", "c.webp", "d.JFIF", "e.jpe", "f.gif"},
+       {"a.PNG", "b.jpeg", "c.webp", "d.JFIF", "e.jpe", "f.gif"},
+       false},
   };
   for (const Case& c : cases) {
     testing::TempFolder folder, temporary;

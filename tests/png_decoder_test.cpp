@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <string>
 #include <vector>
 
 #include "imaging/orientation.h"
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
+#include "support/png_bytes.h"
 
 namespace murivane {
 namespace {
@@ -64,39 +63,10 @@ TEST(PngDecoder, AnExifChunkTurnsThePicture) {
   EXPECT_EQ(testing::LargestDifference(decodeFixture("exif_orientation6.png"), upright), 0);
 }
 
-// A PNG file of the chunks given: the signature, then each chunk with its CRC.
-struct Chunk {
-  std::string type;
-  Bytes data;
-};
-Bytes pngOf(const std::vector<Chunk>& chunks) {
-  Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto put32 = [&](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(std::uint8_t(v >> shift));
-  };
-  for (const Chunk& chunk : chunks) {
-    put32(static_cast<std::uint32_t>(chunk.data.size()));
-    Bytes typed(chunk.type.begin(), chunk.type.end());
-    typed.insert(typed.end(), chunk.data.begin(), chunk.data.end());
-    file.insert(file.end(), typed.begin(), typed.end());
-    put32(static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-  }
-  return file;
-}
-Chunk header(std::uint32_t width, std::uint32_t height, std::uint8_t colourType = 2) {
-  Bytes data;
-  for (std::uint32_t v : {width, height})
-    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(std::uint8_t(v >> shift));
-  data.insert(data.end(), {8, colourType, 0, 0, 0});
-  return {"IHDR", data};
-}
-Chunk compressed(const Bytes& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes data(size);
-  compress2(data.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
-  data.resize(size);
-  return {"IDAT", data};
-}
+using testing::PngChunk;
+using testing::PngData;
+using testing::PngHeader;
+using testing::PngOf;
 
 std::string failureOf(const Bytes& file) {
   try {
@@ -111,20 +81,20 @@ std::string failureOf(const Bytes& file) {
 // size past the bound (a 4-gigapixel picture would take 12 GB), image data that inflates to
 // far more than the picture holds, a flood of text chunks, damaged or missing data.
 TEST(PngDecoder, HostileFilesFailFastWithTheirReason) {
-  const Chunk end{"IEND", {}};
+  const PngChunk end{"IEND", {}};
   const Bytes row{0, 10, 20, 30};  // filter byte, then one RGB pixel
-  EXPECT_EQ(failureOf(pngOf({header(65536, 65536), compressed(row), end})),
+  EXPECT_EQ(failureOf(PngOf({PngHeader(65536, 65536), PngData(row), end})),
             "PNG error: image of 65536 x 65536 pixels exceeds the limit of 134217728");
-  EXPECT_EQ(failureOf(pngOf({header(1, 1), compressed(Bytes(64 << 20, 0)), end})), "no failure");
-  std::vector<Chunk> flood{header(1, 1)};
+  EXPECT_EQ(failureOf(PngOf({PngHeader(1, 1), PngData(Bytes(64 << 20, 0)), end})), "no failure");
+  std::vector<PngChunk> flood{PngHeader(1, 1)};
   for (int i = 0; i < 5000; ++i) flood.push_back({"tEXt", {'k', 0, 'v'}});
-  flood.push_back(compressed(row));
+  flood.push_back(PngData(row));
   flood.push_back(end);
-  EXPECT_EQ(failureOf(pngOf(flood)), "PNG error: reached chunk/cache limits");
-  Bytes damaged = pngOf({header(1, 1), compressed(row), end});
+  EXPECT_EQ(failureOf(PngOf(flood)), "PNG error: reached chunk/cache limits");
+  Bytes damaged = PngOf({PngHeader(1, 1), PngData(row), end});
   damaged[30] ^= 0xFF;
   EXPECT_EQ(failureOf(damaged).rfind("PNG error: ", 0), 0u) << failureOf(damaged);
-  EXPECT_EQ(failureOf(pngOf({header(1, 1), end})).rfind("PNG error: ", 0), 0u);
+  EXPECT_EQ(failureOf(PngOf({PngHeader(1, 1), end})).rfind("PNG error: ", 0), 0u);
   const Bytes whole = testing::ReadFileBytes(testing::fixture("png", "rgb8.png"));
   EXPECT_EQ(
       failureOf(Bytes(whole.begin(), whole.begin() + whole.size() / 2)).rfind("PNG error: ", 0),

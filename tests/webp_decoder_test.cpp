@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 #include "support/gif_bytes.h"
 #include "support/jpeg_samples.h"
+#include "support/webp_bytes.h"
 
 namespace murivane {
 namespace {
@@ -106,6 +107,12 @@ TEST(WebPDecoder, HostileFilesFailFastWithTheirReason) {
   for (std::size_t i = 40; i < damaged.size(); ++i) damaged[i] = 0xFF;
   EXPECT_EQ(failureOf(damaged).rfind("WebP error: ", 0), 0u) << failureOf(damaged);
   EXPECT_EQ(failureOf(Bytes(20, 0)), "WebP error: bitstream error");
+  // 34 bytes that declare 16383 x 16383 pixels, twice the bound: refused before 768 MiB are
+  // taken; one within the bound decodes.
+  EXPECT_EQ(failureOf(testing::FlatWebP(16383, 16383, 1, 2, 3)),
+            "WebP error: canvas of 16383 x 16383 pixels exceeds the limit of 134217728");
+  const Bitmap flat = DecodeWebP(testing::FlatWebP(5, 3, 50, 100, 200));
+  EXPECT_EQ(flat.pixel(4, 2), (Rgb{50, 100, 200}));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QTime>
 #include <QTimer>
 
 #include "artwork/artwork.h"
-#include "platform/error.h"
 #include "platform/qt/design_look.h"
+#include "platform/qt/login_start.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_timer_driver.h"
 #include "platform/qt/qt_tray_icon.h"
@@ -99,17 +100,19 @@ void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
   wallpaper_->set(files_.resolve(bitmapFile), fit);
 }
 
-// Not realised yet: every start runs on its own, and none starts with the session.
-bool QtPlatform::claimFolder(const std::string& /*folder*/) {
-  return true;
+bool QtPlatform::claimFolder(const std::string& folder) {
+  claim_.onSecondStart = [this] {
+    if (onSecondStart) onSecondStart();
+  };
+  return claim_.claim(QFile::decodeName(folder.c_str()));
 }
 
-bool QtPlatform::startsAtLogin(const std::string& /*folder*/) {
-  return false;
+bool QtPlatform::startsAtLogin(const std::string& folder) {
+  return login_start::startsOn(QFile::decodeName(folder.c_str()));
 }
 
-void QtPlatform::setStartAtLogin(const std::string& /*folder*/, bool /*on*/) {
-  throw Error("Starting with the session is not available here");
+void QtPlatform::setStartAtLogin(const std::string& folder, bool on) {
+  login_start::set(QFile::decodeName(folder.c_str()), on);
 }
 
 }  // namespace murivane::qt

@@ -5,6 +5,7 @@
 
 #include "platform/host_file_system.h"
 #include "platform/platform.h"
+#include "platform/qt/folder_claim.h"
 #include "platform/qt/no_tray_fallback.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/thread_work.h"
@@ -54,6 +55,7 @@ class QtPlatform : public Platform {
   std::unique_ptr<WallpaperSetter> wallpaper_;
   NoTrayFallback fallback_;
   SessionEndWatcher sessionEnd_;
+  FolderClaim claim_;
   bool mainCreated_ = false;
   std::mt19937 generator_;
 };

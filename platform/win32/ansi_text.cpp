@@ -2,10 +2,24 @@
 
 namespace murivane::win32 {
 
+namespace {
+
+// The bytes of the character that starts with `lead`: UTF-8 takes up to four, a double-byte
+// code page two.
+std::size_t characterLength(UINT codePage, BYTE lead) {
+  if (codePage != CP_UTF8) return IsDBCSLeadByteEx(codePage, lead) ? 2 : 1;
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  return lead >= 0xC0 ? 2 : 1;
+}
+
+}  // namespace
+
 std::string_view wholeCharacters(std::string_view text, std::size_t maxBytes, UINT codePage) {
+  if (codePage == CP_ACP) codePage = GetACP();
   std::size_t end = 0;
   while (end < text.size()) {
-    const std::size_t length = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[end])) ? 2 : 1;
+    const std::size_t length = characterLength(codePage, static_cast<BYTE>(text[end]));
     if (end + length > maxBytes || end + length > text.size()) break;
     end += length;
   }

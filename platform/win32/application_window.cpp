@@ -33,6 +33,13 @@ LRESULT ApplicationWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam,
     case WM_CLOSE:
       if (onClose) onClose();
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_RESTORE) {
+        const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
+        if (onRestore) onRestore();
+        return result;
+      }
+      break;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -13,7 +13,7 @@ namespace murivane::win32 {
 // captioned with the application's title, that owns the main window. It is shown while some
 // window of the program is, so that hiding the last one removes the button. Activated from the
 // taskbar, it hands the activation on to the window that takes input; closed from there, it
-// closes the main window.
+// closes the main window. Minimised, it stands for the whole program until it is restored.
 class ApplicationWindow : private MessageTarget {
  public:
   static constexpr const char* kClassName = "MurivaneApplication";
@@ -27,6 +27,7 @@ class ApplicationWindow : private MessageTarget {
   // The window to activate in its place, or null.
   std::function<HWND()> activationTarget;
   std::function<void()> onClose;
+  std::function<void()> onRestore;
 
  private:
   static constexpr UINT kHandOnActivation = WM_APP + 1;

@@ -13,8 +13,8 @@ constexpr UINT kTakeAppendedLines = WM_APP + 1;
 
 }  // namespace
 
-CheckListControl::CheckListControl(const ControlDesign& design, int id, HWND parent)
-    : ChildControl(design), font_(design.font) {
+CheckListControl::CheckListControl(const ControlDesign& design, int id, HWND parent, DpiScale scale)
+    : ChildControl(design), scale_(scale), font_(design.font) {
   // Without LBS_NOINTEGRALHEIGHT the list shows whole lines only.
   window_.reset(
       createWindow(nullptr, "LISTBOX", "",
@@ -101,12 +101,13 @@ void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
     const int index = static_cast<int>(item.itemID);
     const bool selected = item.itemState & ODS_SELECTED;
     FillRect(dc, &line, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int boxTop = line.top + (line.bottom - line.top - kBoxSize) / 2;
-    RECT box{line.left + kBoxLeft, boxTop, line.left + kBoxLeft + kBoxSize, boxTop + kBoxSize};
+    const int boxLeft = line.left + scale_(kBoxLeft), boxSize = scale_(kBoxSize);
+    const int boxTop = line.top + (line.bottom - line.top - boxSize) / 2;
+    RECT box{boxLeft, boxTop, boxLeft + boxSize, boxTop + boxSize};
     DrawFrameControl(dc, &box, DFC_BUTTON,
                      DFCS_BUTTONCHECK | (source_->lineChecked(index) ? DFCS_CHECKED : 0));
     RECT text = line;
-    text.left += kTextLeft;
+    text.left += scale_(kTextLeft);
     const std::string_view name = source_->lineText(index);
     Selection selectedFont(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
@@ -128,7 +129,7 @@ int CheckListControl::boxAt(LPARAM lParam) const {
                    reinterpret_cast<LPARAM>(&line)) == LB_ERR)
     return -1;
   const int x = GET_X_LPARAM(lParam);
-  return x >= line.left && x < line.left + kTextLeft ? index : -1;
+  return x >= line.left && x < line.left + scale_(kTextLeft) ? index : -1;
 }
 
 LRESULT CALLBACK CheckListControl::subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

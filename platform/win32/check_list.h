@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/win32/child_control.h"
+#include "platform/win32/dpi_scale.h"
 #include "platform/win32/message_target.h"
 
 namespace murivane::win32 {
@@ -11,12 +12,12 @@ namespace murivane::win32 {
 // on a box, or Space, asks for the line's mark to change; "+" and "-" ask for all marks.
 class CheckListControl : public CheckListView, public ChildControl {
  public:
-  // The box's place within a line: its left edge and its side.
+  // The box's place within a line at the design's scale: its left edge and its side.
   static constexpr int kBoxLeft = 2;
   static constexpr int kBoxSize = 13;
   static constexpr int kTextLeft = kBoxLeft + kBoxSize + 4;
 
-  CheckListControl(const ControlDesign& design, int id, HWND parent);
+  CheckListControl(const ControlDesign& design, int id, HWND parent, DpiScale scale);
   ~CheckListControl() override;
 
   HWND hwnd() const override { return window_.get(); }
@@ -40,6 +41,7 @@ class CheckListControl : public CheckListView, public ChildControl {
   // Takes the source's count, keeping the selection and the scroll position.
   void takeAppendedLines();
 
+  DpiScale scale_;
   FontHandle font_;
   const CheckListSource* source_ = nullptr;
   // Lines appended one by one (a folder of many pictures) are taken in one step, once the

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -14,8 +15,9 @@ std::string hex(std::uint64_t value, int digits) {
   return text;
 }
 
-// The final path of an open file, upper-cased as the file system compares names, as UTF-16
-// code units in hexadecimal (a name safe for any use).
+// The final path of an open file, upper-cased as the file system compares names, hashed
+// (64-bit FNV-1a over its UTF-16 units): a key of fixed length, as the names of objects and
+// windows it goes into are bounded and a path is not.
 std::string finalPathKey(HANDLE folder) {
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
@@ -29,9 +31,12 @@ std::string finalPathKey(HANDLE folder) {
     path.resize(length + 1);
   }
   CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-  std::string key = "path-";
-  for (wchar_t c : path) key += hex(static_cast<std::uint16_t>(c), 4);
-  return key;
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (wchar_t c : path) {
+    hash ^= static_cast<std::uint16_t>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return "path-" + hex(hash, 16);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return murivane::runProgram(platform);
   } catch (const std::exception& failure) {
     // Only a failure to make the windows at all comes here; it ends the program.
-    murivane::win32::reportUncaught(failure.what());
+    murivane::win32::reportUncaught(&failure);
   }
   return 1;
 }

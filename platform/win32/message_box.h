@@ -9,8 +9,15 @@ namespace murivane::win32 {
 // The system's flags for a request: its buttons (OK the default), its icon.
 UINT messageBoxFlags(const MessageBoxRequest& request);
 
-// A message box owned by the program's active window, which takes no input meanwhile; with no
-// active window (the program in the tray) every window of the program waits for it.
+// A message box owned by the program's active window, else by the main window, shown or
+// hidden: the owner takes no input meanwhile, the box stays above it and shares its taskbar
+// button, and the owner has the focus again when the box closes.
 MessageResult showMessageBox(const MessageBoxRequest& request);
+
+// The main window, the owner of last resort; null when there is none (any more).
+void setMainWindow(HWND window);
+// The window that takes the input meant for `window`: the shown box or window it owns that
+// keeps it disabled, else the window itself.
+HWND inputWindowFor(HWND window);
 
 }  // namespace murivane::win32

@@ -68,21 +68,4 @@ std::string systemMessage(DWORD code) {
   return text;
 }
 
-namespace {
-
-std::string& uncaughtCaption() {
-  static std::string caption;
-  return caption;
-}
-
-}  // namespace
-
-void setUncaughtCaption(std::string caption) {
-  uncaughtCaption() = std::move(caption);
-}
-
-void reportUncaught(const char* what) {
-  MessageBoxA(nullptr, what, uncaughtCaption().c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
 }  // namespace murivane::win32

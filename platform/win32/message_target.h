@@ -53,9 +53,9 @@ class WindowHandle {
 std::string systemMessage(DWORD code);
 
 // A failure that no handler dealt with reached a window procedure; exceptions must not
-// unwind through the system's frames, so it is shown here, captioned with the application's
-// title, and the program goes on.
-void reportUncaught(const char* what);
+// unwind through the system's frames, so it is shown here as the error report shows any
+// failure (showMessageBox, captioned with the application's title), and the program goes on.
+void reportUncaught(const std::exception* failure);
 void setUncaughtCaption(std::string caption);
 
 // Runs the handling of one message: a failure escaping it is reported, and the message's
@@ -65,9 +65,9 @@ LRESULT handledWithin(Handling handling) {
   try {
     return handling();
   } catch (const std::exception& failure) {
-    reportUncaught(failure.what());
+    reportUncaught(&failure);
   } catch (...) {
-    reportUncaught("Unknown failure");
+    reportUncaught(nullptr);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <windowsx.h>
 
@@ -10,8 +11,9 @@
 
 namespace murivane::win32 {
 
-Win32TrayIcon::Win32TrayIcon(HICON icon)
-    : taskbarCreated_(RegisterWindowMessageA("TaskbarCreated")) {
+Win32TrayIcon::Win32TrayIcon(HICON icon, std::function<void(bool missing)> missingChanged)
+    : taskbarCreated_(RegisterWindowMessageA("TaskbarCreated")),
+      missingChanged_(std::move(missingChanged)) {
   registerClass(kClassName, 0);
   window_.reset(createWindow(this, kClassName, "", WS_POPUP, 0, {0, 0, 0, 0}, nullptr));
   // The layout that carries the version: the fourth one reports the menu key as well as the
@@ -29,19 +31,34 @@ Win32TrayIcon::~Win32TrayIcon() {
 }
 
 void Win32TrayIcon::add() {
-  // Without a taskbar yet the icon comes when the taskbar announces itself.
-  if (!Shell_NotifyIconA(NIM_ADD, &data_)) return;
+  // A shell that timed out may have taken the icon all the same: then it can be modified.
+  if (!Shell_NotifyIconA(NIM_ADD, &data_) && !Shell_NotifyIconA(NIM_MODIFY, &data_)) {
+    SetTimer(window_.get(), kRetryTimer, kRetryMs, nullptr);
+    setMissing(true);
+    return;
+  }
+  KillTimer(window_.get(), kRetryTimer);
   data_.uVersion = NOTIFYICON_VERSION_4;
   Shell_NotifyIconA(NIM_SETVERSION, &data_);
+  setMissing(false);
+}
+
+void Win32TrayIcon::setMissing(bool missing) {
+  if (missing == missing_) return;
+  missing_ = missing;
+  if (missingChanged_) missingChanged_(missing);
 }
 
 void Win32TrayIcon::setVisible(bool visible) {
   if (visible == shown_) return;
   shown_ = visible;
-  if (visible)
+  if (visible) {
     add();
-  else
-    Shell_NotifyIconA(NIM_DELETE, &data_);
+    return;
+  }
+  KillTimer(window_.get(), kRetryTimer);
+  Shell_NotifyIconA(NIM_DELETE, &data_);
+  setMissing(false);
 }
 
 void Win32TrayIcon::setTooltip(std::string_view text) {
@@ -84,7 +101,7 @@ LRESULT Win32TrayIcon::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
     return 0;
   }
-  if (message == taskbarCreated_) {
+  if (message == taskbarCreated_ || (message == WM_TIMER && wParam == kRetryTimer)) {
     if (shown_) add();
     return 0;
   }

@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <functional>
+
 #include "platform/tray_icon.h"
 #include "platform/win32/message_target.h"
 
@@ -15,7 +17,9 @@ namespace murivane::win32 {
 // version (lParam's low word the event, wParam the icon's point on the screen): the left
 // button released there (or the icon chosen with the keyboard) is the click, and the shell's
 // context-menu event, for the right button or the menu key, opens the menu. When the taskbar
-// starts again (after a crash of the shell, say) the icon is put back.
+// starts again (after a crash of the shell, say) the icon is put back. A shell that fails to
+// take the icon (busy at log-on, it times out) is asked again every kRetryMs until it does;
+// `missingChanged` hears whether an icon that is wanted is missing from the tray.
 class Win32TrayIcon : public TrayIcon, private MessageTarget {
  public:
   static constexpr const char* kClassName = "MurivaneTrayIcon";
@@ -25,7 +29,9 @@ class Win32TrayIcon : public TrayIcon, private MessageTarget {
   // terminator), kept for every shell.
   static constexpr std::size_t kMaxTooltipBytes = 63;
 
-  explicit Win32TrayIcon(HICON icon);
+  static constexpr UINT kRetryMs = 1000;
+
+  Win32TrayIcon(HICON icon, std::function<void(bool missing)> missingChanged);
   ~Win32TrayIcon() override;
 
   void setVisible(bool visible) override;
@@ -35,11 +41,16 @@ class Win32TrayIcon : public TrayIcon, private MessageTarget {
  private:
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void add();
+  void setMissing(bool missing);
   void openMenu(POINT at);
+
+  static constexpr UINT_PTR kRetryTimer = 1;
 
   UINT taskbarCreated_;
   NOTIFYICONDATAA data_{};
   bool shown_ = false;
+  bool missing_ = false;
+  std::function<void(bool)> missingChanged_;
   Menu menu_;
   WindowHandle window_;
 };

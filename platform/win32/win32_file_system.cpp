@@ -20,6 +20,11 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 26;
 // Attempts at a new unique name before a temporary file counts as impossible to create.
 constexpr int kUniqueAttempts = 100;
+// What a replaced file hands on to its replacement: the attributes a user sets on a file
+// (read-only files are not replaced at all). The archive mark is not among them: the content
+// is new, so a backup is to see it.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::wstring wide(std::string_view ansi) {
   if (ansi.empty()) return {};
@@ -292,6 +297,14 @@ void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uin
   if (!file.close() || !written) {
     ::DeleteFileW(temp.c_str());
     throw WriteError();
+  }
+  // The new content takes the place of the old file with the attributes the user gave it
+  // (hidden, say), as a save in place would keep them; a new file takes the system's.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) &&
+      !::SetFileAttributesW(temp.c_str(),
+                            (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
+    ::DeleteFileW(temp.c_str());
+    throw FileCreateError(std::string(name));
   }
   if (!::MoveFileExW(temp.c_str(), systemPath(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

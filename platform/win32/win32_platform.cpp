@@ -34,6 +34,7 @@ Win32Platform::Win32Platform()
 }
 
 Win32Platform::~Win32Platform() {
+  setMainWindow(nullptr);
   if (icon_) DestroyIcon(icon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
 }
@@ -46,8 +47,11 @@ void Win32Platform::setApplicationTitle(std::string_view title) {
 std::unique_ptr<Window> Win32Platform::createWindow(const WindowDesign& design) {
   // The main window belongs to the taskbar button, the later ones to the main window.
   WindowContext context{&windows_, windows_.application().hwnd(), icon_, smallIcon_};
-  if (Win32Window* main = windows_.main()) context.owner = main->hwnd();
-  return std::make_unique<Win32Window>(design, context);
+  Win32Window* main = windows_.main();
+  if (main) context.owner = main->hwnd();
+  auto window = std::make_unique<Win32Window>(design, context);
+  if (!main) setMainWindow(window->hwnd());
+  return window;
 }
 
 void Win32Platform::run(Window& mainWindow) {
@@ -65,7 +69,8 @@ std::unique_ptr<TimerDriver> Win32Platform::createTimerDriver(std::function<void
 }
 
 std::unique_ptr<TrayIcon> Win32Platform::createTrayIcon() {
-  return std::make_unique<Win32TrayIcon>(smallIcon_);
+  return std::make_unique<Win32TrayIcon>(
+      smallIcon_, [this](bool missing) { windows_.setTrayIconMissing(missing); });
 }
 
 MessageResult Win32Platform::showMessageBox(const MessageBoxRequest& request) {

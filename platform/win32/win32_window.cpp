@@ -7,6 +7,7 @@
 #include "platform/win32/check_list.h"
 #include "platform/win32/flat_button.h"
 #include "platform/win32/label_control.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/picture_control.h"
 #include "platform/win32/up_down_arrows.h"
 
@@ -22,20 +23,21 @@ Win32Window::Win32Window(const WindowDesign& design, WindowContext context)
     : design_(design),
       context_(context),
       styles_(stylesFor(design.style)),
-      font_(design.font),
+      scale_(dpiScaleOf(nullptr)),
+      font_(scaledFont(design.font, scale_)),
       background_(colorRef(design.background)),
       layer_(colorRef(design.background)),
       centreOnShow_(design.centredOnFirstShow) {
   const std::string className = windowClassName(design);
   registerClass(className.c_str(), CS_DBLCLKS, context_.icon, context_.smallIcon);
-  const SIZE outer = outerSizeFor(styles_, design.clientSize);
+  const SIZE outer = outerSizeFor(styles_, scaledSize(design.clientSize, scale_), scale_);
   window_.reset(createWindow(this, className.c_str(), design.caption.c_str(), styles_.style,
                              styles_.exStyle, {0, 0, outer.cx, outer.cy}, context_.owner));
   layer_.attach(hwnd());
   context_.registry->add(*this);
   const bool hints = design.showHint;
   for (std::size_t i = 0; i < design.controls.size(); ++i)
-    buildControl(design.controls[i], static_cast<int>(i), hints);
+    buildControl(scaledDesign(design.controls[i], scale_), static_cast<int>(i), hints);
 }
 
 Win32Window::~Win32Window() {
@@ -63,7 +65,7 @@ void Win32Window::buildControl(const ControlDesign& design, int index, bool wind
       control = std::make_unique<UpDownArrowsControl>(design, id, hwnd(), hints);
       break;
     case ControlKind::CheckList:
-      control = std::make_unique<CheckListControl>(design, id, hwnd());
+      control = std::make_unique<CheckListControl>(design, id, hwnd(), scale_);
       break;
     case ControlKind::Picture:
       control = std::make_unique<PictureControl>(design, id, hwnd(), layer_, hints);
@@ -117,19 +119,23 @@ void Win32Window::centreOnScreen() {
 }
 
 void Win32Window::show() {
+  context_.registry->restore();
+  if (isMain()) context_.registry->cancelHeldBackHiding();
   if (centreOnShow_) {
     centreOnShow_ = false;
     centreOnScreen();
   }
   ShowWindow(hwnd(), SW_SHOW);
   context_.registry->visibilityChanged();
-  SetForegroundWindow(hwnd());
+  // A report open over the window comes to the front with it.
+  SetForegroundWindow(inputWindowFor(hwnd()));
 }
 
 void Win32Window::hide() {
+  if (isMain() && !closed_ && context_.registry->holdBackHiding()) return;
   for (auto& control : controls_) control->windowHidden();
   ShowWindow(hwnd(), SW_HIDE);
-  context_.registry->visibilityChanged();
+  context_.registry->forget(hwnd());
 }
 
 bool Win32Window::visible() const {
@@ -182,6 +188,13 @@ void Win32Window::setCaption(std::string_view text) {
 
 void Win32Window::setOuterBounds(Rect bounds) {
   centreOnShow_ = false;
+  // The logic adds the design's frame to the client area it wants (the viewer's picture, at
+  // its natural size): the frame drawn at the window's scale takes that frame's place.
+  const SIZE designFrame = outerSizeFor(styles_, {0, 0}, DpiScale{});
+  const SIZE frame = outerSizeFor(styles_, {0, 0}, scale_);
+  const int wider = frame.cx - designFrame.cx, taller = frame.cy - designFrame.cy;
+  bounds = {bounds.left - wider / 2, bounds.top - taller / 2, bounds.width + wider,
+            bounds.height + taller};
   SetWindowPos(hwnd(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -285,6 +298,12 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case kActivateMessage:
       if (onActivate) onActivate();
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        context_.registry->minimise();
+        return 0;
+      }
+      break;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }

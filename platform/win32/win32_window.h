@@ -10,6 +10,7 @@
 
 #include "platform/design.h"
 #include "platform/win32/child_control.h"
+#include "platform/win32/dpi_scale.h"
 #include "platform/win32/message_target.h"
 #include "platform/win32/window_registry.h"
 #include "platform/win32/window_styles.h"
@@ -73,6 +74,7 @@ class Win32Window : public Window, private MessageTarget {
   WindowDesign design_;
   WindowContext context_;
   WindowStyles styles_;
+  DpiScale scale_;
   FontHandle font_;
   BrushHandle background_;
   WindowHandle window_;

@@ -1,7 +1,9 @@
 #include "platform/win32/window_registry.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/win32/message_box.h"
 #include "platform/win32/win32_window.h"
 
 namespace murivane::win32 {
@@ -12,10 +14,46 @@ WindowRegistry::WindowRegistry(HICON icon, HICON smallIcon) : application_(icon,
     // Not while a modal window is open: that one is to be answered first.
     if (Win32Window* first = main(); first && IsWindowEnabled(first->hwnd())) first->close();
   };
+  application_.onRestore = [this] { restore(); };
 }
 
 void WindowRegistry::remove(Win32Window& window) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), &window), windows_.end());
+  forget(window.hwnd());
+}
+
+void WindowRegistry::minimise() {
+  if (!minimised_.empty()) return;
+  for (const Win32Window* window : windows_) {
+    if (!window->visible()) continue;
+    minimised_.push_back(window->hwnd());
+    ShowWindow(window->hwnd(), SW_HIDE);
+  }
+  if (!minimised_.empty()) ShowWindow(application_.hwnd(), SW_MINIMIZE);
+}
+
+void WindowRegistry::restore() {
+  if (IsIconic(application_.hwnd())) ShowWindow(application_.hwnd(), SW_RESTORE);
+  if (minimised_.empty()) return;
+  for (HWND window : std::exchange(minimised_, {})) ShowWindow(window, SW_SHOWNA);
+  if (HWND target = takingInput()) SetForegroundWindow(target);
+}
+
+void WindowRegistry::setTrayIconMissing(bool missing) {
+  trayIconMissing_ = missing;
+  if (missing || !hidingHeldBack_) return;
+  hidingHeldBack_ = false;
+  if (Win32Window* first = main()) first->hide();
+}
+
+bool WindowRegistry::holdBackHiding() {
+  hidingHeldBack_ = trayIconMissing_;
+  return hidingHeldBack_;
+}
+
+void WindowRegistry::forget(HWND window) {
+  minimised_.erase(std::remove(minimised_.begin(), minimised_.end(), window), minimised_.end());
+  visibilityChanged();
 }
 
 std::vector<HWND> WindowRegistry::disableAllBut(const Win32Window& modal) const {
@@ -29,14 +67,17 @@ std::vector<HWND> WindowRegistry::disableAllBut(const Win32Window& modal) const 
 }
 
 void WindowRegistry::visibilityChanged() {
-  bool anyShown = false;
+  bool anyShown = !minimised_.empty();
   for (const Win32Window* window : windows_) anyShown = anyShown || window->visible();
   application_.setShown(anyShown);
 }
 
 HWND WindowRegistry::takingInput() const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-    if ((*it)->visible() && IsWindowEnabled((*it)->hwnd())) return (*it)->hwnd();
+    if ((*it)->visible()) {
+      const HWND input = inputWindowFor((*it)->hwnd());
+      if (IsWindowEnabled(input)) return input;
+    }
   return nullptr;
 }
 

@@ -16,12 +16,6 @@ WindowStyles stylesFor(WindowStyle style) {
   return {kFramed | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0};
 }
 
-SIZE outerSizeFor(const WindowStyles& styles, Size client) {
-  RECT rect{0, 0, client.width, client.height};
-  AdjustWindowRectEx(&rect, styles.style, FALSE, styles.exStyle);
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
 std::string windowClassName(const WindowDesign& design) {
   return "Murivane" + design.name;
 }

@@ -20,9 +20,6 @@ struct WindowStyles {
 //   Dialog: a single fixed border, the system's default caption boxes
 WindowStyles stylesFor(WindowStyle style);
 
-// The outer size of a window of these styles around a client area of this size.
-SIZE outerSizeFor(const WindowStyles& styles, Size client);
-
 // The class of a design's window: "Murivane" and the design's name ("MurivaneForm1").
 std::string windowClassName(const WindowDesign& design);
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,9 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
+#include "support/png_bytes.h"
 #include "support/temp_folder.h"
+#include "support/webp_bytes.h"
 
 namespace murivane {
 namespace {
@@ -119,6 +122,31 @@ Bytes LargestGif() {
                        {';'}});
 }
 
+// An RGBA PNG as large as the bound allows, every pixel (200, 100, 50) at alpha 128, deflated a
+// row at a time so that the test itself holds no picture of that size.
+Bytes LargestPng() {
+  Bytes row(1 + std::size_t{kWidth} * 4);
+  for (int x = 0; x < kWidth; ++x) {
+    row[1 + 4 * x] = 200, row[2 + 4 * x] = 100, row[3 + 4 * x] = 50, row[4 + 4 * x] = 128;
+  }
+  z_stream z{};
+  deflateInit(&z, 6);
+  Bytes deflated, out(1 << 16);
+  for (int y = 0; y <= kHeight; ++y) {
+    z.next_in = row.data();
+    z.avail_in = y < kHeight ? static_cast<uInt>(row.size()) : 0;
+    int status = Z_OK;
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      status = deflate(&z, y < kHeight ? Z_NO_FLUSH : Z_FINISH);
+      deflated.insert(deflated.end(), out.data(), z.next_out);
+    } while (z.avail_out == 0 || (y == kHeight && status != Z_STREAM_END));
+  }
+  deflateEnd(&z);
+  return testing::PngOf({testing::PngHeader(kWidth, kHeight, 6), {"IDAT", deflated}, {"IEND", {}}});
+}
+
 std::uint64_t FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -158,6 +186,24 @@ TEST_F(AddressSpaceTest, TheLargestJpegAndGifConvertOneAfterTheOther) {
   // Decoded to the last pixel.
   EXPECT_EQ(state.bitmap->row(0)[0], kGifColour);
   EXPECT_EQ(state.bitmap->row(kHeight - 1)[kWidth - 1], kGifColour);
+  std::printf("peak committed memory: %zu MiB\n", PeakMegabytes());
+}
+
+// Each as a tick converts it, the last picture let go first. The WebP format's widest picture
+// is 16383 pixels: one column less than the bound's 16384 there.
+TEST_F(AddressSpaceTest, TheLargestPngAndWebPConvert) {
+  pictures.write("large.png", LargestPng());
+  pictures.write("large.webp", testing::FlatWebP(kWidth - 1, kHeight, 50, 100, 200));
+  const std::uint64_t webpStride = (std::uint64_t{kWidth - 1} * 3 + 3) / 4 * 4;
+  for (int pass = 0; pass < 2; ++pass) {
+    convert("large.png", PictureKind::kPng, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+    // Over black, alpha 128 halves each channel.
+    EXPECT_EQ(state.bitmap->pixel(kWidth - 1, kHeight - 1), (Rgb{100, 50, 25}));
+    state.release();
+    convert("large.webp", PictureKind::kWebP, 54 + webpStride * kHeight);
+    EXPECT_EQ(state.bitmap->pixel(kWidth - 2, kHeight - 1), (Rgb{50, 100, 200}));
+    state.release();
+  }
   std::printf("peak committed memory: %zu MiB\n", PeakMegabytes());
 }
 

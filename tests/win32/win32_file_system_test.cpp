@@ -178,6 +178,22 @@ TEST_F(Win32FilesTest, AReadOnlyFileIsNotReplacedAndTheFailureIsReported) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Murivane.Dat"});
 }
 
+TEST_F(Win32FilesTest, AReplacedFileKeepsItsAttributesAndANewOneTakesNone) {
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  folder.write("Murivane.ini", "old");
+  const std::string kept = folder.file("Murivane.ini");
+  ASSERT_TRUE(SetFileAttributesA(kept.c_str(), kKept));
+  ASSERT_EQ(GetFileAttributesA(kept.c_str()) & kKept, kKept) << "the attributes did not stay";
+  files.replaceFile("Murivane.ini", std::vector<std::uint8_t>{'n', 'e', 'w'});
+  EXPECT_EQ(folder.read("Murivane.ini"), "new");
+  EXPECT_EQ(GetFileAttributesA(kept.c_str()) & kKept, kKept);
+  // New content, for the backup to take.
+  EXPECT_NE(GetFileAttributesA(kept.c_str()) & FILE_ATTRIBUTE_ARCHIVE, 0u);
+
+  files.replaceFile("Murivane.Dat", std::vector<std::uint8_t>{'n', 'e', 'w'});
+  EXPECT_EQ(GetFileAttributesA(folder.file("Murivane.Dat").c_str()) & kKept, 0u);
+}
+
 // A folder whose path is at least `length` characters long, made of nested folders inside
 // `base`; removed again with what it holds.
 class LongFolder {

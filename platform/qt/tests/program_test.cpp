@@ -2,6 +2,10 @@
 
 #include "platform/qt/tests/program_fixture.h"
 
+#include "support/fixtures.h"
+#include "support/jpeg_samples.h"
+#include "support/webp_bytes.h"
+
 namespace murivane::qt::testing {
 namespace {
 
@@ -94,6 +98,35 @@ TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
   EXPECT_TRUE(rootBecomes(kBlue, 7000)) << "the GIF entry did not become the background";
   EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
   EXPECT_EQ(read("temp.bmp"), "(missing)");
+}
+
+// A WebP, a PNG whose right quarter is transparent (black on the screen) and a JPEG whose Exif
+// says to turn it a quarter clockwise fill the root background in turn, the JPEG the right way
+// up: red top left, lime top right, blue bottom left, white bottom right
+// (tests/fixtures/orientation).
+TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
+  auto bytes = [](const std::vector<std::uint8_t>& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+  };
+  auto fixture = [&](const char* folder, const char* file) {
+    return bytes(murivane::testing::ReadFileBytes(murivane::testing::fixture(folder, file)));
+  };
+  bmp("a-first.bmp", kWhite);
+  save("b-green.webp", bytes(murivane::testing::FlatWebP(64, 48, 0, 255, 0)));
+  save("c-red.png", fixture("png", "red_clear_quarter.png"));
+  save("d-turned.jpg", fixture("orientation", "orientation6.jpg"));
+  autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg"});
+  start();
+  EXPECT_TRUE(rootBecomes(kGreen, 1500)) << "the WebP entry did not become the background";
+  EXPECT_TRUE(rootBecomes(kRed, 7000)) << "the PNG entry did not become the background";
+  // (The tray host sits along the top.)
+  EXPECT_TRUE(near(screen().rootPixel(VirtualDesktop::kWidth - 20, 400), Rgb{0, 0, 0}));
+  EXPECT_TRUE(rootBecomes(kBlue, 7000)) << "the JPEG entry did not become the background";
+  EXPECT_TRUE(near(screen().rootPixel(20, 200), kRed));
+  EXPECT_TRUE(near(screen().rootPixel(VirtualDesktop::kWidth - 20, 200), kGreen));
+  EXPECT_TRUE(
+      near(screen().rootPixel(VirtualDesktop::kWidth - 20, VirtualDesktop::kHeight - 20), kWhite));
+  EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
 }
 
 TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+
 #include "platform/qt/tests/program_fixture.h"
 
 namespace murivane::qt::testing {
@@ -19,6 +22,11 @@ class XEmbedTrayMenuTest : public ProgramTest {
     ASSERT_NE(icon, 0u) << "no tray icon after Auto Start";
     ASSERT_TRUE(rootBecomes(kGreen, 3000));
     ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 3000));
+  }
+  // The window hidden after the first tick, and the icon settled in the tray.
+  void settle() {
+    ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 3000));
+    waitFor([] { return false; }, 500);
   }
   // Keys to the menu, which holds the keyboard while it is open.
   void keys(std::vector<std::string> names) {
@@ -69,11 +77,51 @@ TEST_F(XEmbedTrayMenuTest, ShowWindowAndExitFromTheMenu) {
   icon = trayIcon();
   ASSERT_NE(icon, 0u);
   ASSERT_TRUE(rootBecomes(kBlue, 3000));
+  settle();
   choose(-1);  // Exit
   EXPECT_EQ(program->waitForExit(10000), 0);
   EXPECT_EQ(read("Murivane.Dat"),
             "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
   EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+}
+
+// Ticked, the session's autostart entry names the folder, and the desktop's own launcher
+// starts the program there from it, whatever the folder's name holds; unticked, it goes.
+TEST_F(XEmbedTrayMenuTest, StartAtLoginEntryStartsTheProgramOnTheFolder) {
+  choose(-1);  // Exit: this test's program runs in a folder of its own
+  ASSERT_EQ(program->waitForExit(10000), 0);
+  const std::string odd = path("odd $HOME \"q\" %f `x` \\n;'");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(odd)));
+  for (const char* name :
+       {"Murivane.Dat", "Murivane.ini", "a-red.bmp", "b-green.bmp", "c-blue.bmp"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(picturePath(name)),
+                            QString::fromStdString(odd + "/" + name)));
+  start({}, {odd}, path("home"));
+  icon = trayIcon();
+  ASSERT_NE(icon, 0u);
+  settle();
+  const std::string entry = path("home/.config/autostart/murivane.desktop");
+  choose(4);  // Start at Login (keys pass over the disabled Previous Picture)
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(entry)); }, 3000))
+      << "no autostart entry";
+  choose(-1);
+  ASSERT_EQ(program->waitForExit(10000), 0);
+  QFile::remove(QString::fromStdString(odd + "/Murivane.Dat"));
+
+  auto environment = programEnvironment();
+  program = std::make_unique<ChildProcess>(std::vector<std::string>{"gio", "launch", entry},
+                                           environment, path("home"));
+  icon = trayIcon();
+  ASSERT_NE(icon, 0u) << "the entry did not start the program on the folder (Auto Start)";
+  settle();
+  choose(4);  // unticked: the entry goes
+  EXPECT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(entry)); }, 3000));
+  choose(-1);
+  waitFor([&] { return QFile::exists(QString::fromStdString(odd + "/Murivane.Dat")); }, 5000);
+  QFile list(QString::fromStdString(odd + "/Murivane.Dat"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the program did not work in the folder";
+  EXPECT_EQ(list.readAll().toStdString(),
+            "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ TEST(WholeCharacters, KeepsWholeDoubleByteCharactersOnly) {
         << "text of " << c.text.size() << " bytes, at most " << c.maxBytes;
 }
 
+TEST(WholeCharacters, KeepsWholeUtf8CharactersOnly) {
+  // "\xC3\xA9" (2 bytes), "\xE6\x9D\xB1" (3), "\xF0\x9F\x8C\x85" (4).
+  const std::string text = "a\xC3\xA9\xE6\x9D\xB1\xF0\x9F\x8C\x85";
+  for (std::size_t maxBytes : {1u, 2u, 3u, 5u, 6u, 9u, 10u, 63u}) {
+    const std::size_t expected = maxBytes >= 10 ? 10 : maxBytes >= 6 ? 6 : maxBytes >= 3 ? 3 : 1;
+    EXPECT_EQ(wholeCharacters(text, maxBytes, CP_UTF8), text.substr(0, expected)) << maxBytes;
+  }
+  EXPECT_EQ(wholeCharacters("ab\xE6\x9D", 63, CP_UTF8), "ab");
+}
+
 TEST(WholeCharacters, SingleByteCodePageCutsAtTheLimit) {
   const std::string name(70, '\x82');
   EXPECT_EQ(wholeCharacters(name, 63, 1252), std::string(63, '\x82'));

@@ -65,6 +65,11 @@ TEST(LoginStartCommand, TheSystemSplitsItIntoTheProgramAndTheFolder) {
   EXPECT_EQ(login_start::folderOf(L""), L"");
 }
 
+std::wstring upperCase(std::wstring text) {
+  CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
 TEST(FolderIdentity, EverySpellingOfOneFolderIsTheSameFolder) {
   const fs::path folder = fs::temp_directory_path() / L"Murivane-Identity";
   const fs::path other = fs::temp_directory_path() / L"Murivane-Other";
@@ -77,6 +82,7 @@ TEST(FolderIdentity, EverySpellingOfOneFolderIsTheSameFolder) {
       folder.wstring() + L"\\",
       (folder / L"inner" / L"..").wstring(),
       folder.generic_wstring(),
+      upperCase(folder.wstring()),
   };
   for (const std::wstring& spelling : spellings)
     EXPECT_EQ(folderIdentity(spelling), identity) << fs::path(spelling).string();

@@ -137,6 +137,22 @@ TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
   EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
 }
 
+// Minimised, the About window takes the program to its taskbar button, which brings both
+// windows back as they were, the About window in front.
+TEST_F(BackendTest, AMinimisedAboutWindowComesBackWithTheMainWindow) {
+  click(kMain, mainControl("SpeedButton3"));
+  ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
+  ask({"minimise", kAbout, "0"});
+  EXPECT_TRUE(waitFor([&] { return state(kAbout) == "hidden" && state(kMain) == "hidden"; }, 5000));
+  EXPECT_EQ(state(kApplication), "minimised");
+  ask({"restore", kApplication, "0"});
+  EXPECT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000));
+  EXPECT_EQ(state(kMain), "disabled");
+  EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == kAbout; }, 5000));
+  ask({"close-box", kAbout, "0"});
+  EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
+}
+
 TEST_F(BackendTest, DoubleClickShowsTheViewerWithTheMainWindowHidden) {
   ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "2"});
   ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";

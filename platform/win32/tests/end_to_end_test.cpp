@@ -2,6 +2,11 @@
 // on the virtual desktop's screen, its error reports and its tray icon.
 #include "platform/win32/tests/wine_fixture.h"
 
+#include "support/fixtures.h"
+#include "support/jpeg_samples.h"
+#include "support/png_bytes.h"
+#include "support/webp_bytes.h"
+
 namespace murivane::win32::testing {
 namespace {
 
@@ -116,6 +121,64 @@ TEST_F(EndToEndTest, JpegAndGifEntriesBecomeTheWallpaperAndLeaveNoBitmapBehind) 
   EXPECT_EQ(files, 5);
 }
 
+// The first run lists the new kinds with the old, sorted by name; other files stay out.
+TEST_F(EndToEndTest, FirstRunListsPngWebPAndEveryJpegName) {
+  for (const char* name : {"photo.jpeg", "Shot.PNG", "anim.webp", "x.jfif", "y.JPE", "notes.txt",
+                           "z.jpeg.txt", "Zebra.bmp"})
+    save(name, std::string("x"));
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  exitProgram();
+  EXPECT_EQ(read("Murivane.Dat"),
+            "anim.webp\r\nTrue\r\nphoto.jpeg\r\nTrue\r\nShot.PNG\r\nTrue\r\nx.jfif\r\nTrue\r\n"
+            "y.JPE\r\nTrue\r\nZebra.bmp\r\nTrue\r\n");
+}
+
+// A WebP, a PNG (its transparent quarter black) and a JPEG whose Exif says to turn it a quarter
+// clockwise become the wallpaper in turn, the JPEG the right way up (tests/fixtures/orientation).
+TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
+  auto fixture = [&](const std::string& name, const char* folder, const char* file) {
+    save(name, murivane::testing::ReadFileBytes(murivane::testing::fixture(folder, file)));
+  };
+  bmp("a-first.bmp", kWhite);
+  save("b-green.webp", murivane::testing::FlatWebP(64, 48, 0, 255, 0));
+  fixture("c-red.png", "png", "red_clear_quarter.png");
+  fixture("d-turned.jpg", "orientation", "orientation6.jpg");
+  autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg"});
+  startProgram();
+  EXPECT_TRUE(screenShows(kGreen, 10000)) << "the WebP did not become the wallpaper";
+  EXPECT_TRUE(screenShows(kRed, kIntervalMs + 5000)) << "the PNG did not become the wallpaper";
+  // Its right quarter is transparent: black over the desktop.
+  EXPECT_TRUE(near(pixel(kCentreX + 24, kCentreY), Rgb{0, 0, 0})) << "the PNG's alpha";
+  // 32 x 16 centred: red top left, lime top right, blue bottom left, white bottom right.
+  EXPECT_TRUE(
+      waitFor([&] { return near(pixel(kCentreX + 8, kCentreY - 4), kGreen); }, kIntervalMs + 5000))
+      << "the JPEG did not become the wallpaper the right way up";
+  EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY - 4), kRed));
+  EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY + 4), kBlue));
+  EXPECT_TRUE(near(pixel(kCentreX + 8, kCentreY + 4), kWhite));
+  EXPECT_TRUE(temporaryBitmaps().empty());
+  EXPECT_TRUE(reports().empty());
+}
+
+// A PNG and a WebP that declare more pixels than the bound fail fast with their message.
+TEST_F(EndToEndTest, OversizedPngAndWebPReportTheirLibrarysReason) {
+  bmp("a-white.bmp", kWhite);
+  save("b-huge.webp", murivane::testing::FlatWebP(16383, 16383, 1, 2, 3));
+  save("c-huge.png", murivane::testing::PngOf({murivane::testing::PngHeader(65536, 65536),
+                                               murivane::testing::PngData({0, 1, 2, 3}),
+                                               {"IEND", {}}}));
+  autoStart({"a-white.bmp", "b-huge.webp", "c-huge.png"});
+  startProgram();
+  std::vector<std::string> open;
+  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 10000)) << "no error report";
+  EXPECT_EQ(open[0], "WebP error: canvas of 16383 x 16383 pixels exceeds the limit of 134217728.");
+  ask({"answer", kReportCaption, "1"});
+  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, kIntervalMs + 5000))
+      << "no report for the PNG";
+  EXPECT_EQ(open[0], "PNG error: image of 65536 x 65536 pixels exceeds the limit of 134217728.");
+}
+
 TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
   bmp("a-white.bmp", kWhite);
   save("b-broken.jpg", std::string("this is no JPEG file"));
@@ -135,6 +198,42 @@ TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
   EXPECT_TRUE(wallpaperIs("c-blue.bmp", kIntervalMs + 5000)) << "the rotation did not go on";
   EXPECT_TRUE(screenShows(kBlue, 5000));
   EXPECT_TRUE(reports().empty());
+}
+
+// A report raised while the window is in the tray belongs to the main window: the tray click
+// brings both back with one taskbar button, the report in front, and its close gives the
+// window the focus again.
+TEST_F(EndToEndTest, AReportRaisedInTheTrayComesBackInFrontOfTheWindow) {
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  save("c-broken.jpg", std::string("this is no JPEG file"));
+  autoStart({"a-red.bmp", "b-green.bmp", "c-broken.jpg"});
+  startProgram();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
+  ASSERT_TRUE(mainWindowIs("hidden"));
+  ASSERT_TRUE(waitFor([&] { return !reports().empty(); }, kIntervalMs + 5000)) << "no report";
+  EXPECT_EQ(ask({"box-owner", kReportCaption}), kMain);
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(mainWindowIs("disabled", 5000));
+  EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == "#32770"; }, 5000));
+  EXPECT_EQ(ask({"taskbar-buttons"}), "1");
+  ask({"answer", kReportCaption, "1"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000));
+  EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == kMain; }, 5000));
+  EXPECT_NE(ask({"focus", kMain}), "none");
+}
+
+// At log-on the shell may fail to take the icon: the window stays until the icon is there.
+TEST_F(EndToEndTest, AnIconTheShellRefusesIsAskedForAgainAndTheWindowStaysMeanwhile) {
+  ask({"busy-shell"});
+  startRedGreenBlue();
+  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
+  EXPECT_FALSE(mainWindowIs("hidden", 2000)) << "hidden without an icon";
+  ask({"free-shell"});
+  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000)) << "the icon never came";
+  EXPECT_TRUE(mainWindowIs("hidden", 5000));
+  ask({"tray-click", "left"});
+  EXPECT_TRUE(mainWindowIs("shown", 5000));
 }
 
 // A BMP entry that is no bitmap is passed over without a report: the wallpaper stays as it

@@ -102,6 +102,11 @@ void WineTest::SetUp() {
   setenv("WINEDEBUG", "-all", 1);
   setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
   unsetenv("WAYLAND_DISPLAY");
+  if (logPixels_ != 96) {
+    ASSERT_EQ(runTool({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                       "/t", "REG_DWORD", "/d", std::to_string(logPixels_), "/f"}),
+              0);
+  }
   transcript_.open(case_ / "driver.log");
   driver_ = std::make_unique<HostProcess>(std::vector<std::string>{"wine", MURIVANE_DRIVER},
                                           pictures_, true);

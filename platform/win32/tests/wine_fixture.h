@@ -21,6 +21,8 @@ inline constexpr const char* kMain = "MurivaneForm1";
 inline constexpr const char* kAbout = "MurivaneForm2";
 inline constexpr const char* kViewer = "MurivaneForm3";
 inline constexpr const char* kReportCaption = "Murivane V1";
+// The program's taskbar button.
+inline constexpr const char* kApplication = "MurivaneApplication";
 int mainControl(const std::string& name);
 int aboutControl(const std::string& name);
 
@@ -71,6 +73,10 @@ class WineTest : public ::testing::Test {
   void runLinuxProgram();
 
   std::string windowsPath(const std::filesystem::path& path) const;
+
+ protected:
+  // The display's dots per inch, set in the prefix before anything of wine starts.
+  int logPixels_ = 96;
 
  private:
   std::filesystem::path case_, prefix_, pictures_;

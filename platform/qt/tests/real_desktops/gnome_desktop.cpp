@@ -38,6 +38,13 @@ class Gnome : public XDesktop {
     return files;
   }
 
+  std::vector<std::string> placementSetting() override {
+    const auto value =
+        session().run({"gsettings", "get", "org.gnome.desktop.background", "picture-options"});
+    if (!value) return {};
+    return {value->substr(0, value->find('\n'))};
+  }
+
   // No tray: the program's window is minimised instead, and a click on its icon in the dash
   // activates it.
   void rememberTray() override {}

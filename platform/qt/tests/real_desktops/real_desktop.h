@@ -25,14 +25,18 @@ class RealDesktop {
   // How the program reaches this desktop, on top of the session's variables.
   virtual std::map<std::string, std::string> programEnvironment() = 0;
 
-  // What the screen shows near its bottom right corner, where no panel, desktop icon or
-  // window of the program is.
-  virtual Rgb screenBackground() = 0;
+  // What the screen shows at a point.
+  virtual Rgb screenPixel(int x, int y) = 0;
+  // What it shows near its bottom right corner, where no panel, desktop icon or window of the
+  // program is.
+  Rgb screenBackground() { return screenPixel(kSampleX, kSampleY); }
   static constexpr int kSampleX = kWidth - 60, kSampleY = kHeight - 60;
   // The whole screen as a PNG file's bytes, kept beside a failed test's log.
   virtual std::string screenshot() = 0;
   // The picture files the desktop's own setting names now, one for each key it keeps.
   virtual std::vector<std::string> wallpaperSetting() = 0;
+  // How the desktop's own setting places the picture, one value for each key it keeps.
+  virtual std::vector<std::string> placementSetting() { return {}; }
 
   // Notes how the tray looks while the program has no icon in it.
   virtual void rememberTray() {}

@@ -24,6 +24,7 @@ namespace {
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 constexpr int kIntervalSeconds = 5;
+constexpr int kWidth = RealDesktop::kWidth, kHeight = RealDesktop::kHeight;
 
 // One picture of each kind the program reads, each of one colour, and the order of the
 // rotation over them: list order starts with the second entry.
@@ -73,7 +74,7 @@ class ProgramOnDesktopTest : public ::testing::Test {
 
   // The pictures, a catalogue of them all enabled and settings with Auto Start on. They are
   // large enough that a desktop's scaling leaves the colour whole away from their edges.
-  void writePictures() {
+  void writePictures(const std::string& fit = {}) {
     std::filesystem::create_directories(folder());
     std::string list;
     for (const auto& [name, colour] : kPictures) {
@@ -91,12 +92,13 @@ class ProgramOnDesktopTest : public ::testing::Test {
     }
     std::ofstream(folder() + "/Murivane.Dat", std::ios::binary) << list;
     std::ofstream(folder() + "/Murivane.ini", std::ios::binary)
-        << "[General]\r\nInterval=" << kIntervalSeconds << "\r\nRandom=0\r\nAuto=1\r\n";
+        << "[General]\r\nInterval=" << kIntervalSeconds << "\r\nRandom=0\r\nAuto=1\r\n"
+        << (fit.empty() ? "" : "Fit=" + fit + "\r\n");
     desktop->session().handOver(folder());
   }
 
-  void startProgram() {
-    writePictures();
+  void startProgram(const std::string& fit = {}) {
+    writePictures(fit);
     desktop->rememberTray();
     program = &desktop->session().start("murivane", {MURIVANE_PROGRAM},
                                         desktop->programEnvironment(), folder());
@@ -169,12 +171,69 @@ std::unique_ptr<RealDesktop> mate() {
 std::unique_ptr<RealDesktop> gnome() {
   return startGnome();
 }
+std::unique_ptr<RealDesktop> lxde() {
+  return startLxde();
+}
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                          ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
                                            Kind<RealDesktop>{"Mate", &mate},
                                            Kind<RealDesktop>{"Sway", &startSway},
-                                           Kind<RealDesktop>{"Gnome", &gnome}),
+                                           Kind<RealDesktop>{"Gnome", &gnome},
+                                           Kind<RealDesktop>{"Lxde", &lxde}),
+                         kindName);
+
+// A desktop's own values for the Center and Stretch modes.
+struct Placements {
+  const char* name;
+  std::unique_ptr<RealDesktop> (*start)();
+  const char *center, *stretch;
+  friend void PrintTo(const Placements& kind, std::ostream* out) { *out << kind.name; }
+};
+
+class FitModeTest : public ProgramOnDesktopTest, public ::testing::WithParamInterface<Placements> {
+ protected:
+  void SetUp() override { bringUp(GetParam().start); }
+
+  // Whether the desktop's setting is `value` for every key it keeps.
+  bool placedAs(const std::string& value) {
+    const auto values = desktop->placementSetting();
+    return !values.empty() &&
+           std::all_of(values.begin(), values.end(), [&](auto& v) { return v == value; });
+  }
+  std::string placement() {
+    std::string text;
+    for (const auto& value : desktop->placementSetting()) text += " " + value;
+    return text;
+  }
+};
+
+// The mode of Murivane.ini reaches the desktop's own setting with the picture: Center leaves
+// the 64 x 48 picture small in the middle of the screen, Stretch covers the screen with it.
+TEST_P(FitModeTest, TheModeGoesToTheDesktopsSettingAndShowsOnTheScreen) {
+  const Rgb colour = kRotation[0].colour;
+  auto centred = [&] {
+    const auto files = desktop->wallpaperSetting();
+    return placedAs(GetParam().center) && !files.empty() && near(centreOf(files[0]), colour) &&
+           near(desktop->screenPixel(kWidth / 2, kHeight / 2), colour) &&
+           !near(desktop->screenBackground(), colour);
+  };
+  startProgram("Center");
+  EXPECT_TRUE(waitFor(centred, 8000)) << "the setting says" << placement() << "; " << seen();
+  program->stop();
+  startProgram("Stretch");
+  EXPECT_TRUE(waitFor([&] { return placedAs(GetParam().stretch) && shows(colour); }, 8000))
+      << "the setting says" << placement() << "; " << seen();
+}
+
+std::unique_ptr<RealDesktop> xfceAlone() {
+  return startXfce();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FitModeTest,
+                         ::testing::Values(Placements{"Xfce", &xfceAlone, "1", "3"},
+                                           Placements{"Gnome", &gnome, "'centered'", "'stretched'"},
+                                           Placements{"Lxde", &lxde, "center", "stretch"}),
                          kindName);
 
 // A window manager that is slow to handle the main window's first map (as at log-in, when

@@ -57,10 +57,9 @@ class Sway : public RealDesktop {
     return {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_CURRENT_DESKTOP", "sway"}};
   }
 
-  Rgb screenBackground() override {
+  Rgb screenPixel(int x, int y) override {
     const auto ppm = session().run(
-        {"grim", "-g", std::to_string(kSampleX) + "," + std::to_string(kSampleY) + " 1x1", "-t",
-         "ppm", "-"});
+        {"grim", "-g", std::to_string(x) + "," + std::to_string(y) + " 1x1", "-t", "ppm", "-"});
     // "P6\n1 1\n255\n" and then the one pixel's three bytes.
     if (!ppm || ppm->size() < 3 || ppm->rfind("P6", 0) != 0) return {};
     const std::string& bytes = *ppm;

@@ -49,8 +49,8 @@ std::map<std::string, std::string> XDesktop::programEnvironment() {
   return {{"QT_QPA_PLATFORM", "xcb"}};
 }
 
-Rgb XDesktop::screenBackground() {
-  return screen_.rootPixel(kSampleX, kSampleY);
+Rgb XDesktop::screenPixel(int x, int y) {
+  return screen_.rootPixel(x, y);
 }
 
 std::string XDesktop::screenshot() {

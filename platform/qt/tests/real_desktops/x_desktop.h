@@ -14,7 +14,7 @@ class XDesktop : public RealDesktop {
   ChildProcess& windowManager() { return *windowManager_; }
 
   std::map<std::string, std::string> programEnvironment() override;
-  Rgb screenBackground() override;
+  Rgb screenPixel(int x, int y) override;
   std::string screenshot() override;
   void rememberTray() override;
   void clickTrayIcon() override;
@@ -37,5 +37,6 @@ class XDesktop : public RealDesktop {
 std::unique_ptr<XDesktop> startXfce();
 std::unique_ptr<XDesktop> startMate();
 std::unique_ptr<XDesktop> startGnome();
+std::unique_ptr<XDesktop> startLxde();
 
 }  // namespace murivane::qt::testing

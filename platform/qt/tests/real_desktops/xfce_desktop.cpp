@@ -50,22 +50,30 @@ class Xfce : public XDesktop {
   }
 
   // Every monitor's and workspace's last-image key: the program sets them all.
-  std::vector<std::string> wallpaperSetting() override {
-    std::vector<std::string> files;
+  std::vector<std::string> wallpaperSetting() override { return backdropValues(""); }
+  // The image-style beside each of them.
+  std::vector<std::string> placementSetting() override { return backdropValues("image-style"); }
+
+ private:
+  // The value of each backdrop's key `beside` its last-image (that one when empty).
+  std::vector<std::string> backdropValues(const std::string& beside) {
+    std::vector<std::string> values;
     const auto properties = session().run({"xfconf-query", "-c", "xfce4-desktop", "-l"});
-    if (!properties) return files;
+    if (!properties) return values;
     std::istringstream lines(*properties);
     const std::string suffix = "/last-image";
     for (std::string property; std::getline(lines, property);) {
       if (property.size() < suffix.size() ||
           property.compare(property.size() - suffix.size(), suffix.size(), suffix) != 0)
         continue;
+      if (!beside.empty())
+        property.replace(property.size() - suffix.size(), suffix.size(), "/" + beside);
       auto value = session().run({"xfconf-query", "-c", "xfce4-desktop", "-p", property});
       if (!value) continue;
       if (!value->empty() && value->back() == '\n') value->pop_back();
-      files.push_back(*value);
+      values.push_back(*value);
     }
-    return files;
+    return values;
   }
 };
 

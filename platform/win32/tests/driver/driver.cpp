@@ -129,11 +129,44 @@ HWND taskbar() {
   return bar && IsWindowVisible(bar) ? bar : nullptr;
 }
 
-// How many of the screen's pixels inside a window have one colour: what the user sees of it.
-int pixelsOfColour(HWND window, COLORREF colour) {
+// A shell too busy to take icons: a window of the taskbar's class, over the real one, that
+// refuses every icon sent to it. It runs its own thread, since the sender waits for its answer
+// while the driver waits for input.
+struct BusyShell {
+  HANDLE thread = nullptr;
+  DWORD threadId = 0;
+  HANDLE ready = nullptr;
+};
+BusyShell busyShell;
+
+LRESULT CALLBACK refuseIcons(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) return FALSE;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+DWORD WINAPI runBusyShell(void*) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = refuseIcons;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "Shell_TrayWnd";
+  RegisterClassA(&windowClass);
+  const HWND window =
+      CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0,
+                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetEvent(busyShell.ready);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  DestroyWindow(window);
+  UnregisterClassA("Shell_TrayWnd", GetModuleHandleA(nullptr));
+  return 0;
+}
+
+// The screen's pixels inside a window, row by row: what the user sees of it.
+std::vector<RGBQUAD> screenPixelsOf(HWND window, int& width) {
   RECT r{};
   GetWindowRect(window, &r);
-  const int width = r.right - r.left, height = r.bottom - r.top;
+  width = r.right - r.left;
+  const int height = r.bottom - r.top;
   const HDC screen = GetDC(nullptr);
   const HDC memory = CreateCompatibleDC(screen);
   const HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
@@ -147,10 +180,37 @@ int pixelsOfColour(HWND window, COLORREF colour) {
   DeleteObject(copy);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+COLORREF colourOf(const RGBQUAD& p) {
+  return RGB(p.rgbRed, p.rgbGreen, p.rgbBlue);
+}
+
+// How many of the screen's pixels inside a window have one colour.
+int pixelsOfColour(HWND window, COLORREF colour) {
+  int width = 0;
   int count = 0;
-  for (const RGBQUAD& p : pixels)
-    if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == colour) ++count;
+  for (const RGBQUAD& p : screenPixelsOf(window, width))
+    if (colourOf(p) == colour) ++count;
   return count;
+}
+
+// The rows of a window that show anything but the colour of its top left pixel: "first last",
+// or "none". The height of a label's letters.
+std::string inkRows(HWND window) {
+  int width = 0;
+  const std::vector<RGBQUAD> pixels = screenPixelsOf(window, width);
+  if (pixels.empty()) return "none";
+  const COLORREF background = colourOf(pixels.front());
+  int first = -1, last = -1;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    if (colourOf(pixels[i]) != background) {
+      const int row = static_cast<int>(i) / width;
+      if (first < 0) first = row;
+      last = row;
+    }
+  return first < 0 ? "none" : std::to_string(first) + " " + std::to_string(last);
 }
 
 std::string wallpaper() {
@@ -290,10 +350,11 @@ std::string run(const Arguments& args) {
   if (command == "exit-code") return exitCode(args);
   if (command == "windows") return std::to_string(topLevelWindows(argument(args, 1)).size());
   if (command == "state") {
-    // "none", "hidden", "disabled" or "shown": the first window of a class.
+    // "none", "hidden", "minimised", "disabled" or "shown": the first window of a class.
     const std::vector<HWND> found = topLevelWindows(argument(args, 1));
     if (found.empty()) return "none";
     if (!IsWindowVisible(found.front())) return "hidden";
+    if (IsIconic(found.front())) return "minimised";
     return IsWindowEnabled(found.front()) ? "shown" : "disabled";
   }
   if (command == "text") return windowText(control(args));
@@ -320,6 +381,41 @@ std::string run(const Arguments& args) {
   if (command == "close-box") {
     PostMessageA(control(args), WM_SYSCOMMAND, SC_CLOSE, 0);
     return {};
+  }
+  if (command == "minimise" || command == "restore") {
+    // The caption's minimise box, or the taskbar button's restore.
+    PostMessageA(control(args), WM_SYSCOMMAND, command == "minimise" ? SC_MINIMIZE : SC_RESTORE, 0);
+    return {};
+  }
+  if (command == "foreground") {
+    // The class of the foreground window, when it is the program's.
+    const HWND window = GetForegroundWindow();
+    return window && ownedByProgram(window) ? className(window) : "none";
+  }
+  if (command == "focus") {
+    // The class of the window with the keyboard focus in the thread of a window's class, or
+    // "none".
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(topLevel(argument(args, 1)), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "none";
+    return className(info.hwndFocus);
+  }
+  if (command == "taskbar-buttons") {
+    // The program's windows the taskbar shows a button for: shown, and owned by none.
+    int buttons = 0;
+    for (HWND window : topLevelWindows(""))
+      if (IsWindowVisible(window) && !GetWindow(window, GW_OWNER) &&
+          !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+        ++buttons;
+    return std::to_string(buttons);
+  }
+  if (command == "box-owner") {
+    // The class of the window that owns the first message box of a caption, or "none".
+    const std::vector<HWND> boxes = messageBoxes(argument(args, 1));
+    if (boxes.empty()) throw Failure("no message box " + args[1]);
+    const HWND owner = GetWindow(boxes.front(), GW_OWNER);
+    return owner ? className(owner) : "none";
   }
   if (command == "move") {
     SetWindowPos(control(args), nullptr, number(argument(args, 3)), number(argument(args, 4)), 0, 0,
@@ -375,6 +471,22 @@ std::string run(const Arguments& args) {
     return std::to_string(windows.size());
   }
   if (command == "tray") return taskbar() ? "1" : "0";
+  if (command == "busy-shell") {
+    if (busyShell.thread) throw Failure("the shell is busy already");
+    busyShell.ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    busyShell.thread = CreateThread(nullptr, 0, runBusyShell, nullptr, 0, &busyShell.threadId);
+    WaitForSingleObject(busyShell.ready, 5000);
+    CloseHandle(busyShell.ready);
+    return {};
+  }
+  if (command == "free-shell") {
+    if (!busyShell.thread) throw Failure("the shell is not busy");
+    PostThreadMessageA(busyShell.threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(busyShell.thread, 5000);
+    CloseHandle(busyShell.thread);
+    busyShell = {};
+    return {};
+  }
   if (command == "taskbar-restart") {
     // A taskbar that restarts has lost every icon: the program's goes, and the new taskbar
     // announces itself to the top-level windows.
@@ -446,6 +558,7 @@ std::string run(const Arguments& args) {
         RGB(number(argument(args, 3)), number(argument(args, 4)), number(argument(args, 5)));
     return std::to_string(pixelsOfColour(control(args), colour));
   }
+  if (command == "ink") return inkRows(control(args));
   if (command == "screen")
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN));
@@ -483,6 +596,8 @@ Arguments split(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's windows in the pixels it draws them in, whatever the display's DPI.
+  SetProcessDPIAware();
   if (argc == 2 && std::string(argv[1]) == "--wallpaper") {
     std::fputs(wallpaper().c_str(), stdout);
     return 0;

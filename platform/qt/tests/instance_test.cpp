@@ -1,0 +1,84 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <csignal>
+
+#include "platform/qt/tests/program_fixture.h"
+
+namespace murivane::qt::testing {
+namespace {
+
+const std::string kList = "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n";
+
+class ProgramInstanceTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    bmp("a-red.bmp", kRed);
+    bmp("b-green.bmp", kGreen);
+    save("Murivane.Dat", QByteArray::fromStdString(kList));
+    save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  }
+  // Another start of the program, on `folder` (as an argument) from the home folder.
+  std::unique_ptr<ChildProcess> startAnother(const std::string& folder) {
+    std::map<std::string, std::string> environment = programEnvironment();
+    return std::make_unique<ChildProcess>(std::vector<std::string>{MURIVANE_PROGRAM, folder},
+                                          environment, path("home"));
+  }
+  struct stat fileState(const std::string& name) {
+    struct stat state {};
+    stat(picturePath(name).c_str(), &state);
+    return state;
+  }
+};
+
+// The second start hands over: the first shows its window as a tray click would, the second
+// ends at once and leaves the files alone; the first writes them once, at its close.
+TEST_F(ProgramInstanceTest, SecondStartOnTheFolderShowsTheFirstAndEnds) {
+  start();
+  ASSERT_NE(trayIcon(), 0u);
+  ASSERT_TRUE(rootBecomes(kGreen, 3000));
+  const struct stat before = fileState("Murivane.ini");
+  // The same folder through a link and a path of its own spelling.
+  ASSERT_EQ(symlink(path("pictures").c_str(), path("link").c_str()), 0);
+  auto second = startAnother(path("link") + "/../pictures/");
+  EXPECT_EQ(second->waitForExit(10000), 0);
+  const XWindowId window = mainWindow(3000);
+  ASSERT_NE(window, 0u) << "the first instance did not show its window";
+  EXPECT_TRUE(waitFor([&] { return desktop().trayIcon("murivane") == 0; }, 3000));
+  const struct stat after = fileState("Murivane.ini");
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the second start replaced the settings";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_TRUE(program->running());
+
+  auto third = startAnother(path("link"));
+  EXPECT_EQ(third->waitForExit(10000), 0);
+  EXPECT_EQ(desktop().findWindow(kMainTitle), window) << "one window, the first's";
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), kList);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+}
+
+TEST_F(ProgramInstanceTest, OtherFoldersRunSideBySideAndAKilledInstanceIsTakenOver) {
+  QDir(QString::fromStdString(path(""))).mkpath("other");
+  auto other = startAnother(path("other"));
+  start();
+  ASSERT_NE(trayIcon(), 0u);
+  waitFor([] { return false; }, 1000);
+  EXPECT_TRUE(other->running()) << "the start on another folder ended";
+  EXPECT_TRUE(program->running());
+
+  // Killed, the first leaves its socket behind; the next start takes it over.
+  kill(program->pid(), SIGKILL);
+  program->waitForExit(5000);
+  program.reset();
+  start();
+  EXPECT_NE(trayIcon(), 0u) << "the start after a killed instance did not run";
+  EXPECT_TRUE(program->running());
+  other->stop();
+}
+
+}  // namespace
+}  // namespace murivane::qt::testing

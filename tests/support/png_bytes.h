@@ -1,0 +1,52 @@
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace murivane::testing {
+
+// One chunk of a PNG file: its four-letter type and its data.
+struct PngChunk {
+  std::string type;
+  std::vector<std::uint8_t> data;
+};
+
+// A PNG file of the chunks given: the signature, then each chunk with its length and CRC.
+inline std::vector<std::uint8_t> PngOf(const std::vector<PngChunk>& chunks) {
+  std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [&](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(std::uint8_t(v >> shift));
+  };
+  for (const PngChunk& chunk : chunks) {
+    put32(static_cast<std::uint32_t>(chunk.data.size()));
+    const std::size_t start = file.size();
+    file.insert(file.end(), chunk.type.begin(), chunk.type.end());
+    file.insert(file.end(), chunk.data.begin(), chunk.data.end());
+    put32(
+        static_cast<std::uint32_t>(crc32(0, &file[start], static_cast<uInt>(file.size() - start))));
+  }
+  return file;
+}
+
+// The header chunk of an 8-bit picture of that size and colour type (2 RGB, 6 RGBA).
+inline PngChunk PngHeader(std::uint32_t width, std::uint32_t height, std::uint8_t colourType = 2) {
+  std::vector<std::uint8_t> data;
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(std::uint8_t(v >> shift));
+  data.insert(data.end(), {8, colourType, 0, 0, 0});
+  return {"IHDR", data};
+}
+
+// An image data chunk of the raw rows given (each a filter byte, then its samples), deflated.
+inline PngChunk PngData(const std::vector<std::uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> data(size);
+  compress2(data.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
+  data.resize(size);
+  return {"IDAT", data};
+}
+
+}  // namespace murivane::testing

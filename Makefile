@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PICTURES ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps native test-build win32 package test desktops run clean format fuzz bench
+.PHONY: all deps native test-build win32 package test check desktops run clean format fuzz bench
 
 all: native
 
@@ -11,11 +11,13 @@ deps:
 	@scripts/install-deps
 
 native: deps
-	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=ON
+	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=ON \
+	  -DMURIVANE_BENCH=OFF
 	cmake --build build/native -j$(JOBS)
 
 test-build: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURIVANE_SANITIZE=ON -DMURIVANE_DESKTOP=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURIVANE_SANITIZE=ON -DMURIVANE_DESKTOP=ON \
+	  -DMURIVANE_WERROR=ON
 	cmake --build build/test -j$(JOBS)
 
 # The Windows program and its tests, cross-built with mingw-w64; the libraries it needs are
@@ -25,7 +27,7 @@ win32: deps
 	scripts/build-win32-deps $(WIN32_DEPS) $(JOBS)
 	cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
 	  -DMURIVANE_WIN32_DEPS=$(WIN32_DEPS)/install -DCMAKE_BUILD_TYPE=Release \
-	  -DMURIVANE_PACKAGE_DIR=$(CURDIR)/build/package
+	  -DMURIVANE_PACKAGE_DIR=$(CURDIR)/build/package -DMURIVANE_WERROR=ON
 	cmake --build build/win32 -j$(JOBS)
 
 # What a user installs, into build/package/: the Debian package (packaging/debian/) and the
@@ -43,6 +45,11 @@ test: native test-build win32 package
 	packaging/check-packages build/package || status=1; \
 	exit $$status
 
+# The fast tiers for everyday work: the logic on the fake platform, real files, the decoders,
+# the Qt widgets offscreen, and the checks of the sources (layers, format, artwork, tools).
+check: test-build
+	cd build/test && ctest --output-on-failure -j$(JOBS) -L '^(logic|offscreen|checks)$$'
+
 # The tier on real desktop components alone (XFCE, MATE, sway, GNOME Shell), one at a time.
 desktops: native test-build
 	cd build/test && ctest --output-on-failure -L desktop-real
@@ -59,14 +66,17 @@ fuzz: deps
 # Every benchmark on the release build: bench/<name>.sh runs <name> where it exists (for peers
 # or memory figures), otherwise the binary runs alone; then the Windows build's conversion under
 # wine beside the Linux one.
-bench: native win32
-	cmake -S . -B build/native -DMURIVANE_BENCH=ON
-	cmake --build build/native -j$(JOBS)
-	for binary in build/native/bench/*_bench; do \
+# They have a release build of their own, so that the benchmarks' options never reach the
+# build that `make run` and `make install` use.
+bench: deps win32
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMURIVANE_TESTS=OFF -DMURIVANE_DESKTOP=ON \
+	  -DMURIVANE_BENCH=ON
+	cmake --build build/bench -j$(JOBS)
+	for binary in build/bench/bench/*_bench; do \
 	  name=$$(basename $$binary); \
-	  if [ -x bench/$$name.sh ]; then bench/$$name.sh build/native; else $$binary; fi || exit 1; \
+	  if [ -x bench/$$name.sh ]; then bench/$$name.sh build/bench; else $$binary; fi || exit 1; \
 	done
-	bench/win32_convert_bench.sh build/native build/win32
+	bench/win32_convert_bench.sh build/bench build/win32
 
 run: native
 	@scripts/run-demo "$(PICTURES)"

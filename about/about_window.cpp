@@ -3,6 +3,7 @@
 #include <string>
 
 #include "about/about_window_design.h"
+#include "about/sparkle_strip.h"
 
 namespace murivane {
 
@@ -15,9 +16,9 @@ TForm2::TForm2(Application& application)
     name += std::to_string(n);
     // The ring starts at AnimatedImage1, which rests on the hand-over frame so that its
     // first run shows the whole sparkle.
-    images_[n - 1] = std::make_unique<AnimatedImage>(window_->picture(name),
-                                                     application.platform().createTimer(),
-                                                     sparkleStrip(), n == 1 ? kHandOverGlyph : 0);
+    images_[n - 1] =
+        std::make_unique<AnimatedImage>(window_->picture(name), createTimer(application.platform()),
+                                        sparkleStrip(), n == 1 ? kHandOverGlyph : 0);
   }
   image(1).OnFrameChanged = application.guard([this] { AnimatedImage1FrameChanged(); });
   image(2).OnFrameChanged = application.guard([this] { AnimatedImage2FrameChanged(); });

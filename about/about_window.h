@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "about/animated_image.h"
-#include "app/application.h"
+#include "ui/animated_image.h"
+#include "ui/application.h"
 
 namespace murivane {
 

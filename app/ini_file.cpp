@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "catalogue/collation.h"
-#include "platform/error.h"
+#include "core/collation.h"
+#include "core/error.h"
 
 namespace murivane {
 namespace {

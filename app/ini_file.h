@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error.h"
-#include "platform/file_system.h"
+#include "core/error.h"
+#include "core/file_system.h"
 
 namespace murivane {
 

@@ -5,7 +5,7 @@
 #include "app/rotation.h"
 #include "catalogue/dirscan.h"
 #include "catalogue/list_file.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 namespace {
@@ -22,8 +22,8 @@ TForm1::TForm1(Application& application)
       listbox1(window_->checkList("listbox1")),
       UpDown1(window_->upDown("UpDown1"), std::int16_t{kMinInterval}, std::int16_t{kMaxInterval},
               kUpDownPosition),
-      Timer1(platform_.createTimer()),
-      Timer2(platform_.createTimer()),
+      Timer1(createTimer(platform_)),
+      Timer2(createTimer(platform_)),
       TrayIcon1(platform_.createTrayIcon()) {
   Timer1->setInterval(kFirstTickMs);
   Timer2->setInterval(kStepGrowthMs);

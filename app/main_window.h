@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/application.h"
 #include "app/next_picture.h"
-#include "app/tray_icon_control.h"
-#include "app/updown_control.h"
-#include "catalogue/catalogue.h"
 #include "imaging/conversion.h"
 #include "platform/platform.h"
+#include "ui/application.h"
+#include "ui/catalogue.h"
+#include "ui/timer.h"
+#include "ui/tray_icon_control.h"
+#include "ui/updown_control.h"
 
 namespace murivane {
 

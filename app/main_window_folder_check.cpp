@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "app/main_window.h"
-#include "catalogue/collation.h"
 #include "catalogue/list_file.h"
+#include "core/collation.h"
 
 namespace murivane {
 

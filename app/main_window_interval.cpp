@@ -4,7 +4,7 @@
 
 #include "app/interval.h"
 #include "app/main_window.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 

@@ -5,7 +5,7 @@
 #include "app/interval.h"
 #include "app/main_window.h"
 #include "app/rotation.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 

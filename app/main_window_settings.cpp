@@ -3,7 +3,7 @@
 #include "app/ini_file.h"
 #include "app/interval.h"
 #include "app/main_window.h"
-#include "catalogue/collation.h"
+#include "core/collation.h"
 
 namespace murivane {
 namespace {

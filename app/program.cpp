@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "about/about_window.h"
-#include "app/application.h"
 #include "app/main_window.h"
+#include "ui/application.h"
 #include "viewer/viewer_window.h"
 
 namespace murivane {

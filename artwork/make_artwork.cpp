@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/little_endian.h"
+#include "core/little_endian.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/application.h"
 #include "app/main_window.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/temp_folder.h"
+#include "ui/application.h"
 
 namespace murivane {
 namespace {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hostfs/host_file_system.h"
 #include "imaging/gif_image.h"
-#include "platform/host_file_system.h"
 #include "tests/support/giflib_reference.h"
 
 namespace {

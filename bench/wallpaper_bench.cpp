@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "app/next_picture.h"
+#include "hostfs/host_file_system.h"
 #include "imaging/conversion.h"
-#include "platform/host_file_system.h"
 #include "platform/qt/memory_release.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "catalogue/collation.h"
+#include "core/collation.h"
 
 namespace murivane {
 namespace {

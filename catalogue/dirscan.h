@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "catalogue/name_store.h"
-#include "platform/file_system.h"
+#include "core/file_system.h"
 
 namespace murivane {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "catalogue/collation.h"
-#include "platform/error.h"
+#include "core/collation.h"
+#include "core/error.h"
 
 namespace murivane {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "imaging/bitmap.h"
-#include "imaging/gif_animator.h"
+#include "core/bitmap.h"
 #include "platform/controls.h"
-#include "platform/timer.h"
+#include "ui/gif_animator.h"
+#include "ui/timer.h"
 
 namespace murivane::fuzzing {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/error.h"
 #include "fuzz/animator_fuzz_support.h"
-#include "imaging/gif_animator.h"
 #include "imaging/gif_image.h"
-#include "platform/error.h"
+#include "ui/gif_animator.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/error.h"
 #include "imaging/gif_image.h"
-#include "platform/error.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/error.h"
 #include "fuzz/animator_fuzz_support.h"
 #include "imaging/bmp_writer.h"
-#include "imaging/gif_animator.h"
 #include "imaging/webp_decoder.h"
-#include "platform/error.h"
+#include "ui/gif_animator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace murivane;

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/bitmap.h"
-#include "platform/error.h"
-#include "platform/file_system.h"
+#include "core/bitmap.h"
+#include "core/error.h"
+#include "core/file_system.h"
 
 namespace murivane {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "imaging/little_endian.h"
+#include "core/little_endian.h"
 
 namespace murivane {
 namespace {

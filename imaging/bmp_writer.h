@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/bitmap.h"
-#include "platform/file_system.h"
+#include "core/bitmap.h"
+#include "core/file_system.h"
 
 namespace murivane {
 

@@ -1,6 +1,6 @@
 #include "imaging/conversion.h"
 
-#include "catalogue/collation.h"
+#include "core/collation.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/png_decoder.h"
 #include "imaging/webp_decoder.h"

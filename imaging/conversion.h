@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/file_system.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
-#include "platform/file_system.h"
 
 namespace murivane {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/bitmap.h"
-#include "platform/types.h"
+#include "core/bitmap.h"
+#include "core/types.h"
 
 namespace murivane {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/types.h"
 #include "imaging/gif_data.h"
-#include "platform/types.h"
 
 namespace murivane {
 

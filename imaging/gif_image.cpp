@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/error.h"
 #include "imaging/graphic_error.h"
-#include "platform/error.h"
 
 namespace murivane {
 namespace {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/file_system.h"
+#include "core/types.h"
 #include "imaging/gif_data.h"
 #include "imaging/gif_frame.h"
 #include "imaging/lzw_decoder.h"
-#include "platform/file_system.h"
-#include "platform/types.h"
 
 namespace murivane {
 

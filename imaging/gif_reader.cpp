@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "imaging/byte_reader.h"
+#include "core/byte_reader.h"
 #include "imaging/gif_image.h"
 #include "imaging/graphic_error.h"
 #include "imaging/picture_file.h"

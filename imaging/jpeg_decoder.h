@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
-#include "imaging/bitmap.h"
-#include "platform/error.h"
-#include "platform/file_system.h"
+#include "core/bitmap.h"
+#include "core/error.h"
+#include "core/file_system.h"
 
 namespace murivane {
 

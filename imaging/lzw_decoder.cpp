@@ -4,9 +4,9 @@
 #include <array>
 #include <stdexcept>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/error.h"
 #include "imaging/graphic_error.h"
-#include "platform/error.h"
 
 namespace murivane {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "imaging/exif_orientation.h"
 
 namespace murivane {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/error.h"
+#include "core/file_system.h"
 #include "imaging/exif_orientation.h"
-#include "platform/error.h"
-#include "platform/file_system.h"
 
 namespace murivane {
 

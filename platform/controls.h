@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/bitmap.h"
-#include "platform/types.h"
+#include "core/bitmap.h"
+#include "core/types.h"
 
 namespace murivane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "core/types.h"
 
 namespace murivane {
 

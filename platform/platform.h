@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "core/file_system.h"
+#include "core/types.h"
 #include "platform/background_work.h"
 #include "platform/design.h"
-#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/prepared_wallpaper.h"
-#include "platform/timer.h"
+#include "platform/timer_driver.h"
 #include "platform/tray_icon.h"
-#include "platform/types.h"
 #include "platform/wallpaper_fit.h"
 #include "platform/window.h"
 
@@ -35,11 +35,6 @@ class Platform {
   virtual void run(Window& mainWindow) = 0;
 
   virtual std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) = 0;
-  std::unique_ptr<Timer> createTimer() {
-    auto timer = std::make_unique<Timer>();
-    timer->setDriver(createTimerDriver([t = timer.get()] { t->tick(); }));
-    return timer;
-  }
   virtual std::unique_ptr<TrayIcon> createTrayIcon() = 0;
 
   // A modal message box; returns when the user has answered it.

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/types.h"
 #include "platform/controls.h"
-#include "platform/types.h"
 
 namespace murivane {
 

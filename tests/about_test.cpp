@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "about/sparkle_strip.h"
 #include "platform/fake/fake_platform.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "about/animated_image.h"
+#include "ui/animated_image.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct AnimatedImageTest : ::testing::Test {
   GlyphStrip strip = stripOf(9);
   std::unique_ptr<Window> window = fake.createWindow(testing::pictureWindow("P", {0, 0, 2, 2}));
   FakePicture& picture = fake.window("W").control<FakePicture>("P");
-  AnimatedImage image{picture, fake.createTimer(), strip, 7};
+  AnimatedImage image{picture, createTimer(fake), strip, 7};
   std::vector<std::pair<std::uint64_t, int>> changes;  // time and GlyphNum of each report
 
   void SetUp() override {
@@ -82,7 +82,7 @@ TEST_F(AnimatedImageTest, OnlyItsOwnVisibilityHoldsItBack) {
 
 TEST_F(AnimatedImageTest, ASingleFrameNeverChanges) {
   GlyphStrip one = stripOf(1);
-  AnimatedImage still{picture, fake.createTimer(), one, 0};
+  AnimatedImage still{picture, createTimer(fake), one, 0};
   int reports = 0;
   still.OnFrameChanged = [&] { ++reports; };
   still.SetActive(true);

@@ -1,8 +1,8 @@
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 namespace {

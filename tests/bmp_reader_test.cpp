@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "artwork/artwork.h"
+#include "core/little_endian.h"
 #include "imaging/bmp_writer.h"
-#include "imaging/little_endian.h"
 
 namespace murivane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
-#include "platform/host_file_system.h"
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
 #include "support/temp_folder.h"
 
 namespace murivane {

@@ -1,12 +1,12 @@
-#include "catalogue/catalogue.h"
+#include "ui/catalogue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "catalogue/collation.h"
-#include "platform/error.h"
+#include "core/collation.h"
+#include "core/error.h"
 #include "support/main_window_fixture.h"
 #include "support/name_store_lines.h"
 

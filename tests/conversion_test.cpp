@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/error.h"
-#include "platform/host_file_system.h"
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/error.h"
-#include "platform/host_file_system.h"
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
 #include "support/name_store_lines.h"
 #include "support/temp_folder.h"
 

@@ -1,9 +1,10 @@
 #include "platform/fake/fake_platform.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
+#include "ui/timer.h"
 
 namespace murivane {
 namespace {
@@ -14,7 +15,7 @@ struct FakePlatformTest : ::testing::Test {
 };
 
 TEST_F(FakePlatformTest, TimerTicksEveryIntervalAndRestartsOnlyOnChange) {
-  auto timer = fake.createTimer();
+  auto timer = createTimer(fake);
   std::vector<std::uint64_t> ticks;
   timer->onTick = [&] { ticks.push_back(fake.now()); };
   timer->setInterval(100);
@@ -31,7 +32,7 @@ TEST_F(FakePlatformTest, TimerTicksEveryIntervalAndRestartsOnlyOnChange) {
 }
 
 TEST_F(FakePlatformTest, MessageBoxRunsTheLoopWhileTheUserReadsIt) {
-  auto timer = fake.createTimer();
+  auto timer = createTimer(fake);
   int ticks = 0;
   timer->onTick = [&] { ++ticks; };
   timer->setInterval(10);

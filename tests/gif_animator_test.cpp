@@ -1,12 +1,12 @@
-#include "imaging/gif_animator.h"
+#include "ui/gif_animator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "imaging/orientation.h"
-#include "platform/error.h"
 #include "platform/fake/fake_platform.h"
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
@@ -26,7 +26,7 @@ struct GifAnimatorTest : ::testing::Test {
   FakePlatform fake{pictures.str(), temporary.str()};
   std::unique_ptr<Window> window = fake.createWindow(testing::pictureWindow("Gif", {1, 1, 96, 80}));
   FakePicture& picture = fake.window("W").control<FakePicture>("Gif");
-  GifAnimator animator{picture, fake.createTimer()};
+  GifAnimator animator{picture, createTimer(fake)};
 
   void load(const SmallGif& gif) { animator.image().LoadFromStream(gif.bytes()); }
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
 #include "imaging/graphic_error.h"
-#include "platform/error.h"
-#include "platform/host_file_system.h"
 #include "support/fixtures.h"
 #include "support/gif_bytes.h"
 #include "support/giflib_reference.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/fake/fake_file_system.h"
 #include "support/temp_folder.h"
 

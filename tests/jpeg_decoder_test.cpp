@@ -9,7 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 #include "support/jpeg_samples.h"
 #include "support/temp_folder.h"
 

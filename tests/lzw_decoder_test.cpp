@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "imaging/graphic_error.h"
 #include "support/gif_bytes.h"
 

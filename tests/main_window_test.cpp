@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "support/main_window_fixture.h"
 
 namespace murivane {

@@ -8,13 +8,13 @@
 
 #include <jerror.h>
 
+#include "hostfs/host_file_system.h"
 #include "imaging/bmp_reader.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/png_decoder.h"
 #include "imaging/webp_decoder.h"
-#include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
 #include "support/temp_folder.h"
 

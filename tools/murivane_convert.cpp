@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/conversion.h"
-#include "platform/error.h"
-#include "platform/host_file_system.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ TForm3::TForm3(Application& application, const Catalogue& catalogue)
       window_(application.platform().createWindow(viewerWindowDesign())),
       Image1_(window_->picture("Image1")),
       Gif_(std::make_unique<GifAnimator>(window_->picture("Gif"),
-                                         application.platform().createTimer(),
+                                         createTimer(application.platform()),
                                          [this] { return window_->visible(); })) {
   jpeg_ = jpegSettingsForDisplay(application.platform().displayBitsPerPixel());
   window_->onActivate = application.guard([this] { FormActivate(); });

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/application.h"
-#include "catalogue/catalogue.h"
-#include "imaging/gif_animator.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
+#include "ui/application.h"
+#include "ui/catalogue.h"
+#include "ui/gif_animator.h"
 
 namespace murivane {
 

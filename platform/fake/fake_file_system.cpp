@@ -1,6 +1,6 @@
 #include "platform/fake/fake_file_system.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 
 namespace murivane {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 namespace {

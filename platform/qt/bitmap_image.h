@@ -3,7 +3,7 @@
 #include <QImage>
 #include <optional>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 
 namespace murivane::qt {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string_view>
 
-#include "platform/types.h"
+#include "core/types.h"
 
 namespace murivane::qt {
 

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane::qt::login_start {
 namespace {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "artwork/artwork.h"
+#include "core/error.h"
 #include "platform/qt/design_look.h"
 #include "platform/qt/login_start.h"
 #include "platform/qt/message_box.h"

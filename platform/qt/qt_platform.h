@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <random>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 #include "platform/platform.h"
 #include "platform/qt/folder_claim.h"
 #include "platform/qt/no_tray_fallback.h"

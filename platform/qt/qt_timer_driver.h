@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/qt/memory_release.h"
-#include "platform/timer.h"
+#include "platform/timer_driver.h"
 
 namespace murivane::qt {
 

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane::win32 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/message_target.h"
 

@@ -1,6 +1,6 @@
 #include "platform/win32/folder_instance.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/win32/folder_identity.h"
 
 namespace murivane::win32 {

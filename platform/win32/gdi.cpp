@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane::win32 {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/timer.h"
+#include "platform/timer_driver.h"
 #include "platform/win32/message_target.h"
 
 namespace murivane::win32 {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/win32/folder_identity.h"
 #include "platform/win32/message_target.h"
 

@@ -1,6 +1,6 @@
 #include "platform/win32/message_box.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/message_target.h"
 

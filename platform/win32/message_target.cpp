@@ -1,6 +1,6 @@
 #include "platform/win32/message_target.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane::win32 {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/win32/message_target.h"
 
 namespace murivane::win32 {

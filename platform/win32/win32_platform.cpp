@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "core/error.h"
 #include "imaging/bmp_reader.h"
-#include "platform/error.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/login_start.h"
 #include "platform/win32/message_box.h"

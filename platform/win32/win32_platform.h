@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 #include "platform/platform.h"
 #include "platform/win32/folder_instance.h"
 #include "platform/win32/host_window.h"

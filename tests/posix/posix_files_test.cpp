@@ -8,10 +8,10 @@
 
 #include "app/ini_file.h"
 #include "catalogue/dirscan.h"
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
 #include "imaging/bmp_writer.h"
 #include "imaging/conversion.h"
-#include "platform/error.h"
-#include "platform/host_file_system.h"
 #include "support/jpeg_samples.h"
 #include "support/main_window_fixture.h"
 #include "support/temp_folder.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "imaging/bmp_writer.h"
 
 namespace murivane::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 
 namespace murivane::testing {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "platform/fake/fake_platform.h"
 #include "temp_folder.h"
+#include "ui/application.h"
 
 namespace murivane::testing {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bitmap.h"
+#include "core/little_endian.h"
 #include "gif_bytes.h"
-#include "imaging/bitmap.h"
-#include "imaging/little_endian.h"
 
 namespace murivane::testing {
 

@@ -16,14 +16,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/application.h"
+#include "hostfs/host_file_system.h"
 #include "imaging/conversion.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/host_file_system.h"
 #include "support/gif_bytes.h"
 #include "support/png_bytes.h"
 #include "support/temp_folder.h"
 #include "support/webp_bytes.h"
+#include "ui/application.h"
 
 namespace murivane {
 namespace {

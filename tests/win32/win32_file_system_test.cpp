@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/error.h"
-#include "platform/host_file_system.h"
-#include "platform/win32/win32_file_paths.h"
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
+#include "hostfs/win32/win32_file_paths.h"
 #include "support/temp_folder.h"
 
 namespace murivane {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/tests/desktop_fixture.h"
 #include "platform/qt/tests/qt_test_support.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "platform/qt/tests/child_process.h"
 
 struct _XDisplay;

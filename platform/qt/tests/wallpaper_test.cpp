@@ -13,8 +13,8 @@
 #include <iterator>
 #include <map>
 
+#include "core/error.h"
 #include "imaging/bmp_writer.h"
-#include "platform/error.h"
 #include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/desktop_setters.h"

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/tests/qt_test_support.h"
+#include "ui/timer.h"
 
 namespace murivane::qt {
 namespace {
@@ -244,7 +245,7 @@ TEST(QtPlatformTest, ASessionEndDuringAStartUpQuestionEndsTheProgram) {
 
 TEST(QtPlatformTest, TimersTickThroughTheEventLoop) {
   QtPlatform platform{std::make_unique<NoWallpaper>()};
-  auto timer = platform.createTimer();
+  auto timer = createTimer(platform);
   int ticks = 0;
   timer->onTick = [&] { ++ticks; };
   timer->setInterval(10);

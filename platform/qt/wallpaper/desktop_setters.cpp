@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <sstream>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/qt/wallpaper/external_tool.h"
 
 namespace murivane::qt {

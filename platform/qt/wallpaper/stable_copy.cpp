@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/error.h"
 #include "imaging/bmp_reader.h"
-#include "platform/error.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 
 namespace murivane::qt {
 

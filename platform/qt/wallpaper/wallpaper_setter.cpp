@@ -1,6 +1,6 @@
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane::qt {
 

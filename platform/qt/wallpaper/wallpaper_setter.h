@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "platform/prepared_wallpaper.h"
 #include "platform/wallpaper_fit.h"
 

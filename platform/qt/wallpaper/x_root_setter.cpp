@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/error.h"
 #include "imaging/bmp_reader.h"
-#include "platform/error.h"
 #include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 #include "platform/qt/wallpaper/x_monitors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "platform/win32/tests/host_process.h"
 
 namespace murivane::win32::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 #include "platform/qt/tests/real_desktops/desktop_session.h"
 
 namespace murivane::qt::testing {

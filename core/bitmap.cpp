@@ -1,8 +1,8 @@
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 

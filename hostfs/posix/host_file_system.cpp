@@ -1,4 +1,4 @@
-#include "platform/host_file_system.h"
+#include "hostfs/host_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
+#include "hostfs/read_to_end.h"
 
 namespace murivane {
 namespace {

@@ -4,14 +4,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
+#include "imaging/gif_composer.h"
 #include "imaging/gif_image.h"
 #include "imaging/webp_decoder.h"
 #include "platform/controls.h"
-#include "platform/timer.h"
+#include "ui/timer.h"
 
 namespace murivane {
 
@@ -21,9 +20,7 @@ namespace murivane {
 // whatever count the file gives). The backend only paints the composed bitmap.
 class GifAnimator {
  public:
-  // The system's window colour, behind images whose frames have no see-through colour (a
-  // backend's window colour may differ; the composed picture needs one concrete value).
-  static constexpr Rgb kWindowColour{255, 255, 255};
+  static constexpr Rgb kWindowColour = GifComposer::kWindowColour;
 
   // `onScreen`, when given, tells whether the window holding the picture is shown; the
   // animator holds its frame while it is not, so a closed viewer costs nothing.
@@ -55,43 +52,25 @@ class GifAnimator {
   bool visible() const { return picture_.visible(); }
 
   // The frame shown, -1 for none; and the picture shown for it (empty once released).
-  int shownFrame() const { return shown_; }
-  const Bitmap& composed() const { return screen_.colours; }
+  int shownFrame() const { return composer_.shown(); }
+  const Bitmap& composed() const { return composer_.composed(); }
 
   // A frame that cannot be decoded while stepping stops the animation, and its failure goes
   // here (else it propagates out of the timer's tick).
   std::function<void(const std::exception&)> onStepFailure;
 
  private:
-  // What lies on the composed area: the colours painted so far and, per pixel, whether a
-  // frame painted it; the other pixels take the background's colour when it is shown.
-  struct Screen {
-    Bitmap colours;
-    std::vector<bool> painted;  // a bit a pixel: at the pixel bound, 16 MiB rather than 128
-  };
-
   void imageChanged();
   void start();
-  int frameCount() const;
-  std::uint32_t delayOf(int frame);
   void tick();
   void show(int frame);
-  void drawFrame(int frame);
-  void drawWebPFrame(int frame);
-  void dispose(int frame);
-  void present();
-  static Rgb unpaintedColour(const Screen& screen, Rgb preferred);
 
   Picture& picture_;
   std::unique_ptr<Timer> timer_;
   std::function<bool()> onScreen_;
   TGIFImage image_;
-  int shown_ = -1;
-  Screen screen_;
-  std::optional<Screen> beforeShown_;          // the screen before the shown frame, for disposal 3
-  bool anyTransparent_ = false;                // the image's GetTransparent, taken once per load
-  std::shared_ptr<const WebPAnimation> webp_;  // played in place of the image when set
-  int loopsLeft_ = 0;                          // of the WebP's loops, 0 for ever
+  GifComposer composer_{image_};
+  int loopsLeft_ = 0;  // of the WebP's loops, 0 for ever
 };
 
 }  // namespace murivane

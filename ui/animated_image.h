@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "about/glyph_strip.h"
+#include "imaging/glyph_strip.h"
 #include "platform/controls.h"
-#include "platform/timer.h"
+#include "ui/timer.h"
 
 namespace murivane {
 

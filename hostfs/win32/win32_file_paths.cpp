@@ -1,4 +1,4 @@
-#include "platform/win32/win32_file_paths.h"
+#include "hostfs/win32/win32_file_paths.h"
 
 #include <array>
 

@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/host_file_system.h"
-#include "platform/win32/win32_file_paths.h"
+#include "core/error.h"
+#include "hostfs/host_file_system.h"
+#include "hostfs/read_to_end.h"
+#include "hostfs/win32/win32_file_paths.h"
 
 namespace murivane {
 namespace {

@@ -1,6 +1,6 @@
-#include "catalogue/catalogue.h"
+#include "ui/catalogue.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 

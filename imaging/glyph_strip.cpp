@@ -1,10 +1,8 @@
-#include "about/glyph_strip.h"
+#include "imaging/glyph_strip.h"
 
 #include <algorithm>
 
-#include "artwork/artwork.h"
-#include "imaging/bmp_reader.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 
@@ -25,11 +23,6 @@ GlyphStrip cutGlyphStrip(const Bitmap& strip) {
     cut.glyphs.push_back(std::move(glyph));
   }
   return cut;
-}
-
-const GlyphStrip& sparkleStrip() {
-  static const GlyphStrip strip = cutGlyphStrip(decodeBmp(artwork::sparkleStripBmp()));
-  return strip;
 }
 
 }  // namespace murivane

@@ -1,25 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "platform/file_system.h"
+#include "core/file_system.h"
 
 namespace murivane {
 
-// The files of the host the program is built for: platform/posix/ or platform/win32/, chosen by
+// The files of the host the program is built for: hostfs/posix/ or hostfs/win32/, chosen by
 // the build. Relative names resolve against the folder given at construction (the process's
 // current folder by default); the process's own current folder is never changed. Only plain
 // files are read: a name that is a folder, a pipe or a device fails as a file that cannot be
 // opened, without waiting.
-// The part of readFile that both hosts share: reads a file of `size` bytes (as it was when
-// opened) to its end, within maxBytes, even when it changed meanwhile. `readInto` fills the
-// span it is given unless the file ends first, and returns the bytes it read. ReadError for a
-// file larger than maxBytes.
-std::vector<std::uint8_t> readToEnd(
-    std::uint64_t size, std::size_t maxBytes,
-    const std::function<std::size_t(std::span<std::uint8_t>)>& readInto);
-
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem();

@@ -1,11 +1,8 @@
-#include "imaging/gif_animator.h"
+#include "imaging/gif_composer.h"
 
 #include <algorithm>
 #include <bitset>
 #include <memory>
-
-#include "imaging/orientation.h"
-#include "platform/error.h"
 
 namespace murivane {
 namespace {
@@ -25,7 +22,7 @@ void setColour(Bitmap& bitmap24, std::int32_t x, std::int32_t y, Rgb c) {
 
 // A colour that no painted pixel has, `preferred` when it is free: the key that makes the
 // background see-through must not take painted pixels with it.
-Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
+Rgb GifComposer::unpaintedColour(const Screen& screen, Rgb preferred) {
   const Bitmap& colours = screen.colours;
   auto forEachPainted = [&](auto visit) {
     for (std::int32_t y = 0; y < colours.height(); ++y)
@@ -45,94 +42,43 @@ Rgb GifAnimator::unpaintedColour(const Screen& screen, Rgb preferred) {
   return rgbOf(free);
 }
 
-GifAnimator::GifAnimator(Picture& picture, std::unique_ptr<Timer> timer,
-                         std::function<bool()> onScreen)
-    : picture_(picture), timer_(std::move(timer)), onScreen_(std::move(onScreen)) {
-  timer_->onTick = [this] { tick(); };
-  image_.OnChange = [this] { imageChanged(); };
-}
-
-void GifAnimator::release() {
-  timer_->setEnabled(false);
+void GifComposer::clear() {
   shown_ = -1;
   screen_ = Screen{};
   beforeShown_.reset();
+  key_.reset();
   webp_.reset();
 }
 
-int GifAnimator::frameCount() const {
-  return webp_ ? webp_->frameCount() : image_.FrameCount();
+void GifComposer::startScreen(std::int32_t width, std::int32_t height) {
+  screen_ = Screen{Bitmap(width, height, 24), {}};
+  screen_.painted.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
 }
 
-std::uint32_t GifAnimator::delayOf(int frame) {
-  return std::max<std::uint32_t>(
-      webp_ ? webp_->frame(frame).delayMs : image_.Frame(frame).DelayMs(), 1);
-}
-
-void GifAnimator::imageChanged() {
-  release();
-  if (image_.ActiveFrame() < 0) {
-    picture_.clear();
-    return;
-  }
+void GifComposer::restart() {
+  clear();
   anyTransparent_ = image_.GetTransparent();
   TGIFFrame& first = image_.Frame(0);
   auto side = [](std::int32_t logical, std::int32_t frame) {
     return logical > 0 ? std::min(logical, frame) : frame;
   };
-  screen_ = Screen{Bitmap(side(image_.LogicalWidth(), first.FrameWidth()),
-                          side(image_.LogicalHeight(), first.FrameHeight()), 24),
-                   {}};
-  start();
+  startScreen(side(image_.LogicalWidth(), first.FrameWidth()),
+              side(image_.LogicalHeight(), first.FrameHeight()));
 }
 
-void GifAnimator::play(std::shared_ptr<const WebPAnimation> animation) {
-  if (!image_.GetEmpty()) image_.Assign(nullptr);
-  release();
-  if (!animation || animation->frameCount() == 0) {
-    picture_.clear();
-    return;
-  }
+void GifComposer::restart(std::shared_ptr<const WebPAnimation> animation) {
+  clear();
   webp_ = std::move(animation);
-  loopsLeft_ = webp_->loopCount();
-  screen_ = Screen{Bitmap(webp_->width(), webp_->height(), 24), {}};
-  start();
+  startScreen(webp_->width(), webp_->height());
 }
 
-// Shows the first frame on the fresh screen and steps from there.
-void GifAnimator::start() {
-  screen_.painted.assign(static_cast<std::size_t>(screen_.colours.width()) *
-                             static_cast<std::size_t>(screen_.colours.height()),
-                         false);
-  const bool turned = webp_ && webp_->orientation() >= 5;
-  const Rect at = picture_.bounds();
-  picture_.setBounds({at.left, at.top, turned ? screen_.colours.height() : screen_.colours.width(),
-                      turned ? screen_.colours.width() : screen_.colours.height()});
-  show(webp_ ? 0 : image_.ActiveFrame());
-  if (frameCount() >= 2) {
-    timer_->setInterval(delayOf(shown_));
-    timer_->setEnabled(true);
-  }
+int GifComposer::frameCount() const {
+  return webp_ ? webp_->frameCount() : image_.FrameCount();
 }
 
-void GifAnimator::tick() {
-  if (!visible() || (onScreen_ && !onScreen_()) || screen_.colours.empty()) return;
-  // After a failed load the image has no active frame; what the reader left is not shown.
-  if (frameCount() < 2 || shown_ < 0 || (!webp_ && image_.ActiveFrame() < 0)) return;
-  // A WebP's last loop ends on its last frame.
-  if (webp_ && shown_ + 1 == frameCount() && loopsLeft_ > 0 && --loopsLeft_ == 0) {
-    timer_->setEnabled(false);
-    return;
-  }
-  try {
-    show((shown_ + 1) % frameCount());
-  } catch (const Error& failure) {
-    timer_->setEnabled(false);
-    if (!onStepFailure) throw;
-    onStepFailure(failure);
-    return;
-  }
-  timer_->setInterval(delayOf(shown_));
+std::uint32_t GifComposer::shownDelayMs() const {
+  return std::max<std::uint32_t>(
+      webp_ ? webp_->frame(shown_).delayMs : image_.Frame(shown_).DelayMs(), 1);
 }
 
 // How frames are composed, where the file leaves a choice:
@@ -149,7 +95,7 @@ void GifAnimator::tick() {
 //   frame has a TransColor, so the window shows through (the picture is keyed with a colour
 //   that no painted pixel has, preferably the TransColor itself); else BackColor when the
 //   image has one and some frame has a TransColor; else kWindowColour.
-void GifAnimator::show(int frame) {
+void GifComposer::show(int frame) {
   if (shown_ >= 0 && frame == shown_ + 1) {
     dispose(shown_);
   } else {
@@ -165,7 +111,7 @@ void GifAnimator::show(int frame) {
   present();
 }
 
-void GifAnimator::drawFrame(int index) {
+void GifComposer::drawFrame(int index) {
   if (webp_) return drawWebPFrame(index);
   TGIFFrame& frame = image_.Frame(index);
   const std::shared_ptr<const Bitmap> pixels = frame.DecodedBitmap();
@@ -193,7 +139,7 @@ void GifAnimator::drawFrame(int index) {
 // unpainted pixel of a GIF does. A pixel partly transparent is kept as its colour over black,
 // the viewer's own background, and a frame blended over it is blended over that colour: over
 // black this gives exactly the colours of blending over the transparent canvas.
-void GifAnimator::drawWebPFrame(int index) {
+void GifComposer::drawWebPFrame(int index) {
   const WebPAnimation::Frame& frame = webp_->frame(index);
   const std::vector<std::uint8_t> pixels = webp_->decodeFrame(index);
   beforeShown_.reset();
@@ -221,7 +167,7 @@ void GifAnimator::drawWebPFrame(int index) {
     }
 }
 
-void GifAnimator::dispose(int index) {
+void GifComposer::dispose(int index) {
   if (webp_) {
     const WebPAnimation::Frame& frame = webp_->frame(index);
     if (!frame.disposeToBackground) return;
@@ -244,15 +190,15 @@ void GifAnimator::dispose(int index) {
   }
 }
 
-void GifAnimator::present() {
+void GifComposer::present() {
   Bitmap& colours = screen_.colours;
   const Color see = webp_ ? kNoColor : image_.Frame(shown_).TransColor();
-  std::optional<Rgb> key;
+  key_.reset();
   Rgb background = kWindowColour;
   if (webp_) {
-    key = background = unpaintedColour(screen_, Rgb{});
+    key_ = background = unpaintedColour(screen_, Rgb{});
   } else if (see != kNoColor) {
-    key = background = unpaintedColour(screen_, rgbOf(see));
+    key_ = background = unpaintedColour(screen_, rgbOf(see));
   } else if (image_.BackColor() != kNoColor && anyTransparent_) {
     background = rgbOf(image_.BackColor());
   }
@@ -261,10 +207,6 @@ void GifAnimator::present() {
     for (std::int32_t x = 0; x < colours.width(); ++x)
       if (!screen_.painted[static_cast<std::size_t>(y) * colours.width() + x])
         setColour(screen_.colours, x, y, background);
-  if (webp_ && webp_->orientation() != 1)
-    picture_.setBitmap(Oriented(colours, webp_->orientation()), key);
-  else
-    picture_.setBitmap(colours, key);
 }
 
 }  // namespace murivane

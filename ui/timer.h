@@ -4,16 +4,9 @@
 #include <functional>
 #include <memory>
 
-namespace murivane {
+#include "platform/platform.h"
 
-// What a backend supplies for a timer: periodic ticks through its message loop. start() while
-// running restarts the period.
-class TimerDriver {
- public:
-  virtual ~TimerDriver() = default;
-  virtual void start(std::uint32_t intervalMs) = 0;
-  virtual void stop() = 0;
-};
+namespace murivane {
 
 // A message-loop timer. While enabled with a non-zero interval, onTick runs every interval.
 // Setting Enabled or Interval to a new value restarts the period; setting the same value again
@@ -24,7 +17,7 @@ class Timer {
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
-  // Called once by Platform::createTimer.
+  // Called once by createTimer.
   void setDriver(std::unique_ptr<TimerDriver> driver) { driver_ = std::move(driver); }
 
   bool enabled() const { return enabled_; }
@@ -59,5 +52,12 @@ class Timer {
   bool enabled_ = false;
   std::uint32_t intervalMs_ = 1000;
 };
+
+// A timer that the platform's message loop drives.
+inline std::unique_ptr<Timer> createTimer(Platform& platform) {
+  auto timer = std::make_unique<Timer>();
+  timer->setDriver(platform.createTimerDriver([t = timer.get()] { t->tick(); }));
+  return timer;
+}
 
 }  // namespace murivane

@@ -1,6 +1,6 @@
-#include "app/application.h"
+#include "ui/application.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace murivane {
 

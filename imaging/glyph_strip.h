@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "imaging/bitmap.h"
+#include "core/bitmap.h"
 
 namespace murivane {
 
@@ -16,8 +16,5 @@ struct GlyphStrip {
 
 // Cuts a strip of 8 or 24 bits into its width / height frames (each keeps the palette).
 GlyphStrip cutGlyphStrip(const Bitmap& strip);
-
-// The About window's sparkle: nine frames of 16 x 16, from the program's embedded artwork.
-const GlyphStrip& sparkleStrip();
 
 }  // namespace murivane

@@ -1,4 +1,4 @@
-#include "about/animated_image.h"
+#include "ui/animated_image.h"
 
 namespace murivane {
 

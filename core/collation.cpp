@@ -1,4 +1,4 @@
-#include "catalogue/collation.h"
+#include "core/collation.h"
 
 #include <algorithm>
 

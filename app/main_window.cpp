@@ -55,6 +55,7 @@ TForm1::TForm1(Application& application)
       application_.guard<int>([this](int id) { TrayIcon1MenuChoice(id); });
   // Another start on this folder brings the window back as a click on the tray icon does.
   platform_.onSecondStart = guarded(&TForm1::TrayIcon1Click);
+  platform_.onWallpaperFailure = [this](const Error& failure) { reportDesktopFailure(failure); };
   // Log-off, shutdown or a termination signal keeps the user's edits like a close does.
   platform_.onSessionEnd = guarded(&TForm1::FormClose);
 
@@ -64,6 +65,7 @@ TForm1::TForm1(Application& application)
 TForm1::~TForm1() {
   platform_.onSessionEnd = nullptr;
   platform_.onSecondStart = nullptr;
+  platform_.onWallpaperFailure = nullptr;
 }
 
 std::function<void()> TForm1::guarded(void (TForm1::*method)()) {

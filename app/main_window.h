@@ -120,6 +120,9 @@ class TForm1 {
   void showPicture(const std::string& name, std::unique_ptr<NextPicture> ready = nullptr);
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);
+  // A failure of the desktop that came after its tick: reported as a tick's failure is while
+  // the rotation runs, and plainly when it stopped meanwhile.
+  void reportDesktopFailure(const std::exception& failure);
   // Shows a picture outside a tick (the menu's), its failure reported as a tick's is.
   void showPictureFromMenu(const std::string& name);
   // The tray menu as things stand now; startsAtLogin_ is asked anew only where said.

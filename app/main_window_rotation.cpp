@@ -53,6 +53,15 @@ bool TForm1::reportTickFailure(const std::exception& failure) {
   return true;
 }
 
+void TForm1::reportDesktopFailure(const std::exception& failure) {
+  // One report at a time: a tick's report already open tells of the desktop as it is.
+  if (tickReportOpen_) return;
+  if (Timer1->enabled())
+    reportTickFailure(failure);
+  else
+    application_.reportError(failure);
+}
+
 bool TForm1::hasEnabledEntry() const {
   return listbox1.anyChecked();
 }

@@ -1,9 +1,11 @@
 #include "imaging/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct Session {
   std::int64_t maxScanSamples = 0;
   std::int64_t scanSamples = 0;  // of the scans counted so far
   int countedScans = 0;
+  std::optional<Orientation> exif;  // of the first APP1 segment that holds an Exif block
   std::jmp_buf jump{};
 
   explicit Session(std::int64_t maxPixels) : maxScanSamples(kMaxJpegScanPasses * maxPixels) {
@@ -96,13 +99,24 @@ struct Session {
   }
 };
 
-// The orientation of the first APP1 segment that holds an Exif block; 1 without one.
-Orientation exifOrientation(const jpeg_decompress_struct& cinfo) {
-  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next)
-    if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 &&
-        std::memcmp(marker->data, "Exif\0\0", 6) == 0)
-      return ExifOrientation({marker->data, marker->data_length});
-  return 1;
+// Reads each APP1 segment in place, the whole file being in memory: the first that holds an
+// Exif block gives the orientation. Nothing is copied or kept, so a file of a great many
+// segments costs no memory and one pass (the library's own saving of markers copies each one
+// and walks its list for every new one, which never ends on millions of tiny segments).
+boolean readApp1(j_decompress_ptr cinfo) {
+  jpeg_source_mgr& source = *cinfo->src;
+  std::size_t length = source.bytes_in_buffer;  // a cut length field: the rest is skipped
+  if (length >= 2) {
+    length = std::clamp<std::size_t>(source.next_input_byte[0] << 8 | source.next_input_byte[1], 2,
+                                     source.bytes_in_buffer);
+    const std::span<const std::uint8_t> segment(source.next_input_byte + 2, length - 2);
+    auto& exif = static_cast<Session*>(cinfo->client_data)->exif;
+    if (!exif && segment.size() >= 6 && std::memcmp(segment.data(), "Exif\0\0", 6) == 0)
+      exif = ExifOrientation(segment);
+  }
+  source.next_input_byte += length;
+  source.bytes_in_buffer -= length;
+  return TRUE;
 }
 
 bool isFourChannel(J_COLOR_SPACE space) {
@@ -168,8 +182,8 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
   session.run([&] {
     session.create();
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
-    // APP1 holds the Exif block with the orientation; the library keeps it until destroyed.
-    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    // APP1 holds the Exif block with the orientation.
+    jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, readApp1);
     jpeg_read_header(&cinfo, TRUE);
     chooseOutput(cinfo, settings.eightBitMode);
     jpeg_calc_output_dimensions(&cinfo);
@@ -195,7 +209,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
         cmykToBgr(cmykRow.data(), bitmap.row(y).data(), cinfo.output_width, cinfo.saw_Adobe_marker);
     }
   });
-  return Oriented(std::move(bitmap), exifOrientation(cinfo));
+  return Oriented(std::move(bitmap), session.exif.value_or(1));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/bitmap.h"
+#include "core/error.h"
 #include "core/file_system.h"
 #include "core/types.h"
 #include "platform/background_work.h"
@@ -101,6 +102,11 @@ class Platform {
   // named before; off: the entry goes when it names `folder`, and stays otherwise. Error with
   // the system's message when the entry cannot be written or removed.
   virtual void setStartAtLogin(const std::string& folder, bool on) = 0;
+
+  // Set by the logic: a failure of the desktop found after setWallpaper had returned. A
+  // backend that leaves the desktop's tools to run in the background (so that the windows
+  // answer meanwhile) reports their failures so, each lasting one once.
+  std::function<void(const Error&)> onWallpaperFailure;
 
   // Set by the logic: the user's session is ending (log-off, shutdown, SIGTERM); the backend
   // calls it once, before the process ends.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -110,6 +111,26 @@ TEST(Oriented, ExifTaggedJpegsComeOutTheRightWayUp) {
       EXPECT_TRUE(near(shown.pixel(28, 12), {255, 255, 255})) << name;
     }
   }
+}
+
+// APP1 segments as files may hold them: an XMP segment before the Exif one, a million tiny
+// segments (read in one pass, none of them kept), a segment whose length runs past the file.
+TEST(Oriented, JpegApp1SegmentsAreReadInPlaceWhateverTheirNumber) {
+  const Bytes turned = testing::ReadFileBytes(testing::fixture("orientation", "orientation6.jpg"));
+  auto withAfterStart = [&](const Bytes& inserted) {
+    Bytes file(turned.size() + inserted.size());
+    std::copy(turned.begin(), turned.begin() + 2, file.begin());
+    std::copy(inserted.begin(), inserted.end(), file.begin() + 2);
+    std::copy(turned.begin() + 2, turned.end(), file.begin() + 2 + inserted.size());
+    return file;
+  };
+  const Bytes xmp{0xFF, 0xE1, 0x00, 0x0A, 'h', 't', 't', 'p', ':', '/', '/', 'n'};
+  EXPECT_EQ(DecodeJpeg(withAfterStart(xmp), {}).width(), 32);
+  Bytes flood;
+  for (int i = 0; i < (1 << 20); ++i) flood.insert(flood.end(), {0xFF, 0xE1, 0x00, 0x02});
+  EXPECT_EQ(DecodeJpeg(withAfterStart(flood), {}).width(), 32);
+  const Bytes cut{0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M'};
+  EXPECT_THROW(DecodeJpeg(cut, {}), JpegError);
 }
 
 }  // namespace

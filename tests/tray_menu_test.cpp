@@ -226,5 +226,23 @@ TEST_F(TrayMenuTest, NoWallpaperFromTheMenuWhileATicksReportIsOpen) {
   EXPECT_EQ(wallpaperFiles().size(), 3u);
 }
 
+// A failure the desktop reports after its tick (its tools run in the background) is shown
+// once; the rotation goes on, or stays stopped where it was stopped.
+TEST_F(TrayMenuTest, DesktopFailureAfterTheTickIsReportedAndTheRotationKeepsItsState) {
+  bitmaps({"A.bmp", "B.bmp"});
+  startRotation();
+  fake.onWallpaperFailure(Error("Cannot set the wallpaper: gsettings did not finish"));
+  EXPECT_EQ(boxTexts(),
+            std::vector<std::string>{"Cannot set the wallpaper: gsettings did not finish."});
+  fake.advance(kInterval);
+  EXPECT_EQ(fake.wallpapers().size(), 2u);
+  tray().click();
+  fake.onWallpaperFailure(Error("Cannot set the wallpaper: gsettings failed (exit status 1)"));
+  EXPECT_EQ(boxTexts().size(), 2u);
+  fake.advance(3 * kInterval);
+  EXPECT_EQ(fake.wallpapers().size(), 2u);
+  EXPECT_TRUE(window().visible());
+}
+
 }  // namespace
 }  // namespace murivane

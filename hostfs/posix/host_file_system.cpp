@@ -199,15 +199,17 @@ void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uin
   // A file the user made read-only (or cannot write) is left as it is: the direct write would
   // fail on it, and the rename must not replace it either. The mode bits count for root too.
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-      ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-       ::access(path.c_str(), W_OK) != 0))
+  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (replacing && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                    ::access(path.c_str(), W_OK) != 0))
     throw FileCreateError(std::string(name));
   std::string temp = folderPart(path) + "/" + std::string(kReplacementPrefix) +
                      std::string(kReplacementUniqueLength, 'X');
   Descriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0) throw FileCreateError(std::string(name));
-  ::fchmod(fd.get(), creationMode());
+  // The new content keeps the permissions of the file it replaces (a private INI stays
+  // private); a new file gets what the umask leaves.
+  ::fchmod(fd.get(), replacing ? existing.st_mode & 07777 : creationMode());
   bool written = writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
   if (!fd.close() || !written) {
     ::unlink(temp.c_str());

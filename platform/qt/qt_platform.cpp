@@ -14,18 +14,37 @@
 #include "platform/qt/qt_timer_driver.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/wallpaper/background_setter.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/stable_copy.h"
 
 namespace murivane::qt {
 
+namespace {
+
+// The desktops set through their tools get them run in the background; the X root window is
+// set at once, in the program.
+std::unique_ptr<WallpaperSetter> sessionWallpaperSetter() {
+  const Desktop desktop = detectDesktop(processEnvironment);
+  std::unique_ptr<WallpaperSetter> setter = makeWallpaperSetter(desktop, defaultCopyFolder());
+  if (desktop == Desktop::XRoot || desktop == Desktop::Unsupported) return setter;
+  return std::make_unique<BackgroundSetter>(std::move(setter));
+}
+
+}  // namespace
+
 QtPlatform::QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper)
-    : wallpaper_(wallpaper
-                     ? std::move(wallpaper)
-                     : makeWallpaperSetter(detectDesktop(processEnvironment), defaultCopyFolder())),
-      sessionEnd_([this] {
+    : wallpaper_(wallpaper ? std::move(wallpaper) : sessionWallpaperSetter()), sessionEnd_([this] {
         if (onSessionEnd) onSessionEnd();
       }) {
+  if (auto* background = dynamic_cast<BackgroundSetter*>(wallpaper_.get()))
+    background->onFailure = [this](std::exception_ptr failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const Error& error) {
+        if (onWallpaperFailure) onWallpaperFailure(error);
+      }
+    };
   // Hiding the last visible window must not end the program: it lives on in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(programIcon());

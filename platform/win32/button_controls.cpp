@@ -15,6 +15,12 @@ PushButton::PushButton(const ControlDesign& design, int id, HWND parent)
       font_(design.font),
       window_(createSystemControl(design, id, parent, "BUTTON", BS_PUSHBUTTON, 0, font_.get())) {}
 
+void PushButton::rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) {
+  font_.reset(scaled.font);
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+  ChildControl::rescale(scaled, scale, windowFont);
+}
+
 void PushButton::command(WORD code) {
   if (code == BN_CLICKED && onClick) onClick();
 }
@@ -22,6 +28,11 @@ void PushButton::command(WORD code) {
 CheckBoxControl::CheckBoxControl(const ControlDesign& design, int id, HWND parent, HFONT windowFont)
     : ChildControl(design),
       window_(createSystemControl(design, id, parent, "BUTTON", BS_AUTOCHECKBOX, 0, windowFont)) {}
+
+void CheckBoxControl::rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) {
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(windowFont), TRUE);
+  ChildControl::rescale(scaled, scale, windowFont);
+}
 
 bool CheckBoxControl::checked() const {
   return SendMessageA(hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;

@@ -19,6 +19,7 @@ class PushButton : public Button, public ChildControl {
   PushButton(const ControlDesign& design, int id, HWND parent);
   HWND hwnd() const override { return window_.get(); }
   void command(WORD code) override;
+  void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
 
  private:
   FontHandle font_;
@@ -30,6 +31,7 @@ class CheckBoxControl : public CheckBox, public ChildControl {
  public:
   CheckBoxControl(const ControlDesign& design, int id, HWND parent, HFONT windowFont);
   HWND hwnd() const override { return window_.get(); }
+  void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
   bool checked() const override;
   void setChecked(bool on) override;
 

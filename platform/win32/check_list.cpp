@@ -20,15 +20,27 @@ CheckListControl::CheckListControl(const ControlDesign& design, int id, HWND par
       createWindow(nullptr, "LISTBOX", "",
                    childStyle(design) | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY,
                    WS_EX_CLIENTEDGE, rectOf(design.bounds), parent, id));
-  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  if (design.itemHeight > 0) {
-    SendMessageA(hwnd(), LB_SETITEMHEIGHT, 0, design.itemHeight);
-    // The whole-lines height is worked out again for the new line height.
-    SetWindowPos(hwnd(), nullptr, 0, 0, design.bounds.width, design.bounds.height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  takeLines(FALSE);
   SetWindowSubclass(hwnd(), &CheckListControl::subclass, kSubclassId,
                     reinterpret_cast<DWORD_PTR>(this));
+}
+
+void CheckListControl::takeLines(BOOL redraw) {
+  SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), redraw);
+  if (design().itemHeight > 0) {
+    SendMessageA(hwnd(), LB_SETITEMHEIGHT, 0, design().itemHeight);
+    // The whole-lines height is worked out again for the new line height.
+    SetWindowPos(hwnd(), nullptr, 0, 0, design().bounds.width, design().bounds.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void CheckListControl::rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) {
+  scale_ = scale;
+  font_.reset(scaled.font);
+  ChildControl::rescale(scaled, scale, windowFont);
+  takeLines(TRUE);
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 CheckListControl::~CheckListControl() {

@@ -23,6 +23,7 @@ class CheckListControl : public CheckListView, public ChildControl {
   HWND hwnd() const override { return window_.get(); }
   void command(WORD code) override;
   void drawItem(const DRAWITEMSTRUCT& item) override;
+  void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
 
   void setSource(const CheckListSource& source) override { source_ = &source; }
   void linesReset() override;
@@ -38,6 +39,8 @@ class CheckListControl : public CheckListView, public ChildControl {
   // The line whose box lies under the point, or -1.
   int boxAt(LPARAM lParam) const;
   void setCount(int count);
+  // Takes the font and the line height of its design.
+  void takeLines(BOOL redraw);
   // Takes the source's count, keeping the selection and the scroll position.
   void takeAppendedLines();
 

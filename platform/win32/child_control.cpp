@@ -4,6 +4,12 @@
 
 namespace murivane::win32 {
 
+void ChildControl::rescale(const ControlDesign& scaled, DpiScale, HFONT) {
+  design_ = scaled;
+  const Rect& b = scaled.bounds;
+  SetWindowPos(hwnd(), nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 GraphicControl::GraphicControl(const ControlDesign& design, GraphicLayer& layer)
     : ChildControl(design), layer_(layer) {
   layer_.add(*this);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/design.h"
+#include "platform/win32/dpi_scale.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/message_target.h"
 
@@ -31,6 +32,13 @@ class ChildControl {
   virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // Its window was hidden: a press that is held ends here, since no release will come.
   virtual void windowHidden() {}
+  // Its window went to a monitor of another scale: the control takes its design at that
+  // scale, `windowFont` being the window's own font there. It moves and sizes itself to the
+  // design; those with fonts or drawn parts of their own take them at the scale too.
+  virtual void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont);
+
+ protected:
+  void setDesign(const ControlDesign& design) { design_ = design; }
 
  private:
   ControlDesign design_;

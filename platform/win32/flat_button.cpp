@@ -13,6 +13,12 @@ FlatButton::FlatButton(const ControlDesign& design, int id, HWND parent)
                              rectOf(design.bounds), parent, id));
 }
 
+void FlatButton::rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) {
+  font_.reset(scaled.font);
+  ChildControl::rescale(scaled, scale, windowFont);
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
 bool FlatButton::pointerInside(LPARAM lParam) const {
   RECT client;
   GetClientRect(hwnd(), &client);

@@ -15,6 +15,7 @@ class FlatButton : public Button, public ChildControl, private MessageTarget {
 
   FlatButton(const ControlDesign& design, int id, HWND parent);
   HWND hwnd() const override { return window_.get(); }
+  void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
 
  private:
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -20,13 +20,25 @@ COLORREF colorRef(Color color) {
   }
 }
 
-FontHandle::FontHandle(const Font& font)
-    : font_(CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                        font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, font.family.c_str())) {
+namespace {
+
+HFONT createFont(const Font& font) {
+  const HFONT made = CreateFontA(-font.pixelHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                                 font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, font.family.c_str());
   // The system always finds some font for a name; without one the stock font stands in.
-  if (!font_) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+}  // namespace
+
+FontHandle::FontHandle(const Font& font) : font_(createFont(font)) {}
+
+void FontHandle::reset(const Font& font) {
+  const HFONT made = createFont(font);
+  DeleteObject(font_);  // the stock font ignores it
+  font_ = made;
 }
 
 FontHandle::~FontHandle() {

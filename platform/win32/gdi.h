@@ -24,6 +24,8 @@ class FontHandle {
   FontHandle& operator=(const FontHandle&) = delete;
   ~FontHandle();
   HFONT get() const { return font_; }
+  // The font made again from another design (another scale); the old one is let go.
+  void reset(const Font& font);
 
  private:
   HFONT font_;

@@ -22,6 +22,16 @@ LabelControl::LabelControl(const ControlDesign& design, int id, HWND parent, Gra
 void LabelControl::setCaption(std::string_view text) {
   caption_ = text;
   SetWindowTextA(hwnd(), caption_.c_str());
+  refit();
+}
+
+void LabelControl::rescale(const ControlDesign& scaled, DpiScale, HFONT) {
+  setDesign(scaled);
+  font_.reset(scaled.font);
+  refit();
+}
+
+void LabelControl::refit() {
   const RECT before = bounds_;
   bounds_ = fittedLabelBounds(design(), textExtent(font_.get(), caption_));
   MoveWindow(hwnd(), bounds_.left, bounds_.top, bounds_.right - bounds_.left,

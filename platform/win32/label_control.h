@@ -20,6 +20,7 @@ class LabelControl : public Label, public GraphicControl {
   LabelControl(const ControlDesign& design, int id, HWND parent, GraphicLayer& layer);
 
   void setCaption(std::string_view text) override;
+  void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
   std::string caption() const override { return caption_; }
 
   HWND hwnd() const override { return window_.get(); }
@@ -30,6 +31,8 @@ class LabelControl : public Label, public GraphicControl {
  private:
   LRESULT otherMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   UINT format() const;
+  // Takes the size of its caption in its font.
+  void refit();
 
   FontHandle font_;
   std::string caption_;

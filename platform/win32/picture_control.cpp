@@ -111,6 +111,12 @@ void PictureControl::setBounds(Rect bounds) {
   redraw(changed);
 }
 
+void PictureControl::rescale(const ControlDesign& scaled, DpiScale, HFONT) {
+  setDesign(scaled);
+  const Rect now = bounds();
+  setBounds({scaled.bounds.left, scaled.bounds.top, now.width, now.height});
+}
+
 Rect PictureControl::bounds() const {
   return {rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top};
 }

@@ -42,6 +42,8 @@ class PictureControl : public Picture, public GraphicControl {
   void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) override;
   void clear() override;
   void setBounds(Rect bounds) override;
+  // Moves to the scaled place and keeps its size: the picture's.
+  void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
   Rect bounds() const override;
   void setVisible(bool visible) override;
   bool visible() const override { return visible_; }

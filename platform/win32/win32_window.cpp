@@ -16,6 +16,8 @@ namespace {
 
 // The largest side a window may have: the system's coordinates are 16-bit in places.
 constexpr LONG kMaxOuterSize = 32767;
+// Sent to a per-monitor aware window that went to a monitor of another scale (Windows 8.1).
+constexpr UINT kDpiChanged = 0x02E0;
 
 }  // namespace
 
@@ -188,6 +190,7 @@ void Win32Window::setCaption(std::string_view text) {
 
 void Win32Window::setOuterBounds(Rect bounds) {
   centreOnShow_ = false;
+  sizedByLogic_ = true;
   // The logic adds the design's frame to the client area it wants (the viewer's picture, at
   // its natural size): the frame drawn at the window's scale takes that frame's place.
   const SIZE designFrame = outerSizeFor(styles_, {0, 0}, DpiScale{});
@@ -197,6 +200,29 @@ void Win32Window::setOuterBounds(Rect bounds) {
             bounds.height + taller};
   SetWindowPos(hwnd(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::rescale(DpiScale scale, const RECT& suggested) {
+  scale_ = scale;
+  font_.reset(scaledFont(design_.font, scale_));
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    controls_[i]->rescale(scaledDesign(design_.controls[i], scale_), scale_, font_.get());
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  const Size size =
+      sizedByLogic_ ? Size{client.right, client.bottom} : scaledSize(design_.clientSize, scale_);
+  // Placed as suggested, with the frame the system would draw at the scale; the client area
+  // then gets its size inside the frame as it is drawn (wine draws the system's own).
+  const SIZE framed = outerSizeFor(styles_, size, scale_);
+  SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, framed.cx, framed.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT outer;
+  GetWindowRect(hwnd(), &outer);
+  GetClientRect(hwnd(), &client);
+  SetWindowPos(hwnd(), nullptr, 0, 0, size.width + (outer.right - outer.left) - client.right,
+               size.height + (outer.bottom - outer.top) - client.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 Rect Win32Window::outerBounds() const {
@@ -297,6 +323,9 @@ LRESULT Win32Window::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     case kActivateMessage:
       if (onActivate) onActivate();
+      return 0;
+    case kDpiChanged:
+      rescale({LOWORD(wParam)}, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {

@@ -70,6 +70,8 @@ class Win32Window : public Window, private MessageTarget {
   std::vector<HWND> tabStops() const;
   void focusFirst();
   void centreOnScreen();
+  // Takes the scale of the monitor the window went to, at the place the system suggests.
+  void rescale(DpiScale scale, const RECT& suggested);
 
   WindowDesign design_;
   WindowContext context_;
@@ -84,6 +86,8 @@ class Win32Window : public Window, private MessageTarget {
   std::map<std::string, ChildControl*, std::less<>> byName_;
   HWND focus_ = nullptr;
   bool centreOnShow_;
+  // The logic sized the window (the viewer, to its picture): its client area keeps that size.
+  bool sizedByLogic_ = false;
   bool closed_ = false;
   bool inModal_ = false;
   bool modalEnded_ = false;

@@ -88,5 +88,27 @@ TEST(PosixFiles, ANameStartingWithADotIsHidden) {
   EXPECT_EQ(attributes, attr::kHidden | attr::kArchive);
 }
 
+// A save keeps the permissions of the file it replaces; a file made new gets the umask's.
+TEST(PosixFiles, SavedFileKeepsTheModeOfTheFileItReplaces) {
+  testing::TempFolder folder;
+  HostFileSystem files(folder.str());
+  const std::vector<std::uint8_t> content{'x', '\r', '\n'};
+  const mode_t mask = ::umask(022);
+  for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+    folder.write("Murivane.ini", "old");
+    ASSERT_EQ(::chmod(folder.file("Murivane.ini").c_str(), mode), 0);
+    files.replaceFile("Murivane.ini", content);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.file("Murivane.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(folder.read("Murivane.ini"), "x\r\n");
+  }
+  files.replaceFile("Murivane.Dat", content);
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.file("Murivane.Dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ::umask(mask);
+}
+
 }  // namespace
 }  // namespace murivane

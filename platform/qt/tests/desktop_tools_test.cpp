@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,8 @@
 
 #include "core/error.h"
 #include "imaging/bmp_writer.h"
+#include "platform/qt/tests/qt_test_support.h"
+#include "platform/qt/wallpaper/background_setter.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/desktop_setters.h"
 
@@ -245,6 +248,57 @@ TEST_F(DesktopToolsTest, GnomeWithoutTheDarkKeyStillSetsThePicture) {
   tool("gsettings", "case \"$*\" in *picture-uri-dark*) echo 'No such key' >&2; exit 1;; esac\n");
   EXPECT_NO_THROW(
       makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture(), WallpaperFit::Desktop));
+}
+
+// The tools run on a thread of their own: set() returns while one runs, a picture that waited
+// is passed over for a newer one, and a failure comes back through the event loop, once.
+TEST_F(DesktopToolsTest, InTheBackgroundSetReturnsAtOnceAndOnlyTheNewestWaits) {
+  const std::string gate = folder.filePath("go").toStdString();
+  tool("gsettings", ("while [ ! -e '" + gate + "' ]; do sleep 0.05; done\n").c_str());
+  BackgroundSetter setter(makeWallpaperSetter(Desktop::Gnome, copyFolder()));
+  setter.set(picture(), WallpaperFit::Desktop);
+  QFile::remove(folder.filePath("temp.bmp"));  // the caller deletes its file at once
+  ASSERT_TRUE(waitUntil([&] { return !calls().empty(); })) << "the tool did not start";
+  setter.set(picture(), WallpaperFit::Fill);     // passed over
+  setter.set(picture(), WallpaperFit::Stretch);  // the newest
+  EXPECT_EQ(calls().find("picture-options"), std::string::npos);
+  QFile(QString::fromStdString(gate)).open(QIODevice::WriteOnly);
+  // The first picture's two keys, then the newest's mode and its two keys.
+  const auto callCount = [&] {
+    const std::string log = "--\n" + calls();
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = log.find("--\ngsettings\n", at)) != std::string::npos; ++at)
+      ++count;
+    return count;
+  };
+  ASSERT_TRUE(waitUntil([&] { return callCount() >= 5; })) << calls();
+  usleep(300000);
+  EXPECT_EQ(callCount(), 5u) << calls();
+  const std::string log = calls();
+  EXPECT_NE(log.find("'stretched'"), std::string::npos) << log;
+  EXPECT_EQ(log.find("'zoom'"), std::string::npos) << "the picture that waited was set";
+}
+
+TEST_F(DesktopToolsTest, InTheBackgroundAFailureComesBackOnceAndAMissingPictureAtOnce) {
+  tool("gsettings", "echo 'No such schema' >&2; exit 3\n");
+  BackgroundSetter setter(makeWallpaperSetter(Desktop::Gnome, copyFolder()));
+  std::vector<std::string> failures;
+  setter.onFailure = [&](std::exception_ptr failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Error& e) {
+      failures.push_back(e.what());
+    }
+  };
+  setter.set(picture(), WallpaperFit::Desktop);
+  EXPECT_TRUE(testing::processUntil([&] { return !failures.empty(); }, 5000));
+  setter.set(picture(), WallpaperFit::Desktop);
+  testing::processUntil([] { return false; }, 1000);
+  EXPECT_EQ(failures,
+            std::vector<std::string>{"Cannot set the wallpaper: gsettings failed (exit status 3): "
+                                     "No such schema"});
+  EXPECT_THROW(setter.set(folder.filePath("missing.bmp").toStdString(), WallpaperFit::Desktop),
+               UnshowablePictureError);
 }
 
 }  // namespace

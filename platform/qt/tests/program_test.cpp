@@ -1,5 +1,8 @@
 #include <csignal>
 
+#include <QDir>
+#include <QFile>
+
 #include "platform/qt/tests/program_fixture.h"
 
 #include "support/fixtures.h"
@@ -129,6 +132,31 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
   EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
 }
 
+// The viewer plays an animated WebP (tests/fixtures/webp/red_blue.webp): a double click on its
+// entry, and the screen's centre, where the viewer sits, turns red, blue and red again.
+TEST_F(ProgramTest, TheViewerPlaysAnAnimatedWebP) {
+  const std::vector<std::uint8_t> file =
+      murivane::testing::ReadFileBytes(murivane::testing::fixture("webp", "red_blue.webp"));
+  save("anim.webp",
+       QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
+  start();
+  const XWindowId window = mainWindow();
+  ASSERT_NE(window, 0u) << "the main window did not appear";
+  screen().doubleClick(window, 4 + 60, 4 + 8);  // on the first entry's name
+  auto centreBecomes = [&](Rgb colour) {
+    return waitFor(
+        [&] {
+          return near(screen().rootPixel(VirtualDesktop::kWidth / 2, VirtualDesktop::kHeight / 2),
+                      colour);
+        },
+        3000);
+  };
+  EXPECT_TRUE(centreBecomes(kRed)) << "no viewer";
+  EXPECT_TRUE(centreBecomes(kBlue)) << "the animation did not step";
+  EXPECT_TRUE(centreBecomes(kRed)) << "the animation did not loop";
+  EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
+}
+
 TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
   bmp("a-first.bmp", kWhite);
   save("b-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
@@ -150,6 +178,32 @@ TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
       },
       7000));
   EXPECT_FALSE(reportedAgain);
+  EXPECT_TRUE(program->running());
+}
+
+// A desktop tool that hangs (gsettings on a stuck session) leaves the program answering: the
+// tray icon's click brings the window back at once, and the tool, ended at its bound, is
+// reported.
+TEST_F(ProgramTest, AHangingDesktopToolLeavesTheTrayAndTheWindowAnswering) {
+  QDir().mkpath(QString::fromStdString(path("tools")));
+  QFile tool(QString::fromStdString(path("tools/gsettings")));
+  ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+  tool.write("#!/bin/sh\nexec sleep 40\n");
+  tool.close();
+  tool.setPermissions(tool.permissions() | QFileDevice::ExeUser);
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  autoStart({"a-red.bmp", "b-green.bmp"});
+  start({{"XDG_CURRENT_DESKTOP", "GNOME"}, {"PATH", path("tools") + ":" + std::getenv("PATH")}});
+  const XWindowId icon = trayIcon();
+  ASSERT_NE(icon, 0u);
+  ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 3000))
+      << "the first tick did not return while the tool ran";
+  desktop().click(icon, 1);
+  const XWindowId window = mainWindow(3000);
+  EXPECT_NE(window, 0u) << "the window did not answer while the tool ran";
+  EXPECT_NE(waitFor([&] { return desktop().findWindow(kReportTitle) != 0; }, 25000), false)
+      << "the hanging tool was not reported";
   EXPECT_TRUE(program->running());
 }
 

@@ -366,6 +366,12 @@ void VirtualDesktop::click(XWindowId window, int button, int px, int py) {
            {{"DISPLAY", display_}});
 }
 
+void VirtualDesktop::doubleClick(XWindowId window, int px, int py) {
+  runToEnd({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(px),
+            std::to_string(py), "click", "--repeat", "2", "--delay", "80", "1"},
+           {{"DISPLAY", display_}});
+}
+
 void VirtualDesktop::clickAt(int px, int py) {
   runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"},
            {{"DISPLAY", display_}});

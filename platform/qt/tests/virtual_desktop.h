@@ -99,6 +99,7 @@ class VirtualDesktop {
 
   // Pointer and keys through xdotool; the close box as the window manager sends it.
   void click(XWindowId window, int button, int x = 4, int y = 4);
+  void doubleClick(XWindowId window, int x, int y);
   void key(XWindowId window, const char* key);
   void closeBox(XWindowId window);
   // A press and release of the left button at a point of the screen.

@@ -161,6 +161,23 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
   EXPECT_TRUE(reports().empty());
 }
 
+// The viewer plays an animated WebP (tests/fixtures/webp/red_blue.webp): red, then blue, then
+// red again at the centre of the screen, where the viewer sits.
+TEST_F(EndToEndTest, TheViewerPlaysAnAnimatedWebP) {
+  save("anim.webp",
+       murivane::testing::ReadFileBytes(murivane::testing::fixture("webp", "red_blue.webp")));
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "0"});
+  ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";
+  EXPECT_TRUE(screenShows(kRed, 3000));
+  EXPECT_TRUE(screenShows(kBlue, 3000)) << "the animation did not step";
+  EXPECT_TRUE(screenShows(kRed, 3000)) << "the animation did not loop";
+  ask({"close-box", kViewer, "0"});
+  EXPECT_TRUE(mainWindowIs("shown"));
+  EXPECT_TRUE(reports().empty());
+}
+
 // A PNG and a WebP that declare more pixels than the bound fail fast with their message.
 TEST_F(EndToEndTest, OversizedPngAndWebPReportTheirLibrarysReason) {
   bmp("a-white.bmp", kWhite);

@@ -10,6 +10,12 @@ namespace murivane {
 
 // The About window `Form2`: the title, the credit, "OK", and a sparkle that travels around
 // four places over the title, AnimatedImage1 -> 2 -> 4 -> 3 -> 1, handing over on frame 8.
+//
+// Which handler serves what (the controls' names are those of about_window_design.cpp):
+//   FormActivate                    each showing: the sparkle starts at AnimatedImage1
+//   AnimatedImage1..4FrameChanged   a sparkle stepped: on the hand-over frame the next takes it
+//   Button1Click                    "OK": closes the window
+//   Label4, Label5                  the credit: "Written By" and who wrote it
 class TForm2 {
  public:
   explicit TForm2(Application& application);

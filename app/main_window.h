@@ -47,6 +47,13 @@ namespace murivane {
 //   Timer2Timer         Timer2, while an arrow is held: the step grows
 //   CheckBox1, CheckBox2  Random Order and Auto Start (no handler; read when needed)
 //   Label1              shows the interval in seconds
+// and the methods and fields the handlers share:
+//   LogFiles            adds one of the folder's pictures to listbox1, ticked
+//   LogFiles2           files one of the folder's pictures in ListBox3, for the check
+//   checklistcurrent    the folder change check at start-up (main_window_folder_check.cpp)
+//   ListBox3            the check's sorted listing of the folder
+//   ConvertImage        the conversion's state: bitmap, GIF holder, 8-bit JPEG mode
+//   Form2, Form3        the About window and the viewer
 class TForm1 {
  public:
   // Builds the window from its design, wires its events and runs the creation sequence.

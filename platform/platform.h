@@ -33,6 +33,8 @@ class Platform {
   // Builds a hidden window and its controls from the design.
   virtual std::unique_ptr<Window> createWindow(const WindowDesign& design) = 0;
   // Shows the main window (centred, activated) and dispatches events until it has closed.
+  // When the session has already ended (onSessionEnd ran, say inside a question before the
+  // loop), it returns at once: that end has had its close.
   virtual void run(Window& mainWindow) = 0;
 
   virtual std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) = 0;
@@ -47,7 +49,8 @@ class Platform {
   virtual int displayBitsPerPixel() const = 0;
   virtual std::uint32_t millisecondsSinceMidnight() const = 0;
 
-  // The pseudo-random generator: seeded once, then uniform draws from 0 to n - 1.
+  // The pseudo-random generator: seeded once, then uniform draws from 0 to n - 1 (0, drawing
+  // nothing, for n of 1 or less).
   virtual void seedRandom(std::uint32_t seed) = 0;
   virtual std::int32_t random(std::int32_t n) = 0;
 

@@ -82,7 +82,7 @@ TEST_F(FakePlatformTest, HeldArrowRepeatsUntilReleased) {
   window->upDown("U").onRelease = [&] { ++releases; };
   auto& arrowsControl = fake.window("Main").control<FakeUpDownArrows>("U");
   arrowsControl.press(ArrowDirection::Up);
-  fake.advance(FakeUpDownArrows::kRepeatDelayMs + 2 * FakeUpDownArrows::kRepeatIntervalMs);
+  fake.advance(ArrowRepeat::kDelayMs + 2 * ArrowRepeat::kIntervalMs);
   arrowsControl.release();
   fake.advance(1000);
   EXPECT_EQ(arrows, 4);

@@ -79,8 +79,8 @@ TEST_F(IntervalTest, ClicksMoveByOneAndReleaseSetsTheHint) {
 
 TEST_F(IntervalTest, HeldArrowStepsByOneThenTenThenHundred) {
   startAt(30);
-  constexpr std::uint64_t kDelay = FakeUpDownArrows::kRepeatDelayMs;
-  constexpr std::uint64_t kRepeat = FakeUpDownArrows::kRepeatIntervalMs;
+  constexpr std::uint64_t kDelay = ArrowRepeat::kDelayMs;
+  constexpr std::uint64_t kRepeat = ArrowRepeat::kIntervalMs;
   arrows().press(kUp);
   EXPECT_EQ(interval(), "31");
   EXPECT_EQ(arrows().hint(), "");  // hints are off while an arrow is held
@@ -113,7 +113,7 @@ TEST_F(IntervalTest, AWindowHiddenDuringAPressEndsIt) {
   EXPECT_EQ(arrows().hint(), "1 Min's 1 Sec's");
   form->window().show();
   arrows().press(kUp);
-  fake.advance(FakeUpDownArrows::kRepeatDelayMs + FakeUpDownArrows::kRepeatIntervalMs / 2);
+  fake.advance(ArrowRepeat::kDelayMs + ArrowRepeat::kIntervalMs / 2);
   arrows().release();
   EXPECT_EQ(interval(), "63");
 }

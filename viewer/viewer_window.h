@@ -14,6 +14,14 @@ namespace murivane {
 
 // The viewer window `Form3`: shows the catalogue entry selected in the main window at its
 // natural size, a GIF animated, in a black tool window centred on the screen.
+//
+// Which handler serves what (the controls' names are those of viewer_window_design.cpp):
+//   FormActivate   each showing: loads the selected entry into Image1 or Gif and sizes the
+//                  window to it
+//   FormDblClick   a double click on the window or the picture: closes it
+//   FormClosed     the window closed: the animator lets go of its pictures
+//   Image1         the picture control of still pictures
+//   Gif            the GIF animator control, for GIF and animated WebP pictures
 class TForm3 {
  public:
   TForm3(Application& application, const Catalogue& catalogue);

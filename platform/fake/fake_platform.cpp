@@ -101,7 +101,7 @@ std::unique_ptr<Window> FakePlatform::createWindow(const WindowDesign& design) {
   return std::make_unique<FakeWindow>(*this, design);
 }
 
-void FakePlatform::run(Window& mainWindow) {
+void FakePlatform::runMessageLoop(Window& mainWindow) {
   main_ = &dynamic_cast<FakeWindow&>(mainWindow);
   running_ = true;
   main_->show();
@@ -141,7 +141,7 @@ std::uint32_t FakePlatform::millisecondsSinceMidnight() const {
 
 void FakePlatform::seedRandom(std::uint32_t seed) {
   seed_ = seed;
-  generator_.seed(seed);
+  CommonPlatform::seedRandom(seed);
 }
 
 std::int32_t FakePlatform::random(std::int32_t n) {
@@ -150,8 +150,7 @@ std::int32_t FakePlatform::random(std::int32_t n) {
     randoms_.pop_front();
     return value;
   }
-  if (n <= 0) return 0;
-  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
+  return CommonPlatform::random(n);
 }
 
 void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {

@@ -6,14 +6,13 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/common/common_platform.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_window.h"
-#include "platform/platform.h"
 
 namespace murivane {
 
@@ -67,7 +66,7 @@ struct WallpaperCall {
 
 // The deterministic in-memory platform of the tests. Files are real, in the test's folder.
 // Tests drive it like a user and read what a user would see; time is virtual.
-class FakePlatform : public Platform {
+class FakePlatform : public CommonPlatform {
  public:
   // currentFolder: the picture folder; temporaryFolder: where temporary files go.
   FakePlatform(std::string currentFolder, std::string temporaryFolder,
@@ -77,7 +76,6 @@ class FakePlatform : public Platform {
   // Platform
   void setApplicationTitle(std::string_view title) override { title_ = title; }
   std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
-  void run(Window& mainWindow) override;
   std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
   std::unique_ptr<TrayIcon> createTrayIcon() override;
   MessageResult showMessageBox(const MessageBoxRequest& request) override;
@@ -85,6 +83,7 @@ class FakePlatform : public Platform {
   int displayBitsPerPixel() const override { return displayBits_; }
   std::uint32_t millisecondsSinceMidnight() const override;
   void seedRandom(std::uint32_t seed) override;
+  // The queued draws first (queueRandom), then the shared generator.
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
@@ -165,6 +164,9 @@ class FakePlatform : public Platform {
   bool isMainWindow(const FakeWindow& window) const { return main_ == &window; }
 
  private:
+  bool sessionEnded() const override { return ended_; }
+  void runMessageLoop(Window& mainWindow) override;
+
   FakeFileSystem files_;
   FakeClock clock_;
   std::shared_ptr<FakeSession> userSession_;
@@ -190,7 +192,6 @@ class FakePlatform : public Platform {
   int pendingWork_ = 0;
   std::deque<std::int32_t> randoms_;
   std::optional<std::uint32_t> seed_;
-  std::mt19937 generator_;
   Size screen_{1024, 768};
   int displayBits_ = 32;
   std::uint32_t dayStartMs_ = 0;

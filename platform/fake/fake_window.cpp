@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/common/label_bounds.h"
 #include "platform/fake/fake_platform.h"
 
 namespace murivane {
@@ -29,11 +30,8 @@ void FakeLabel::setCaption(std::string_view text) {
   // A label without a font of its own takes the window's.
   const int pixelHeight =
       design_.font.pixelHeight > 0 ? design_.font.pixelHeight : window_.design().font.pixelHeight;
-  bounds_.width = static_cast<int>(text.size()) * (pixelHeight / 2);
-  bounds_.height = pixelHeight;
-  const Rect& designed = design_.bounds;
-  bounds_.left = design_.align == TextAlign::Right ? designed.left + designed.width - bounds_.width
-                                                   : designed.left;
+  bounds_ =
+      fittedLabelBounds(design_, {static_cast<int>(text.size()) * (pixelHeight / 2), pixelHeight});
 }
 
 void FakeButton::click() {
@@ -44,26 +42,26 @@ void FakeCheckBox::click() {
   if (acceptsInput()) checked_ = !checked_;
 }
 
-FakeUpDownArrows::FakeUpDownArrows(FakeWindow& window, ControlDesign design, FakeClock& clock)
-    : FakeControl(window, std::move(design)), clock_(clock), repeat_(clock.add([this] {
-        if (onArrow) onArrow(held_);
-      })) {}
+FakeUpDownArrows::FakeUpDownArrows(FakeWindow& window, ControlDesign design, FakeClock& clock,
+                                   bool showsHint)
+    : FakeControl(window, std::move(design)),
+      clock_(clock),
+      timer_(clock.add([this] { repeat_.timerFired(); })),
+      repeat_(
+          *this, [this](std::uint32_t ms) { clock_.start(timer_, ms, ms); },
+          [this] { clock_.stop(timer_); }),
+      showsHint_(showsHint) {}
 
 FakeUpDownArrows::~FakeUpDownArrows() {
-  clock_.remove(repeat_);
+  clock_.remove(timer_);
 }
 
 void FakeUpDownArrows::press(ArrowDirection direction) {
-  if (!acceptsInput()) return;
-  held_ = direction;
-  clock_.start(repeat_, kRepeatDelayMs, kRepeatIntervalMs);
-  if (onArrow) onArrow(direction);
+  if (acceptsInput()) repeat_.press(direction);
 }
 
 void FakeUpDownArrows::release() {
-  if (!repeat_.running) return;
-  clock_.stop(repeat_);
-  deliver(onRelease);
+  repeat_.release();
 }
 
 void FakeCheckList::setSource(const CheckListSource& source) {
@@ -148,7 +146,7 @@ void FakePicture::doubleClick() {
 FakeWindow::FakeWindow(FakePlatform& platform, const WindowDesign& design)
     : platform_(platform), design_(design), caption_(design.caption) {
   outer_ = {0, 0, design.clientSize.width + kFrameWidth, design.clientSize.height + kFrameHeight};
-  for (const ControlDesign& control : design.controls) {
+  buildControls(design_, byName_, [this](const ControlDesign& control, bool showsHint) {
     std::unique_ptr<FakeControl> made;
     switch (control.kind) {
       case ControlKind::Label:
@@ -162,17 +160,18 @@ FakeWindow::FakeWindow(FakePlatform& platform, const WindowDesign& design)
         made = std::make_unique<FakeCheckBox>(*this, control);
         break;
       case ControlKind::UpDown:
-        made = std::make_unique<FakeUpDownArrows>(*this, control, platform.clock());
+        made = std::make_unique<FakeUpDownArrows>(*this, control, platform_.clock(), showsHint);
         break;
       case ControlKind::CheckList:
         made = std::make_unique<FakeCheckList>(*this, control);
         break;
       case ControlKind::Picture:
-        made = std::make_unique<FakePicture>(*this, control);
+        made = std::make_unique<FakePicture>(*this, control, showsHint);
         break;
     }
-    controls_.emplace(control.name, std::move(made));
-  }
+    controls_.push_back(std::move(made));
+    return controls_.back().get();
+  });
   platform_.windowCreated(*this);
 }
 
@@ -204,7 +203,7 @@ void FakeWindow::hide() {
 
 void FakeWindow::becomeHidden() {
   visible_ = false;
-  for (auto& [name, control] : controls_)
+  for (auto& control : controls_)
     if (auto* arrows = dynamic_cast<FakeUpDownArrows*>(control.get())) arrows->release();
 }
 

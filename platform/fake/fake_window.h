@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/arrow_repeat.h"
+#include "platform/common/control_table.h"
 #include "platform/design.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/window.h"
@@ -62,17 +64,14 @@ class FakeCheckBox : public CheckBox, public FakeControl {
   bool checked_ = false;
 };
 
+// The arrows run the repeat every backend runs (ArrowRepeat), on the virtual clock.
 class FakeUpDownArrows : public UpDownArrows, public FakeControl {
  public:
-  // The automatic repeat of a held arrow: the first repeat comes this long after the press,
-  // then one every interval.
-  static constexpr std::uint32_t kRepeatDelayMs = 500;
-  static constexpr std::uint32_t kRepeatIntervalMs = 100;
-
-  FakeUpDownArrows(FakeWindow& window, ControlDesign design, FakeClock& clock);
+  FakeUpDownArrows(FakeWindow& window, ControlDesign design, FakeClock& clock, bool showsHint);
   ~FakeUpDownArrows() override;
   void setHint(std::string_view text) override { hint_ = text; }
-  const std::string& hint() const { return hint_; }
+  // The text shown while the pointer rests on the arrows: none unless they show hints.
+  std::string hint() const { return showsHint_ ? hint_ : std::string(); }
 
   void press(ArrowDirection direction);  // and hold until release()
   void release();                        // also when the window hides during a press
@@ -83,8 +82,9 @@ class FakeUpDownArrows : public UpDownArrows, public FakeControl {
 
  private:
   FakeClock& clock_;
-  FakeClock::Job& repeat_;
-  ArrowDirection held_ = ArrowDirection::Up;
+  FakeClock::Job& timer_;
+  ArrowRepeat repeat_;
+  bool showsHint_;
   std::string hint_;
 };
 
@@ -123,8 +123,11 @@ class FakeCheckList : public CheckListView, public FakeControl {
 
 class FakePicture : public Picture, public FakeControl {
  public:
-  FakePicture(FakeWindow& window, ControlDesign design)
-      : FakeControl(window, design), bounds_(design.bounds), visible_(design.visible) {}
+  FakePicture(FakeWindow& window, ControlDesign design, bool showsHint)
+      : FakeControl(window, design),
+        bounds_(design.bounds),
+        visible_(design.visible),
+        showsHint_(showsHint) {}
   void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) override {
     bitmap_ = bitmap;
     key_ = transparentKey;
@@ -141,7 +144,8 @@ class FakePicture : public Picture, public FakeControl {
 
   const std::optional<Bitmap>& bitmap() const { return bitmap_; }
   const std::optional<Rgb>& transparentKey() const { return key_; }
-  const std::string& hint() const { return hint_; }
+  // The text shown while the pointer rests on the picture: none unless it shows hints.
+  std::string hint() const { return showsHint_ ? hint_ : std::string(); }
   void doubleClick();
 
  private:
@@ -149,6 +153,7 @@ class FakePicture : public Picture, public FakeControl {
   std::optional<Rgb> key_;
   Rect bounds_;
   bool visible_;
+  bool showsHint_;
   std::string hint_;
 };
 
@@ -188,11 +193,7 @@ class FakeWindow : public Window {
 
   template <class T>
   T& control(std::string_view name) {
-    auto found = controls_.find(std::string(name));
-    if (found == controls_.end()) throw std::logic_error("no control " + std::string(name));
-    T* typed = dynamic_cast<T*>(found->second.get());
-    if (!typed) throw std::logic_error("control " + std::string(name) + " is of another kind");
-    return *typed;
+    return byName_.find<T>(name);
   }
 
   FakePlatform& platform() { return platform_; }
@@ -204,7 +205,8 @@ class FakeWindow : public Window {
 
   FakePlatform& platform_;
   WindowDesign design_;
-  std::map<std::string, std::unique_ptr<FakeControl>> controls_;
+  std::vector<std::unique_ptr<FakeControl>> controls_;
+  ControlTable<FakeControl> byName_;
   std::string caption_;
   Rect outer_;
   bool visible_ = false;

@@ -76,10 +76,7 @@ std::unique_ptr<Window> QtPlatform::createWindow(const WindowDesign& design) {
   return std::make_unique<QtWindow>(design, std::move(context));
 }
 
-void QtPlatform::run(Window& mainWindow) {
-  // A session that ended during start-up (inside the folder check's question, whose loop the
-  // end left) has had its close; the loop would only keep the program from ending.
-  if (sessionEnd_.ended()) return;
+void QtPlatform::runMessageLoop(Window& mainWindow) {
   auto& window = dynamic_cast<QtWindow&>(mainWindow);
   window.show();
   QTimer::singleShot(0, &window.widget(), [&window] { window.activate(); });
@@ -109,11 +106,6 @@ int QtPlatform::displayBitsPerPixel() const {
 
 std::uint32_t QtPlatform::millisecondsSinceMidnight() const {
   return static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
-}
-
-std::int32_t QtPlatform::random(std::int32_t n) {
-  if (n <= 1) return 0;
-  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
 }
 
 void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {

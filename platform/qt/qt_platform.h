@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QIcon>
-#include <random>
 
 #include "hostfs/host_file_system.h"
-#include "platform/platform.h"
+#include "platform/common/common_platform.h"
 #include "platform/qt/folder_claim.h"
 #include "platform/qt/no_tray_fallback.h"
 #include "platform/qt/session_end.h"
@@ -14,7 +13,7 @@
 namespace murivane::qt {
 
 // The Linux desktop's platform, on Qt Widgets. Needs a QApplication.
-class QtPlatform : public Platform {
+class QtPlatform : public CommonPlatform {
  public:
   // The wallpaper setter is chosen once, from the session, unless one is given.
   explicit QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper = nullptr);
@@ -22,15 +21,12 @@ class QtPlatform : public Platform {
 
   void setApplicationTitle(std::string_view title) override;
   std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
-  void run(Window& mainWindow) override;
   std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
   std::unique_ptr<TrayIcon> createTrayIcon() override;
   MessageResult showMessageBox(const MessageBoxRequest& request) override;
   Size screenSize() const override;
   int displayBitsPerPixel() const override;
   std::uint32_t millisecondsSinceMidnight() const override;
-  void seedRandom(std::uint32_t seed) override { generator_.seed(seed); }
-  std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
   std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
@@ -51,13 +47,15 @@ class QtPlatform : public Platform {
   static QIcon programIcon();
 
  private:
+  bool sessionEnded() const override { return sessionEnd_.ended(); }
+  void runMessageLoop(Window& mainWindow) override;
+
   HostFileSystem files_;
   std::unique_ptr<WallpaperSetter> wallpaper_;
   NoTrayFallback fallback_;
   SessionEndWatcher sessionEnd_;
   FolderClaim claim_;
   bool mainCreated_ = false;
-  std::mt19937 generator_;
 };
 
 }  // namespace murivane::qt

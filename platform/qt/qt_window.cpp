@@ -76,7 +76,9 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
   widget_->setAutoFillBackground(true);
   widget_->setFont(fontFor(design.font));
 
-  for (const auto& control : design.controls) buildControl(control, design.showHint);
+  buildControls(design, controls_, [this](const ControlDesign& control, bool showsHint) {
+    return buildControl(control, showsHint);
+  });
 
   // The tab chain follows the designs' tab order; the first stop holds the focus.
   std::vector<std::pair<int, QWidget*>> stops;
@@ -114,8 +116,7 @@ QtWindow::~QtWindow() {
   if (context_.isMain && context_.fallback) context_.fallback->onRetitle = nullptr;
 }
 
-void QtWindow::buildControl(const ControlDesign& design, bool windowShowsHints) {
-  const bool hints = design.showHint || windowShowsHints;
+QWidget* QtWindow::buildControl(const ControlDesign& design, bool hints) {
   QWidget* widget = nullptr;
   switch (design.kind) {
     case ControlKind::Label: {
@@ -156,16 +157,12 @@ void QtWindow::buildControl(const ControlDesign& design, bool windowShowsHints) 
     button->setText(fromBytes(design.caption));
   if (auto* label = dynamic_cast<QtLabel*>(widget)) label->setCaption(design.caption);
   widget->setVisible(design.visible);
-  if (!controls_.emplace(design.name, widget).second)
-    throw std::logic_error("two controls named " + design.name);
+  return widget;
 }
 
 template <class Control>
 Control& QtWindow::find(std::string_view name) const {
-  auto it = controls_.find(name);
-  Control* control = it == controls_.end() ? nullptr : dynamic_cast<Control*>(it->second);
-  if (!control) throw std::logic_error("no control of that kind named " + std::string(name));
-  return *control;
+  return controls_.find<Control>(name);
 }
 
 Label& QtWindow::label(std::string_view name) {
@@ -188,8 +185,7 @@ Picture& QtWindow::picture(std::string_view name) {
 }
 
 QWidget* QtWindow::controlWidget(std::string_view name) const {
-  auto it = controls_.find(name);
-  return it == controls_.end() ? nullptr : it->second;
+  return controls_.at(name);
 }
 
 void QtWindow::show() {

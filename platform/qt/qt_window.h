@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/common/control_table.h"
 #include "platform/design.h"
 #include "platform/qt/no_tray_fallback.h"
 #include "platform/qt/x11_window.h"
@@ -69,7 +70,7 @@ class QtWindow : public Window {
  private:
   template <class Control>
   Control& find(std::string_view name) const;
-  void buildControl(const ControlDesign& design, bool windowShowsHints);
+  QWidget* buildControl(const ControlDesign& design, bool showsHint);
   void standIn();
   void restoreFromStandIn();
   void standInClicked();
@@ -80,7 +81,7 @@ class QtWindow : public Window {
   void mapped();
 
   std::unique_ptr<DesignedWidget> widget_;
-  std::map<std::string, QWidget*, std::less<>> controls_;  // owned by widget_
+  ControlTable<QWidget> controls_;  // owned by widget_
   WindowContext context_;
   QString caption_;
   bool centreOnShow_;

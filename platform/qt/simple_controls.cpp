@@ -1,14 +1,11 @@
 #include "platform/qt/simple_controls.h"
 
+#include "platform/common/label_bounds.h"
 #include "platform/qt/design_look.h"
 
 namespace murivane::qt {
 
-QtLabel::QtLabel(const ControlDesign& design, QWidget* parent)
-    : QLabel(parent),
-      left_(design.bounds.left),
-      right_(design.bounds.left + design.bounds.width),
-      alignRight_(design.align == TextAlign::Right) {
+QtLabel::QtLabel(const ControlDesign& design, QWidget* parent) : QLabel(parent), design_(design) {
   // File names reach labels too; they are never markup.
   setTextFormat(Qt::PlainText);
   Qt::Alignment horizontal = Qt::AlignLeft;
@@ -24,8 +21,8 @@ QtLabel::QtLabel(const ControlDesign& design, QWidget* parent)
 void QtLabel::setCaption(std::string_view text) {
   setText(fromBytes(text));
   const QSize fit = sizeHint();
-  const int left = alignRight_ ? right_ - fit.width() : left_;
-  setGeometry(left, y(), fit.width(), fit.height());
+  const Rect at = fittedLabelBounds(design_, {fit.width(), fit.height()});
+  setGeometry(at.left, at.top, at.width, at.height);
 }
 
 std::string QtLabel::caption() const {

@@ -20,9 +20,7 @@ class QtLabel : public QLabel, public Label {
   std::string caption() const override;
 
  private:
-  int left_;
-  int right_;
-  bool alignRight_;
+  ControlDesign design_;
 };
 
 // A button of either look, reporting clicks. Holding the focus, it is pressed by Enter as well

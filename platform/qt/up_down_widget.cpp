@@ -9,20 +9,17 @@
 namespace murivane::qt {
 
 UpDownWidget::UpDownWidget(bool showsHint, QWidget* parent)
-    : QWidget(parent), showsHint_(showsHint) {
-  repeat_.setTimerType(Qt::PreciseTimer);
-  connect(&repeat_, &QTimer::timeout, this, [this] {
-    repeat_.setInterval(kRepeatIntervalMs);
-    if (held_) arrow(*held_);
-  });
+    : QWidget(parent),
+      showsHint_(showsHint),
+      repeat_(
+          *this, [this](std::uint32_t ms) { timer_.start(static_cast<int>(ms)); },
+          [this] { timer_.stop(); }) {
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { repeat_.timerFired(); });
 }
 
 void UpDownWidget::setHint(std::string_view text) {
   if (showsHint_) setToolTip(plainToolTip(text));
-}
-
-void UpDownWidget::arrow(ArrowDirection direction) {
-  if (onArrow) onArrow(direction);
 }
 
 void UpDownWidget::paintEvent(QPaintEvent*) {
@@ -34,7 +31,7 @@ void UpDownWidget::paintEvent(QPaintEvent*) {
     QStyleOption option;
     option.initFrom(this);
     option.rect = halves[i];
-    option.state |= held_ == direction ? QStyle::State_Sunken : QStyle::State_Raised;
+    option.state |= repeat_.held() == direction ? QStyle::State_Sunken : QStyle::State_Raised;
     painter.drawPrimitive(QStyle::PE_PanelButtonBevel, option);
     option.rect = halves[i].adjusted(3, 2, -3, -2);
     painter.drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
@@ -43,31 +40,23 @@ void UpDownWidget::paintEvent(QPaintEvent*) {
 }
 
 void UpDownWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || held_) return;
-  held_ = event->position().y() < height() / 2 ? ArrowDirection::Up : ArrowDirection::Down;
+  if (event->button() != Qt::LeftButton || repeat_.held()) return;
+  repeat_.press(event->position().y() < height() / 2 ? ArrowDirection::Up : ArrowDirection::Down);
   update();
-  repeat_.start(kRepeatDelayMs);
-  arrow(*held_);
 }
 
 void UpDownWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  endPress();
+  repeat_.release();
+  update();
 }
 
 // A widget hidden while its button is held gets no release: the press ends here, or its
 // repeats and the growing step would run on unseen, and the next press would be ignored.
 void UpDownWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  endPress();
-}
-
-void UpDownWidget::endPress() {
-  if (!held_) return;
-  held_.reset();
-  repeat_.stop();
+  repeat_.release();
   update();
-  if (onRelease) onRelease();
 }
 
 }  // namespace murivane::qt

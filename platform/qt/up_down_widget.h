@@ -2,20 +2,16 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <optional>
 
+#include "platform/common/arrow_repeat.h"
 #include "platform/controls.h"
 
 namespace murivane::qt {
 
 // A vertical pair of arrows that reports a press, automatic repeats while the button is held,
-// and the release; it keeps no position of its own.
+// and the release (ArrowRepeat); it keeps no position of its own.
 class UpDownWidget : public QWidget, public UpDownArrows {
  public:
-  // Held as long as this, a press starts repeating, then repeats at the second interval.
-  static constexpr int kRepeatDelayMs = 400;
-  static constexpr int kRepeatIntervalMs = 100;
-
   UpDownWidget(bool showsHint, QWidget* parent);
   void setHint(std::string_view text) override;
 
@@ -26,12 +22,9 @@ class UpDownWidget : public QWidget, public UpDownArrows {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void arrow(ArrowDirection direction);
-  void endPress();
-
   bool showsHint_;
-  std::optional<ArrowDirection> held_;
-  QTimer repeat_;
+  QTimer timer_;
+  ArrowRepeat repeat_;
 };
 
 }  // namespace murivane::qt

@@ -1,12 +1,11 @@
 #include "platform/win32/label_control.h"
 
+#include "platform/common/label_bounds.h"
+
 namespace murivane::win32 {
 
 RECT fittedLabelBounds(const ControlDesign& design, SIZE text) {
-  const int left = design.align == TextAlign::Right
-                       ? design.bounds.left + design.bounds.width - text.cx
-                       : design.bounds.left;
-  return {left, design.bounds.top, left + text.cx, design.bounds.top + text.cy};
+  return rectOf(murivane::fittedLabelBounds(design, {text.cx, text.cy}));
 }
 
 LabelControl::LabelControl(const ControlDesign& design, int id, HWND parent, GraphicLayer& layer)

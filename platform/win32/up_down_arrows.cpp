@@ -11,7 +11,14 @@ constexpr UINT_PTR kRepeatTimer = 1;
 
 UpDownArrowsControl::UpDownArrowsControl(const ControlDesign& design, int id, HWND parent,
                                          bool showsHint)
-    : ChildControl(design) {
+    : ChildControl(design),
+      repeat_(
+          *this, [this](std::uint32_t ms) { SetTimer(hwnd(), kRepeatTimer, ms, nullptr); },
+          [this] {
+            KillTimer(hwnd(), kRepeatTimer);
+            if (GetCapture() == hwnd()) ReleaseCapture();
+            InvalidateRect(hwnd(), nullptr, FALSE);
+          }) {
   registerClass(kClassName, 0);
   window_.reset(createWindow(this, kClassName, design.caption.c_str(), childStyle(design), 0,
                              rectOf(design.bounds), parent, id));
@@ -29,29 +36,19 @@ void UpDownArrowsControl::paint() {
   RECT upper{0, 0, client.right, half};
   RECT lower{0, half, client.right, client.bottom};
   DrawFrameControl(scope.dc(), &upper, DFC_SCROLL,
-                   DFCS_SCROLLUP | (held_ == ArrowDirection::Up ? DFCS_PUSHED : 0));
+                   DFCS_SCROLLUP | (repeat_.held() == ArrowDirection::Up ? DFCS_PUSHED : 0));
   DrawFrameControl(scope.dc(), &lower, DFC_SCROLL,
-                   DFCS_SCROLLDOWN | (held_ == ArrowDirection::Down ? DFCS_PUSHED : 0));
+                   DFCS_SCROLLDOWN | (repeat_.held() == ArrowDirection::Down ? DFCS_PUSHED : 0));
 }
 
 void UpDownArrowsControl::press(LPARAM lParam) {
-  if (held_) return;
+  if (repeat_.held()) return;
   RECT client;
   GetClientRect(hwnd(), &client);
-  held_ = GET_Y_LPARAM(lParam) < client.bottom / 2 ? ArrowDirection::Up : ArrowDirection::Down;
   SetCapture(hwnd());
-  SetTimer(hwnd(), kRepeatTimer, kRepeatDelayMs, nullptr);
   InvalidateRect(hwnd(), nullptr, FALSE);
-  if (onArrow) onArrow(*held_);
-}
-
-void UpDownArrowsControl::endPress() {
-  if (!held_) return;
-  held_.reset();
-  KillTimer(hwnd(), kRepeatTimer);
-  if (GetCapture() == hwnd()) ReleaseCapture();
-  InvalidateRect(hwnd(), nullptr, FALSE);
-  if (onRelease) onRelease();
+  repeat_.press(GET_Y_LPARAM(lParam) < client.bottom / 2 ? ArrowDirection::Up
+                                                         : ArrowDirection::Down);
 }
 
 LRESULT UpDownArrowsControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,10 +69,7 @@ LRESULT UpDownArrowsControl::handleMessage(HWND hwnd, UINT message, WPARAM wPara
       endPress();
       return 0;
     case WM_TIMER:
-      if (wParam == kRepeatTimer && held_) {
-        SetTimer(hwnd, kRepeatTimer, kRepeatIntervalMs, nullptr);
-        if (onArrow) onArrow(*held_);
-      }
+      if (wParam == kRepeatTimer) repeat_.timerFired();
       return 0;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);

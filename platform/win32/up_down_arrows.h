@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
+#include "platform/common/arrow_repeat.h"
 #include "platform/controls.h"
 #include "platform/win32/child_control.h"
 #include "platform/win32/message_target.h"
@@ -11,15 +11,11 @@
 namespace murivane::win32 {
 
 // A vertical pair of arrows: a press on the upper or lower half reports that arrow, the held
-// arrow repeats, and the release is reported once per press, also when the press ends
-// because the window hid or another window took the mouse. It keeps no position.
+// arrow repeats, and the release is reported once per press (ArrowRepeat), also when the press
+// ends because the window hid or another window took the mouse. It keeps no position.
 class UpDownArrowsControl : public UpDownArrows, public ChildControl, private MessageTarget {
  public:
   static constexpr const char* kClassName = "MurivaneArrows";
-  // Held as long as this, a press starts repeating, then repeats at the second interval.
-  static constexpr UINT kRepeatDelayMs = 400;
-  static constexpr UINT kRepeatIntervalMs = 100;
-
   UpDownArrowsControl(const ControlDesign& design, int id, HWND parent, bool showsHint);
   HWND hwnd() const override { return window_.get(); }
   void setHint(std::string_view text) override;
@@ -29,10 +25,10 @@ class UpDownArrowsControl : public UpDownArrows, public ChildControl, private Me
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint();
   void press(LPARAM lParam);
-  void endPress();
+  void endPress() { repeat_.release(); }
 
-  std::optional<ArrowDirection> held_;
   WindowHandle window_;
+  ArrowRepeat repeat_;
   std::unique_ptr<Tooltip> hint_;
 };
 

@@ -54,10 +54,7 @@ std::unique_ptr<Window> Win32Platform::createWindow(const WindowDesign& design) 
   return window;
 }
 
-void Win32Platform::run(Window& mainWindow) {
-  // A session that ended during start-up (inside the folder check's question) has had its
-  // close; the loop would only keep the program from ending.
-  if (host_.sessionEnded()) return;
+void Win32Platform::runMessageLoop(Window& mainWindow) {
   auto& window = dynamic_cast<Win32Window&>(mainWindow);
   window.show();
   PostMessageA(window.hwnd(), Win32Window::kActivateMessage, 0, 0);
@@ -92,11 +89,6 @@ std::uint32_t Win32Platform::millisecondsSinceMidnight() const {
   SYSTEMTIME now;
   GetLocalTime(&now);
   return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
-}
-
-std::int32_t Win32Platform::random(std::int32_t n) {
-  if (n <= 1) return 0;
-  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator_);
 }
 
 void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {

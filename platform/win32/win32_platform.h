@@ -3,10 +3,9 @@
 #include <windows.h>
 
 #include <memory>
-#include <random>
 
 #include "hostfs/host_file_system.h"
-#include "platform/platform.h"
+#include "platform/common/common_platform.h"
 #include "platform/win32/folder_instance.h"
 #include "platform/win32/host_window.h"
 #include "platform/win32/window_registry.h"
@@ -14,7 +13,7 @@
 namespace murivane::win32 {
 
 // The Windows platform on plain Win32: user32, gdi32, comctl32 and shell32.
-class Win32Platform : public Platform {
+class Win32Platform : public CommonPlatform {
  public:
   // The program's icon resource.
   static constexpr int kIconResource = 1;
@@ -24,15 +23,12 @@ class Win32Platform : public Platform {
 
   void setApplicationTitle(std::string_view title) override;
   std::unique_ptr<Window> createWindow(const WindowDesign& design) override;
-  void run(Window& mainWindow) override;
   std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
   std::unique_ptr<TrayIcon> createTrayIcon() override;
   MessageResult showMessageBox(const MessageBoxRequest& request) override;
   Size screenSize() const override;
   int displayBitsPerPixel() const override;
   std::uint32_t millisecondsSinceMidnight() const override;
-  void seedRandom(std::uint32_t seed) override { generator_.seed(seed); }
-  std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
   void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
   bool claimFolder(const std::string& folder) override;
@@ -40,13 +36,15 @@ class Win32Platform : public Platform {
   void setStartAtLogin(const std::string& folder, bool on) override;
 
  private:
+  bool sessionEnded() const override { return host_.sessionEnded(); }
+  void runMessageLoop(Window& mainWindow) override;
+
   HostFileSystem files_;
   HICON icon_;
   HICON smallIcon_;
   WindowRegistry windows_;
   HostWindow host_;
   std::unique_ptr<FolderInstance> instance_;
-  std::mt19937 generator_;
   // A failing wallpaper call is reported once, until a call succeeds again.
   bool wallpaperFailing_ = false;
 };

@@ -37,18 +37,18 @@ Win32Window::Win32Window(const WindowDesign& design, WindowContext context)
                              styles_.exStyle, {0, 0, outer.cx, outer.cy}, context_.owner));
   layer_.attach(hwnd());
   context_.registry->add(*this);
-  const bool hints = design.showHint;
-  for (std::size_t i = 0; i < design.controls.size(); ++i)
-    buildControl(scaledDesign(design.controls[i], scale_), static_cast<int>(i), hints);
+  int index = 0;
+  buildControls(design, byName_, [&](const ControlDesign& control, bool showsHint) {
+    return buildControl(scaledDesign(control, scale_), index++, showsHint);
+  });
 }
 
 Win32Window::~Win32Window() {
   context_.registry->remove(*this);
 }
 
-void Win32Window::buildControl(const ControlDesign& design, int index, bool windowShowsHints) {
+ChildControl* Win32Window::buildControl(const ControlDesign& design, int index, bool hints) {
   const int id = ChildControl::kFirstId + index;
-  const bool hints = design.showHint || windowShowsHints;
   std::unique_ptr<ChildControl> control;
   switch (design.kind) {
     case ControlKind::Label:
@@ -73,9 +73,8 @@ void Win32Window::buildControl(const ControlDesign& design, int index, bool wind
       control = std::make_unique<PictureControl>(design, id, hwnd(), layer_, hints);
       break;
   }
-  if (!byName_.emplace(design.name, control.get()).second)
-    throw std::logic_error("two controls named " + design.name);
   controls_.push_back(std::move(control));
+  return controls_.back().get();
 }
 
 ChildControl* Win32Window::controlWithId(int id) const {
@@ -86,10 +85,7 @@ ChildControl* Win32Window::controlWithId(int id) const {
 
 template <class Control>
 Control& Win32Window::find(std::string_view name) const {
-  auto it = byName_.find(name);
-  Control* control = it == byName_.end() ? nullptr : dynamic_cast<Control*>(it->second);
-  if (!control) throw std::logic_error("no control of that kind named " + std::string(name));
-  return *control;
+  return byName_.find<Control>(name);
 }
 
 Label& Win32Window::label(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/control_table.h"
 #include "platform/design.h"
 #include "platform/win32/child_control.h"
 #include "platform/win32/dpi_scale.h"
@@ -63,7 +64,7 @@ class Win32Window : public Window, private MessageTarget {
 
  private:
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void buildControl(const ControlDesign& design, int index, bool windowShowsHints);
+  ChildControl* buildControl(const ControlDesign& design, int index, bool showsHint);
   ChildControl* controlWithId(int id) const;
   template <class Control>
   Control& find(std::string_view name) const;
@@ -83,7 +84,7 @@ class Win32Window : public Window, private MessageTarget {
   GraphicLayer layer_;
   // By their index in the design.
   std::vector<std::unique_ptr<ChildControl>> controls_;
-  std::map<std::string, ChildControl*, std::less<>> byName_;
+  ControlTable<ChildControl> byName_;
   HWND focus_ = nullptr;
   bool centreOnShow_;
   // The logic sized the window (the viewer, to its picture): its client area keeps that size.

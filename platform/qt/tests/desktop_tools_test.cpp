@@ -71,11 +71,12 @@ class DesktopToolsTest : public ::testing::Test {
     return file.fileName().toStdString();
   }
   std::string copyFolder() const { return folder.filePath("data/murivane").toStdString(); }
-  // The one copy the setter has made so far.
-  std::string theCopy() const {
-    const QStringList copies = QDir(QString::fromStdString(copyFolder())).entryList(QDir::Files);
-    EXPECT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
-    return copies.isEmpty() ? "(none)" : copyFolder() + "/" + copies.front().toStdString();
+  // The one copy the setter has made so far, in its copy folder.
+  std::string theCopy() const { return theCopyIn(copyFolder()); }
+  std::string theCopyIn(const std::string& copies) const {
+    const QStringList names = QDir(QString::fromStdString(copies)).entryList(QDir::Files);
+    EXPECT_EQ(names.size(), 1) << names.join(' ').toStdString();
+    return names.isEmpty() ? "(none)" : copies + "/" + names.front().toStdString();
   }
   // The copy made last: their names grow.
   std::string newestCopy() const {
@@ -88,24 +89,29 @@ class DesktopToolsTest : public ::testing::Test {
   std::string savedPath;
 };
 
-TEST_F(DesktopToolsTest, GnomeSetsBothPictureKeysToACopysUri) {
-  makeWallpaperSetter(Desktop::Gnome, copyFolder())->set(picture(), WallpaperFit::Desktop);
-  const std::string uri = "'file://" + theCopy() + "'";
-  EXPECT_EQ(calls(), "gsettings\nset\norg.gnome.desktop.background\npicture-uri\n" + uri +
-                         "\n--\ngsettings\nset\norg.gnome.desktop.background\npicture-uri-dark\n" +
-                         uri + "\n--\n");
-}
-
-TEST_F(DesktopToolsTest, MateSetsThePlainFileName) {
-  makeWallpaperSetter(Desktop::Mate, copyFolder())->set(picture(), WallpaperFit::Desktop);
-  EXPECT_EQ(calls(),
-            "gsettings\nset\norg.mate.background\npicture-filename\n'" + theCopy() + "'\n--\n");
-}
-
-TEST_F(DesktopToolsTest, CinnamonSetsItsOwnKey) {
-  makeWallpaperSetter(Desktop::Cinnamon, copyFolder())->set(picture(), WallpaperFit::Desktop);
-  EXPECT_NE(calls().find("org.cinnamon.desktop.background\npicture-uri\n'file://"),
-            std::string::npos);
+// The gsettings desktops, the desktop's own placement kept: each sets its own picture keys
+// to the one copy the setter made, and nothing else.
+TEST_F(DesktopToolsTest, GSettingsDesktopsSetTheirOwnPictureKeysToTheCopy) {
+  const struct {
+    Desktop desktop;
+    const char* calls;  // FILE stands for the copy
+  } table[] = {
+      {Desktop::Gnome,
+       "gsettings\nset\norg.gnome.desktop.background\npicture-uri\n'file://FILE'\n--\n"
+       "gsettings\nset\norg.gnome.desktop.background\npicture-uri-dark\n'file://FILE'\n--\n"},
+      {Desktop::Mate, "gsettings\nset\norg.mate.background\npicture-filename\n'FILE'\n--\n"},
+      {Desktop::Cinnamon,
+       "gsettings\nset\norg.cinnamon.desktop.background\npicture-uri\n'file://FILE'\n--\n"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(static_cast<int>(row.desktop));
+    forgetCalls();
+    const std::string copies = copyFolder() + "-" + std::to_string(static_cast<int>(row.desktop));
+    makeWallpaperSetter(row.desktop, copies)->set(picture(), WallpaperFit::Desktop);
+    QString expected = QString::fromLatin1(row.calls);
+    expected.replace("FILE", QString::fromStdString(theCopyIn(copies)));
+    EXPECT_EQ(calls(), expected.toStdString());
+  }
 }
 
 TEST_F(DesktopToolsTest, XfceSetsEveryBackdropImageAndNothingElse) {

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <vector>
 
+#include "platform/common/arrow_repeat.h"
 #include "platform/qt/picture_widget.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
@@ -304,20 +305,19 @@ TEST_F(UpDownTest, PressOnEitherHalfReportsItsDirectionThenTheRelease) {
 TEST_F(UpDownTest, HoldingRepeatsUntilTheRelease) {
   QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
   EXPECT_TRUE(processUntil([&] { return events.size() >= 4; },
-                           UpDownWidget::kRepeatDelayMs + 10 * UpDownWidget::kRepeatIntervalMs));
+                           ArrowRepeat::kDelayMs + 10 * ArrowRepeat::kIntervalMs));
   QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 4));
   const std::string held = events;
   EXPECT_EQ(held.substr(0, held.size() - 1), std::string(held.size() - 1, 'U'));
   EXPECT_EQ(held.back(), 'R');
-  processUntil([] { return false; }, 3 * UpDownWidget::kRepeatIntervalMs);
+  processUntil([] { return false; }, 3 * ArrowRepeat::kIntervalMs);
   EXPECT_EQ(events, held);  // nothing after the release
 }
 
 TEST_F(UpDownTest, AWindowHiddenDuringAPressEndsIt) {
   QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
   qtWindow.hide();
-  processUntil([] { return false; },
-               UpDownWidget::kRepeatDelayMs + 2 * UpDownWidget::kRepeatIntervalMs);
+  processUntil([] { return false; }, ArrowRepeat::kDelayMs + 2 * ArrowRepeat::kIntervalMs);
   EXPECT_EQ(events, "UR");
   qtWindow.show();
   QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 20));

@@ -59,5 +59,14 @@ class RealDesktop {
 };
 
 std::unique_ptr<RealDesktop> startSway();
+std::unique_ptr<RealDesktop> startWlrootsStandIn();
+
+// The swaybg processes of a session: when each started (clock ticks since boot) and the
+// pictures it shows.
+struct SwaybgRun {
+  unsigned long started = 0;
+  std::vector<std::string> pictures;
+};
+std::vector<SwaybgRun> swaybgsOf(DesktopSession& session);
 
 }  // namespace murivane::qt::testing

@@ -183,6 +183,18 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                                            Kind<RealDesktop>{"Lxde", &lxde}),
                          kindName);
 
+// On a wlroots compositor each change starts a swaybg of its own, and the one before it ends
+// once the new one has drawn: one runs between changes.
+TEST_F(ProgramOnDesktopTest, OnWlrootsOneSwaybgShowsThePicture) {
+  bringUp(&startWlrootsStandIn);
+  startProgram();
+  for (const auto& [name, colour] : {kRotation[0], kRotation[1]})
+    ASSERT_TRUE(waitFor([&] { return shows(colour); }, (kIntervalSeconds + 4) * 1000))
+        << "after the change to " << name << ", " << seen();
+  EXPECT_TRUE(waitFor([&] { return swaybgsOf(desktop->session()).size() == 1; }, 4000))
+      << swaybgsOf(desktop->session()).size() << " swaybg run";
+}
+
 // A desktop's own values for the Center and Stretch modes.
 struct Placements {
   const char* name;

@@ -30,6 +30,33 @@ void eachNode(const QJsonObject& node, const std::function<void(const QJsonObjec
     for (const auto& child : node[children].toArray()) eachNode(child.toObject(), visit);
 }
 
+}  // namespace
+
+std::vector<SwaybgRun> swaybgsOf(DesktopSession& session) {
+  const std::string marker = "XDG_RUNTIME_DIR=" + session.runtimeFolder();
+  std::vector<SwaybgRun> runs;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::vector<std::string> arguments = nulSeparated(fileText(entry.path() / "cmdline"));
+    // sway starts it by its name, the program by its path.
+    if (arguments.empty() || fs::path(arguments[0]).filename() != "swaybg") continue;
+    if (fileText(entry.path() / "environ").find(marker) == std::string::npos) continue;
+    // Field 22 of stat, the start time, orders a replaced swaybg before its successor.
+    const std::string stat = fileText(entry.path() / "stat");
+    std::istringstream fields(stat.substr(stat.rfind(") ") + 2));  // from field 3 on
+    std::string field;
+    for (int i = 3; i < 22; ++i) fields >> field;
+    SwaybgRun run;
+    fields >> run.started;
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+      if (arguments[i] == "-i" && (run.pictures.empty() || run.pictures.back() != arguments[i + 1]))
+        run.pictures.push_back(arguments[i + 1]);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+namespace {
+
 // sway refuses to run as root: its session runs under an unprivileged account then.
 class Sway : public RealDesktop {
  public:
@@ -72,26 +99,12 @@ class Sway : public RealDesktop {
 
   // sway keeps the background at run time only: the picture its swaybg shows.
   std::vector<std::string> wallpaperSetting() override {
-    const std::string marker = "XDG_RUNTIME_DIR=" + session().runtimeFolder();
     std::vector<std::string> files;
     unsigned long newest = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::vector<std::string> arguments = nulSeparated(fileText(entry.path() / "cmdline"));
-      if (arguments.empty() || arguments[0] != "swaybg") continue;
-      if (fileText(entry.path() / "environ").find(marker) == std::string::npos) continue;
-      // Field 22 of stat, the start time, orders a replaced swaybg before its successor.
-      const std::string stat = fileText(entry.path() / "stat");
-      std::istringstream fields(stat.substr(stat.rfind(") ") + 2));  // from field 3 on
-      std::string field;
-      for (int i = 3; i < 22; ++i) fields >> field;
-      unsigned long started = 0;
-      fields >> started;
-      if (started < newest) continue;
-      newest = started;
-      files.clear();
-      for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == "-i" && (files.empty() || files.back() != arguments[i + 1]))
-          files.push_back(arguments[i + 1]);
+    for (const SwaybgRun& run : swaybgsOf(session())) {
+      if (run.started < newest) continue;
+      newest = run.started;
+      files = run.pictures;
     }
     return files;
   }
@@ -148,10 +161,23 @@ class Sway : public RealDesktop {
   std::string display_, commandSocket_;
 };
 
+// A wlroots compositor without a wallpaper command of the program's knowing: sway stands in,
+// its command socket kept from the program, which then starts swaybg itself.
+class WlrootsStandIn : public Sway {
+ public:
+  std::map<std::string, std::string> programEnvironment() override {
+    return {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_CURRENT_DESKTOP", "wlroots"}, {"SWAYSOCK", ""}};
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<RealDesktop> startSway() {
   return std::make_unique<Sway>();
+}
+
+std::unique_ptr<RealDesktop> startWlrootsStandIn() {
+  return std::make_unique<WlrootsStandIn>();
 }
 
 }  // namespace murivane::qt::testing

@@ -1,0 +1,124 @@
+// The rules every backend runs from platform/common/, held on the fake, which runs the same code.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/common/arrow_repeat.h"
+#include "platform/fake/fake_platform.h"
+#include "support/temp_folder.h"
+
+namespace murivane {
+namespace {
+
+struct PlatformRulesTest : ::testing::Test {
+  testing::TempFolder pictures, temporary;
+  FakePlatform fake{pictures.str(), temporary.str()};
+};
+
+TEST_F(PlatformRulesTest, AHeldArrowRepeatsAfter400MsThenEvery100MsAndReleasesOnce) {
+  WindowDesign design{.name = "Main"};
+  design.controls = {{.kind = ControlKind::UpDown, .name = "U"}};
+  auto window = fake.createWindow(design);
+  window->show();
+  std::vector<std::uint64_t> arrows;
+  int releases = 0;
+  window->upDown("U").onArrow = [&](ArrowDirection) { arrows.push_back(fake.now()); };
+  window->upDown("U").onRelease = [&] { ++releases; };
+  auto& control = fake.window("Main").control<FakeUpDownArrows>("U");
+  control.press(ArrowDirection::Down);
+  control.press(ArrowDirection::Up);  // a second press while held counts for nothing
+  fake.advance(399);
+  EXPECT_EQ(arrows, (std::vector<std::uint64_t>{0}));
+  fake.advance(201);
+  EXPECT_EQ(arrows, (std::vector<std::uint64_t>{0, 400, 500, 600}));
+  // Hidden while held: the press ends with its one release, and no repeat runs on unseen.
+  window->hide();
+  control.release();
+  fake.advance(1000);
+  EXPECT_EQ(arrows.size(), 4u);
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(ArrowRepeat::kDelayMs, 400u);
+  EXPECT_EQ(ArrowRepeat::kIntervalMs, 100u);
+}
+
+TEST_F(PlatformRulesTest, ALabelIsAsLargeAsItsTextAndARightAlignedOneGrowsToTheLeft) {
+  WindowDesign design{.name = "Main", .font = {.pixelHeight = 10}};
+  design.controls = {
+      {.kind = ControlKind::Label, .name = "L", .bounds = {10, 20, 0, 0}, .caption = "ab"},
+      {.kind = ControlKind::Label,
+       .name = "R",
+       .bounds = {100, 40, 50, 0},
+       .caption = "abc",
+       .align = TextAlign::Right}};
+  auto window = fake.createWindow(design);
+  auto& left = fake.window("Main").control<FakeLabel>("L");
+  auto& right = fake.window("Main").control<FakeLabel>("R");
+  EXPECT_EQ(left.bounds(), (Rect{10, 20, 10, 10}));
+  EXPECT_EQ(right.bounds(), (Rect{135, 40, 15, 10}));
+  window->label("R").setCaption("abcdef");
+  EXPECT_EQ(right.bounds(), (Rect{120, 40, 30, 10}));
+  window->label("L").setCaption("");
+  EXPECT_EQ(left.bounds(), (Rect{10, 20, 0, 10}));
+}
+
+TEST_F(PlatformRulesTest, ControlsAreFoundByNameAndKindAndTwoOfOneNameAreRefused) {
+  WindowDesign design{.name = "Main"};
+  design.controls = {{.kind = ControlKind::PushButton, .name = "B"},
+                     {.kind = ControlKind::CheckBox, .name = "C"}};
+  auto window = fake.createWindow(design);
+  EXPECT_NO_THROW(window->button("B"));
+  EXPECT_NO_THROW(window->checkBox("C"));
+  EXPECT_THROW(window->button("C"), std::logic_error);
+  EXPECT_THROW(window->label("missing"), std::logic_error);
+  design.name = "Twice";
+  design.controls.push_back({.kind = ControlKind::Label, .name = "B"});
+  EXPECT_THROW(fake.createWindow(design), std::logic_error);
+}
+
+TEST_F(PlatformRulesTest, ControlsShowHintsWhenTheyOrTheirWindowSaySo) {
+  for (const bool windowHints : {false, true}) {
+    for (const bool controlHints : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "window " << windowHints << ", control " << controlHints);
+      WindowDesign design{.name = "Main", .showHint = windowHints};
+      design.controls = {{.kind = ControlKind::UpDown, .name = "U", .showHint = controlHints},
+                         {.kind = ControlKind::Picture, .name = "P", .showHint = controlHints}};
+      auto window = fake.createWindow(design);
+      window->upDown("U").setHint("arrows");
+      window->picture("P").setHint("picture");
+      const bool shown = windowHints || controlHints;
+      EXPECT_EQ(fake.window("Main").control<FakeUpDownArrows>("U").hint(), shown ? "arrows" : "");
+      EXPECT_EQ(fake.window("Main").control<FakePicture>("P").hint(), shown ? "picture" : "");
+    }
+  }
+}
+
+TEST_F(PlatformRulesTest, ASessionEndedBeforeRunMakesRunReturnAtOnce) {
+  auto window = fake.createWindow(WindowDesign{.name = "Main"});
+  int activations = 0, sessions = 0;
+  window->onActivate = [&] { ++activations; };
+  fake.setUserSession([&] { ++sessions; });
+  fake.endSession();
+  fake.run(*window);
+  EXPECT_FALSE(window->visible());
+  EXPECT_EQ(activations, 0);
+  EXPECT_EQ(sessions, 0);
+}
+
+TEST_F(PlatformRulesTest, TheRandomGeneratorDrawsUniformlyFromItsSeed) {
+  fake.seedRandom(1234);
+  std::mt19937 reference(1234);
+  for (const std::int32_t n : {2, 10, 1000, 7}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(fake.random(n), std::uniform_int_distribution<std::int32_t>(0, n - 1)(reference));
+  }
+  // One choice or none takes no draw.
+  EXPECT_EQ(fake.random(1), 0);
+  EXPECT_EQ(fake.random(0), 0);
+  EXPECT_EQ(fake.random(5), std::uniform_int_distribution<std::int32_t>(0, 4)(reference));
+}
+
+}  // namespace
+}  // namespace murivane

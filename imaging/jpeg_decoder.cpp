@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ struct Session {
     if (refusal == Refusal::kScanWork)
       throw Error("JPEG error: too many scans for a picture of " +
                   std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height));
+    // The library's own allocation failing is running out of memory like any other.
+    if (errors.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
     throw JpegError(errors.msg_code);
   }
 

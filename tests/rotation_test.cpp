@@ -276,6 +276,21 @@ TEST_F(RotationTest, OnlyPictureKindsAreConverted) {
   EXPECT_TRUE(pictures.exists("x.tif"));
 }
 
+// An empty GIF file is an empty image: reported by its own name and its header's failure, not
+// by the name of a temporary bitmap the desktop refused.
+TEST_F(RotationTest, AnEmptyGifIsReportedByItsOwnName) {
+  pictures.write("empty.gif", "");
+  writeListFile({{"empty.gif", true}});
+  run([&] {
+    start();
+    fake.advance(10);
+  });
+  EXPECT_THAT(wallpaperFiles(), IsEmpty());
+  EXPECT_THAT(boxTexts(),
+              ElementsAre("Cannot set the wallpaper to empty.gif: Unknown GIF version."));
+  EXPECT_THAT(temporary.names(), IsEmpty());
+}
+
 TEST(RotationIntervalTest, KeepsTheTimerWithinFiveSecondsToNineHours) {
   struct Case {
     std::int32_t seconds;

@@ -116,6 +116,24 @@ TEST_F(ViewerTest, ShowsABitmapAtItsSizeCentredWithItsHint) {
   EXPECT_TRUE(viewerBoxes().empty());
 }
 
+// A closed viewer keeps no picture (a large one would hold hundreds of MiB that a later tick
+// needs); opened again, it shows the picture again.
+TEST_F(ViewerTest, AClosedViewerLetsGoOfItsPictureAndShowsItAgainWhenOpened) {
+  writeJpeg("Beach.jpg", 40, 30);
+  writeListFile({{"Beach.jpg", true}});
+  std::vector<bool> heldAfterClose;
+  runWholeProgram([&] {
+    for (int pass = 0; pass < 2; ++pass) {
+      checkList().doubleClick(0);
+      heldAfterClose.push_back(picture(fake.window("Form3"), "Image1").bitmap().has_value());
+    }
+  });
+  ASSERT_EQ(showings.size(), 2u);
+  EXPECT_EQ(showings[1].image1Picture, (Size{40, 30}));
+  EXPECT_EQ(showings[1].image1, showings[0].image1);
+  EXPECT_EQ(heldAfterClose, (std::vector<bool>{false, false}));
+}
+
 TEST_F(ViewerTest, PicturesItCannotShowGiveOneMessageAndCloseUnseen) {
   pictures.write("photo.tif", testing::EncodeJpeg(testing::Pattern(4, 4, 3)));
   pictures.write("broken.bmp", "BMnot really");

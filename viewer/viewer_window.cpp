@@ -150,8 +150,11 @@ void TForm3::FormDblClick() {
   window_->close();
 }
 
+// A large picture must not stay in memory once the window is closed (a later tick may need
+// the room); it is loaded again when the viewer next opens.
 void TForm3::FormClosed() {
   Gif_->release();
+  Image1_.clear();
 }
 
 }  // namespace murivane

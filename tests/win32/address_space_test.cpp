@@ -37,7 +37,7 @@ static_assert(std::int64_t{kWidth} * kHeight == Bitmap::kMaxPixels);
 
 // A colour JPEG of a smooth gradient, encoded a row at a time so that the test itself holds no
 // picture of that size.
-Bytes LargestJpeg() {
+Bytes GradientJpeg(int width, int height, bool progressive) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -45,16 +45,17 @@ Bytes LargestJpeg() {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
+  cinfo.image_width = width;
+  cinfo.image_height = height;
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 50, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(std::size_t{kWidth} * 3);
+  std::vector<JSAMPLE> row(std::size_t(width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < width; ++x) {
       row[3 * x] = static_cast<JSAMPLE>(x >> 6);
       row[3 * x + 1] = static_cast<JSAMPLE>(cinfo.next_scanline >> 5);
       row[3 * x + 2] = 128;
@@ -67,6 +68,10 @@ Bytes LargestJpeg() {
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return out;
+}
+
+Bytes LargestJpeg() {
+  return GradientJpeg(kWidth, kHeight, false);
 }
 
 // A raster of `count` pixels of one colour as an LZW encoder codes a run: strings one pixel
@@ -246,6 +251,29 @@ TEST_F(AddressSpaceTest, RunningOutOfMemoryIsReportedAndTheNextTickWorks) {
   EXPECT_EQ(fake.messageBoxes()[0].caption, "Murivane V1");
   EXPECT_TRUE(temporary.names().empty());
   convert("large.jpg", PictureKind::kJpeg, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+}
+
+// A progressive picture's coefficients are the library's own allocation, made after the
+// bitmap's: the library running out of memory is running out of memory as well.
+TEST_F(AddressSpaceTest, TheJpegLibraryRunningOutOfMemoryIsOutOfMemory) {
+  constexpr int kSide = 8192;
+  pictures.write("progressive.jpg", GradientJpeg(kSide, kSide, true));
+  const std::size_t bitmapBytes = std::size_t{kSide} * kSide * 3;
+  std::string failure;
+  {
+    Ballast ballast(bitmapBytes + (std::size_t{16} << 20));
+    void* room = std::malloc(bitmapBytes);
+    ASSERT_NE(room, nullptr) << "no room left for the bitmap itself";
+    std::free(room);
+    try {
+      DecodePicture(files, "progressive.jpg", PictureKind::kJpeg, state);
+      ADD_FAILURE() << "decoded without the room for its coefficients";
+    } catch (const std::exception& e) {
+      failure = messageOf(e);
+    }
+    state.release();
+  }
+  EXPECT_EQ(failure, "Out of memory");
 }
 
 }  // namespace

@@ -225,26 +225,61 @@ INSTANTIATE_TEST_SUITE_P(Modes, MonitorsTest,
                                              {265, 232, kYellow}}}),
                          modeName);
 
-class TrayIconTest : public DesktopTest, public ::testing::WithParamInterface<int> {};
+// A left click on the icon is its click; a right click opens its menu and is none. Either
+// handler may hide the icon: its window goes only after its event.
+class TrayIconTest : public DesktopTest {
+ protected:
+  XWindowId shownIcon(TrayIcon& tray) {
+    tray.setTooltip("beach.jpg");
+    tray.setVisible(true);
+    XWindowId icon = 0;
+    processUntil([&] { return (icon = desktop().trayIcon(instance)) != 0; }, 5000);
+    return icon;
+  }
+  const std::string instance =
+      QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
+};
 
-TEST_P(TrayIconTest, ClickOnTheIconInTheTrayHostIsReported) {
+TEST_F(TrayIconTest, LeftClickIsReportedAndMayHideTheIcon) {
   QtPlatform platform(std::make_unique<NoWallpaper>());
   auto tray = platform.createTrayIcon();
   int clicks = 0;
-  tray->onClick = [&] { ++clicks; };
-  tray->setTooltip("beach.jpg");
-  tray->setVisible(true);
-  const std::string instance =
-      QFileInfo(QApplication::applicationFilePath()).fileName().toStdString();
-  XWindowId icon = 0;
-  ASSERT_TRUE(processUntil([&] { return (icon = desktop().trayIcon(instance)) != 0; }, 5000));
-  desktop().click(icon, GetParam());
+  tray->onClick = [&] {
+    ++clicks;
+    tray->setVisible(false);
+  };
+  const XWindowId icon = shownIcon(*tray);
+  ASSERT_NE(icon, 0u);
+  desktop().click(icon, 1);
   EXPECT_TRUE(processUntil([&] { return clicks == 1; }, 3000));
-  tray->setVisible(false);
   EXPECT_TRUE(processUntil([&] { return desktop().trayIcon(instance) == 0; }, 3000));
 }
 
-INSTANTIATE_TEST_SUITE_P(LeftAndRight, TrayIconTest, ::testing::Values(1, 3));
+TEST_F(TrayIconTest, RightClickOpensTheMenuAndTheChoiceMayHideTheIcon) {
+  QtPlatform platform(std::make_unique<NoWallpaper>());
+  auto tray = platform.createTrayIcon();
+  int clicks = 0;
+  std::vector<int> choices;
+  tray->onClick = [&] { ++clicks; };
+  tray->onMenuChoice = [&](int id) {
+    choices.push_back(id);
+    tray->setVisible(false);
+  };
+  tray->setMenu({{.text = "First", .id = 7},
+                 {.kind = MenuItem::Kind::Separator},
+                 {.text = "Second", .id = 8}});
+  const XWindowId icon = shownIcon(*tray);
+  ASSERT_NE(icon, 0u);
+  desktop().click(icon, 3);
+  processUntil([] { return false; }, 500);
+  EXPECT_EQ(clicks, 0);
+  runToEnd({"xdotool", "key", "--delay", "100", "Up", "Return"},
+           {{"DISPLAY", desktop().display()}});
+  EXPECT_TRUE(processUntil([&] { return !choices.empty(); }, 3000));
+  EXPECT_EQ(choices, std::vector<int>{8});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(processUntil([&] { return desktop().trayIcon(instance) == 0; }, 3000));
+}
 
 }  // namespace
 }  // namespace murivane::qt::testing

@@ -372,8 +372,9 @@ void VirtualDesktop::doubleClick(XWindowId window, int px, int py) {
            {{"DISPLAY", display_}});
 }
 
-void VirtualDesktop::clickAt(int px, int py) {
-  runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"},
+void VirtualDesktop::clickAt(int px, int py, int button) {
+  runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click",
+            std::to_string(button)},
            {{"DISPLAY", display_}});
 }
 

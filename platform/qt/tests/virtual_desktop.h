@@ -102,8 +102,8 @@ class VirtualDesktop {
   void doubleClick(XWindowId window, int x, int y);
   void key(XWindowId window, const char* key);
   void closeBox(XWindowId window);
-  // A press and release of the left button at a point of the screen.
-  void clickAt(int x, int y);
+  // A press and release of a button (the left one unless said) at a point of the screen.
+  void clickAt(int x, int y, int button = 1);
   // Asks the window manager to activate a window, as a dock or a task list does.
   void activate(XWindowId window);
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class RealDesktop {
   virtual void rememberTray() {}
   // Clicks the program's tray icon as the user would; throws when there is none to click.
   virtual void clickTrayIcon() = 0;
+  // Opens the icon's menu with a right click and presses the keys in it (xdotool's names).
+  virtual void chooseFromTrayMenu(const std::vector<std::string>& keys) {
+    (void)keys;
+    throw std::runtime_error("the tests open no tray menu on this desktop");
+  }
   // Whether the program's main window is shown, and whether it is the active window.
   virtual bool mainWindowShown() = 0;
   virtual bool mainWindowActive() = 0;

@@ -183,6 +183,29 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                                            Kind<RealDesktop>{"Lxde", &lxde}),
                          kindName);
 
+// The panels' own XEmbed trays: a right click opens the menu, where Next Picture changes the
+// picture and Exit ends the program with both files written.
+class RealTrayMenuTest : public RealDesktopTest {};
+
+TEST_P(RealTrayMenuTest, RightClickOpensTheMenuAndItsItemsWork) {
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  waitFor([] { return false; }, 500);
+  ASSERT_NO_THROW(desktop->chooseFromTrayMenu({"Down", "Return"}));  // Next Picture
+  EXPECT_TRUE(waitFor([&] { return shows(kRotation[1].colour); }, (kIntervalSeconds + 4) * 1000))
+      << seen();
+  EXPECT_FALSE(desktop->mainWindowShown()) << "the right click brought the window back";
+  waitFor([] { return false; }, 500);
+  ASSERT_NO_THROW(desktop->chooseFromTrayMenu({"Up", "Return"}));  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RealTrayMenuTest,
+                         ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
+                                           Kind<RealDesktop>{"Mate", &mate}),
+                         kindName);
+
 // On a wlroots compositor each change starts a swaybg of its own, and the one before it ends
 // once the new one has drawn: one runs between changes.
 TEST_F(ProgramOnDesktopTest, OnWlrootsOneSwaybgShowsThePicture) {

@@ -63,6 +63,20 @@ void XDesktop::rememberTray() {
 }
 
 void XDesktop::clickTrayIcon() {
+  const auto [x, y] = trayIconPoint();
+  screen_.clickAt(x, y);
+}
+
+void XDesktop::chooseFromTrayMenu(const std::vector<std::string>& keys) {
+  const auto [x, y] = trayIconPoint();
+  screen_.clickAt(x, y, 3);
+  waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
+  std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  runToEnd(argv, {{"DISPLAY", screen_.display()}});
+}
+
+std::pair<int, int> XDesktop::trayIconPoint() {
   // The icon is where the panel changed since the program started; it is drawn by the panel,
   // in a window of its own (XEmbed) or not (status notifier item).
   int left = kWidth, right = -1, top = kPanelHeight, bottom = -1;
@@ -83,7 +97,7 @@ void XDesktop::clickTrayIcon() {
   if (right - left > 3 * kPanelHeight)
     throw std::runtime_error("more than an icon changed in the panel: columns " +
                              std::to_string(left) + " to " + std::to_string(right));
-  screen_.clickAt((left + right) / 2, (top + bottom) / 2);
+  return {(left + right) / 2, (top + bottom) / 2};
 }
 
 // The program's top-level windows, whatever their title (the picture's name in a minimised

@@ -18,6 +18,7 @@ class XDesktop : public RealDesktop {
   std::string screenshot() override;
   void rememberTray() override;
   void clickTrayIcon() override;
+  void chooseFromTrayMenu(const std::vector<std::string>& keys) override;
   bool mainWindowShown() override;
   bool mainWindowActive() override;
 
@@ -25,6 +26,8 @@ class XDesktop : public RealDesktop {
   // `currentDesktop` is what the session announces in XDG_CURRENT_DESKTOP.
   explicit XDesktop(const std::string& currentDesktop, bool unprivileged = false);
   void startWindowManager(const std::string& name, const std::vector<std::string>& argv);
+  // Where the program's icon is in the panel: where the panel changed since it started.
+  std::pair<int, int> trayIconPoint();
   // Waits until the panel has drawn itself and stays as it is.
   void waitForSteadyPanel();
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/small_bmp.h"
 #include "support/temp_folder.h"
 #include "ui/timer.h"
 
@@ -89,14 +90,16 @@ TEST_F(FakePlatformTest, HeldArrowRepeatsUntilReleased) {
   EXPECT_EQ(releases, 1);
 }
 
+// The desktop takes what the program's own BMP reader takes, as on the real backends: a file
+// that only begins as a bitmap is refused as well.
 TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMomentAndRefusesNoBitmap) {
-  pictures.write("a.bmp", "BMfirst");
+  pictures.write("a.bmp", testing::smallBmp("first"));
   fake.setWallpaper("a.bmp", WallpaperFit::Desktop);
-  pictures.write("a.bmp", "second");
+  pictures.write("a.bmp", "BMsecond");
   EXPECT_THROW(fake.setWallpaper("a.bmp", WallpaperFit::Desktop), UnshowablePictureError);
   EXPECT_THROW(fake.setWallpaper("missing.bmp", WallpaperFit::Desktop), UnshowablePictureError);
   fake.failWallpaper("The desktop refused the picture");
-  pictures.write("a.bmp", "BM");
+  pictures.write("a.bmp", testing::smallBmp("third"));
   EXPECT_THROW(fake.setWallpaper("missing.bmp", WallpaperFit::Desktop), UnshowablePictureError);
   try {
     fake.setWallpaper("a.bmp", WallpaperFit::Desktop);
@@ -107,8 +110,7 @@ TEST_F(FakePlatformTest, WallpaperCallKeepsTheBytesOfThatMomentAndRefusesNoBitma
     EXPECT_STREQ(e.what(), "The desktop refused the picture");
   }
   ASSERT_EQ(fake.wallpapers().size(), 5u);
-  EXPECT_EQ(fake.wallpapers()[0].content,
-            (std::vector<std::uint8_t>{'B', 'M', 'f', 'i', 'r', 's', 't'}));
+  EXPECT_EQ(fake.wallpapers()[0].content, testing::smallBmp("first"));
   EXPECT_FALSE(fake.wallpapers()[2].content.has_value());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/main_window_fixture.h"
+#include "support/small_bmp.h"
 
 namespace murivane::testing {
 namespace {
@@ -10,7 +11,7 @@ using InstanceTest = MainWindowTest;
 // A second start on the folder, while the first runs in the tray: the first comes back as a
 // click on its tray icon brings it, the second ends at once and touches none of the files.
 TEST_F(InstanceTest, SecondStartOnTheFolderHandsOverAndLeavesTheFilesAlone) {
-  pictures.write("a.bmp", "BM");
+  pictures.write("a.bmp", testing::smallBmp("a.bmp"));
   writeSettings("[General]\r\nAuto=1\r\n");
   FakePlatform second(pictures.str(), temporary.str(), fake.sharedSession());
   runWholeProgram([&] {

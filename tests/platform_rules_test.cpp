@@ -7,6 +7,7 @@
 
 #include "platform/common/arrow_repeat.h"
 #include "platform/fake/fake_platform.h"
+#include "support/small_bmp.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -118,6 +119,31 @@ TEST_F(PlatformRulesTest, TheRandomGeneratorDrawsUniformlyFromItsSeed) {
   EXPECT_EQ(fake.random(1), 0);
   EXPECT_EQ(fake.random(0), 0);
   EXPECT_EQ(fake.random(5), std::uniform_int_distribution<std::int32_t>(0, 4)(reference));
+}
+
+TEST_F(PlatformRulesTest, OnlyABitmapTheProgramsReaderTakesReachesTheDesktop) {
+  pictures.write("good.bmp", testing::smallBmp("good"));
+  pictures.write("stub.bmp", "BM and nothing of a bitmap");
+  fake.failWallpaper("The desktop refused the picture");
+  // The check comes before the desktop: a bitmap gets the desktop's own failure, a stub the
+  // picture's.
+  EXPECT_THROW(
+      {
+        try {
+          fake.setWallpaper("good.bmp", WallpaperFit::Fill);
+        } catch (const UnshowablePictureError&) {
+          ADD_FAILURE() << "a bitmap the reader takes was refused";
+        }
+      },
+      Error);
+  try {
+    fake.setWallpaper("stub.bmp", WallpaperFit::Fill);
+    ADD_FAILURE() << "the stub reached the desktop";
+  } catch (const UnshowablePictureError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot set the wallpaper: cannot read stub.bmp: ", 0),
+              0u)
+        << e.what();
+  }
 }
 
 }  // namespace

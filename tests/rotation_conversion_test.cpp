@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/main_window_fixture.h"
+#include "support/small_bmp.h"
 
 namespace murivane {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile
   std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(3, 2, 3));
   pictures.write("Beach.jpg", jpeg);
   pictures.write("anim.GIF", GifFixture("rose_anim.gif"));
-  pictures.write("c.bmp", "BMc");
+  pictures.write("c.bmp", testing::smallBmp("c"));
   writeListFile({{"anim.GIF", true}, {"Beach.jpg", true}, {"c.bmp", true}});
   std::filesystem::remove_all(temporary.path());
   tick(3);  // Beach.jpg, c.bmp, anim.GIF

@@ -5,6 +5,7 @@
 
 #include "app/rotation.h"
 #include "support/main_window_fixture.h"
+#include "support/small_bmp.h"
 
 namespace murivane {
 namespace {
@@ -29,8 +30,8 @@ struct RotationTest : testing::MainWindowTest {
   }
   void start() { button("SpeedButton1").click(); }
   void pictures_(std::initializer_list<const char*> names) {
-    // Bitmaps as far as the desktop looks.
-    for (const char* name : names) pictures.write(name, std::string("BM") + name);
+    // Bitmaps the desktop takes, each told apart by its pixel.
+    for (const char* name : names) pictures.write(name, testing::smallBmp(name));
   }
 };
 
@@ -60,8 +61,7 @@ TEST_F(RotationTest, ListOrderSkipsDisabledEntriesWrapsAndGoesOnAfterStop) {
     EXPECT_FALSE(window().visible());
   });
   // The desktop read each file as it was at the call.
-  const std::string b = "BMB.bmp";
-  EXPECT_EQ(fake.wallpapers()[0].content, std::vector<std::uint8_t>(b.begin(), b.end()));
+  EXPECT_EQ(fake.wallpapers()[0].content, testing::smallBmp("B.bmp"));
 }
 
 TEST_F(RotationTest, TicksComeAtTheIntervalMeasuredFromTheFirstTick) {

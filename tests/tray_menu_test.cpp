@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/main_window_fixture.h"
+#include "support/small_bmp.h"
 
 namespace murivane {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::uint64_t kInterval = 5000;
 struct TrayMenuTest : testing::MainWindowTest {
   void SetUp() override { writeSettings("[General]\r\nInterval=5\r\n"); }
   void bitmaps(std::initializer_list<const char*> names) {
-    for (const char* name : names) pictures.write(name, std::string("BM") + name);
+    for (const char* name : names) pictures.write(name, testing::smallBmp(name));
   }
   // Starts the rotation and lets the first tick come (which shows the second entry).
   void startRotation() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "platform/common/bitmap_check.h"
 
 namespace murivane {
 namespace {
@@ -160,11 +161,10 @@ void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit)
   } catch (const Error&) {
     // The desktop got a name it could not read; the call itself is still made.
   }
-  // Like a desktop, it shows bitmap files only; a file it cannot read is this file's failure.
-  const bool bitmap = call.content && call.content->size() >= 2 && (*call.content)[0] == 'B' &&
-                      (*call.content)[1] == 'M';
   wallpapers_.push_back(std::move(call));
-  if (!bitmap) throw UnshowablePictureError("Cannot show " + bitmapFile);
+  // The desktop gets only what the check of every backend lets through; the call itself is
+  // recorded first, so a test sees what was asked.
+  checkShowableBitmap(files_, bitmapFile);
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
 }
 

@@ -54,8 +54,9 @@ struct FakeSession {
 };
 
 // A wallpaper call as the desktop saw it: the file named, its bytes at that moment (none when
-// the file could not be read) and the placement asked for. A file that is no bitmap (it does
-// not begin with "BM") is refused with UnshowablePictureError, after the call is recorded.
+// the file could not be read) and the placement asked for. A file that is no bitmap the
+// program's own reader takes is refused with UnshowablePictureError (checkShowableBitmap, as on
+// every backend), after the call is recorded.
 // A picture shown from memory has no file, and its pixels as prepared.
 struct WallpaperCall {
   std::string file;

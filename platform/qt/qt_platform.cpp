@@ -8,6 +8,7 @@
 
 #include "artwork/artwork.h"
 #include "core/error.h"
+#include "platform/common/bitmap_check.h"
 #include "platform/qt/design_look.h"
 #include "platform/qt/login_start.h"
 #include "platform/qt/message_box.h"
@@ -109,7 +110,9 @@ std::uint32_t QtPlatform::millisecondsSinceMidnight() const {
 }
 
 void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
-  wallpaper_->set(files_.resolve(bitmapFile), fit);
+  const std::string path = files_.resolve(bitmapFile);
+  checkShowableBitmap(files_, path);
+  wallpaper_->set(path, fit);
 }
 
 bool QtPlatform::claimFolder(const std::string& folder) {

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "core/error.h"
-#include "imaging/bmp_reader.h"
+#include "platform/common/bitmap_check.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/login_start.h"
 #include "platform/win32/message_box.h"
@@ -97,11 +97,7 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit
   std::string path = files_.resolve(bitmapFile);
   // The system reads the file itself and tells nothing of one it cannot show, or shows an
   // empty desktop for it: what the program's own reader refuses leaves the wallpaper as it was.
-  try {
-    checkBmpFile(files_, bitmapFile);
-  } catch (const Error& e) {
-    throw UnshowablePictureError("Cannot set the wallpaper to " + path + ": " + e.what());
-  }
+  checkShowableBitmap(files_, path);
   // A style that cannot be written still leaves the picture shown, placed as before.
   std::string failure;
   try {

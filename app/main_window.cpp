@@ -72,9 +72,10 @@ std::function<void()> TForm1::guarded(void (TForm1::*method)()) {
   return application_.guard([this, method] { (this->*method)(); });
 }
 
-void TForm1::setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed) {
-  Form2 = &form2;
-  Form3 = &form3;
+void TForm1::setSecondaryWindows(WindowGetter form2, WindowGetter form3,
+                                 std::function<void()> viewerClosed) {
+  Form2 = std::move(form2);
+  Form3 = std::move(form3);
   viewerClosed_ = std::move(viewerClosed);
 }
 
@@ -90,6 +91,8 @@ void TForm1::FormCreate() {
   guarded (&TForm1::readCatalogue)();
   guarded (&TForm1::readSettings)();
   guarded (&TForm1::checklistcurrent)();
+  // With Auto Start the first picture is decoded while the windows are built and shown.
+  if (CheckBox2().checked()) guarded (&TForm1::prepareNext)();
 }
 
 void TForm1::FormActivate() {
@@ -113,7 +116,7 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::SpeedButton3Click() {
-  Form2->showModal();
+  Form2().showModal();
 }
 
 void TForm1::listbox1DblClick() {
@@ -123,7 +126,7 @@ void TForm1::listbox1DblClick() {
     window_->show();
   };
   try {
-    Form3->showModal();
+    Form3().showModal();
   } catch (...) {
     back();
     throw;

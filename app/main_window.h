@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/next_picture.h"
 #include "imaging/conversion.h"
 #include "platform/platform.h"
 #include "ui/application.h"
@@ -64,9 +65,12 @@ class TForm1 {
   Window& window() { return *window_; }
   Catalogue& catalogue() { return listbox1; }
   const ConversionState& conversion() const { return ConvertImage; }
-  // The About and viewer windows, created after this one.
-  // `viewerClosed` runs after each showing of the viewer.
-  void setSecondaryWindows(Window& form2, Window& form3, std::function<void()> viewerClosed);
+  // The About and viewer windows, each built by its getter when it is first opened (a tray
+  // program need not hold windows it may never show). `viewerClosed` runs after each showing
+  // of the viewer.
+  using WindowGetter = std::function<Window&()>;
+  void setSecondaryWindows(WindowGetter form2, WindowGetter form3,
+                           std::function<void()> viewerClosed);
 
   // Event handlers.
   void FormCreate();
@@ -111,9 +115,16 @@ class TForm1 {
   // Parts of a rotation tick.
   void changeWallpaper();
   bool hasEnabledEntry() const;
-  int chooseNextEntry();
+  // In random order each draw goes to `draws`.
+  int chooseNextEntry(std::vector<std::int32_t>* draws = nullptr);
+  // The next tick's picture: chosen now and made ready beside the event loop.
+  void prepareNext();
+  // The picture made ready, once its work has ended; null when none was begun.
+  std::unique_ptr<NextPicture> takeNext();
+  // The entry the tick shows, as a choice made now would give it.
+  int confirmChoice(const NextPicture* next);
   // Sets the picture as the wallpaper, placed as Fit says, with its name as the tooltip.
-  void showPicture(const std::string& name);
+  void showPicture(const std::string& name, std::unique_ptr<NextPicture> ready = nullptr);
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);
   // A failure of the desktop that came after its tick: reported as a tick's failure is while
@@ -141,8 +152,8 @@ class TForm1 {
   std::optional<NameStore> folderPictures_;
   // The folder change check's comparison list: positions in folderPictures_, sorted by name.
   std::vector<int> ListBox3;
-  Window* Form2 = nullptr;
-  Window* Form3 = nullptr;
+  WindowGetter Form2;
+  WindowGetter Form3;
   std::function<void()> viewerClosed_;
 
   std::string StartFolder;
@@ -178,6 +189,9 @@ class TForm1 {
   // Counts the stops, so that a tick can tell that the rotation was stopped while its error
   // report was open.
   std::uint32_t stops_ = 0;
+  // The next tick's picture and the work making it ready, which ends before either goes.
+  std::unique_ptr<NextPicture> next_;
+  std::unique_ptr<BackgroundWork> nextWork_;
 };
 
 }  // namespace murivane

@@ -1,29 +1,13 @@
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "app/interval.h"
 #include "app/main_window.h"
 #include "app/rotation.h"
 #include "core/error.h"
-#include "imaging/gif_image.h"
 
 namespace murivane {
-namespace {
-
-// An empty GIF file is an empty image; the desktop would refuse the empty bitmap made of it,
-// naming a temporary file already deleted. The report names the picture instead, with the
-// failure its header gives.
-Error pictureWithoutPixels(const std::string& name) {
-  std::string failure = "the picture has no pixels";
-  try {
-    TGIFImage::VersionOf({});
-  } catch (const std::exception& header) {
-    failure = header.what();
-  }
-  return Error("Cannot set the wallpaper to " + name + ": " + failure);
-}
-
-}  // namespace
 
 std::uint32_t rotationIntervalMs(std::int32_t seconds) {
   return static_cast<std::uint32_t>(std::clamp(seconds, kMinInterval, kMaxInterval)) * 1000u;
@@ -36,6 +20,7 @@ void TForm1::BitBtn1Click() {
   TrayIcon1.setActive(true);
   Timer1->setInterval(kFirstTickMs);
   Timer1->setEnabled(true);
+  prepareNext();
 }
 
 void TForm1::Timer1Timer() {
@@ -52,6 +37,7 @@ void TForm1::Timer1Timer() {
     Timer1->setInterval(rotationIntervalMs(IntervalSecs));
     window_->hide();
   }
+  if (Timer1->enabled()) prepareNext();
 }
 
 // No tick runs while the report is open: the report runs the message loop, so Timer1 waits.
@@ -81,23 +67,74 @@ bool TForm1::hasEnabledEntry() const {
 }
 
 // Random order draws uniformly among all entries; a disabled one is drawn again.
-int TForm1::chooseNextEntry() {
+int TForm1::chooseNextEntry(std::vector<std::int32_t>* draws) {
   const int count = listbox1.count();
   int index = CurrentIndex;
   do {
-    index = CheckBox1().checked() ? platform_.random(count) : index + 1;
+    if (CheckBox1().checked()) {
+      index = platform_.random(count);
+      if (draws) draws->push_back(index);
+    } else {
+      index = index + 1;
+    }
     if (index >= count || index < 0) index = 0;
   } while (!listbox1.checked(index));
   return index;
 }
 
+// The choice is made ahead, with the draws a tick would make, and made again here with the
+// list as it is now: an entry unticked since gives the next the draws lead to, and list
+// order is chosen anew (it draws nothing).
+int TForm1::confirmChoice(const NextPicture* next) {
+  if (!next || !next->random || !CheckBox1().checked()) return chooseNextEntry();
+  const int count = listbox1.count();
+  for (std::int32_t draw : next->draws) {
+    const int index = draw >= count || draw < 0 ? 0 : draw;
+    if (listbox1.checked(index)) return index;
+  }
+  return chooseNextEntry();
+}
+
+void TForm1::prepareNext() {
+  if (next_ || listbox1.count() == 0 || !hasEnabledEntry()) return;
+  auto next = std::make_unique<NextPicture>(platform_.fileSystem());
+  next->random = CheckBox1().checked();
+  next->index = chooseNextEntry(&next->draws);
+  next->name = listbox1.text(next->index);
+  next->fit = Fit;
+  // Too long a name fails at the tick; other entries the desktop gets as they are.
+  const std::optional<PictureKind> kind =
+      next->name.size() > kMaxWallpaperName ? std::nullopt : KindToConvert(next->name);
+  NextPicture& ready = *next;
+  next_ = std::move(next);
+  if (!kind) return;
+  ready.stamp = stampOf(platform_.fileSystem(), ready.name);
+  nextWork_ = platform_.startBackgroundWork([this, &ready, kind = *kind, jpeg = ConvertImage.jpeg] {
+    PrepareNextPicture(platform_, jpeg, kind, ready);
+  });
+}
+
+std::unique_ptr<NextPicture> TForm1::takeNext() {
+  if (nextWork_) nextWork_->wait();
+  nextWork_.reset();
+  return std::move(next_);
+}
+
 void TForm1::changeWallpaper() {
-  CurrentIndex = chooseNextEntry();
+  std::unique_ptr<NextPicture> next = takeNext();
+  CurrentIndex = confirmChoice(next.get());
   const std::string name(listbox1.text(CurrentIndex));
+  // A picture made ready for another entry or placement, or from a file changed since, is
+  // made anew now, as a tick without one would.
+  const bool madeFromTheFile =
+      next && (next->wallpaper || !next->bitmapFile.empty() || next->failure);
+  if (next && (next->index != CurrentIndex || next->name != name || next->fit != Fit ||
+               (madeFromTheFile && next->stamp != stampOf(platform_.fileSystem(), name))))
+    next.reset();
   // The rotation goes on from where it was, whatever "Previous Picture" showed meanwhile.
   backSteps_ = 0;
   try {
-    showPicture(name);
+    showPicture(name, std::move(next));
   } catch (...) {
     updateTrayMenu();
     throw;
@@ -107,7 +144,7 @@ void TForm1::changeWallpaper() {
   updateTrayMenu();
 }
 
-void TForm1::showPicture(const std::string& name) {
+void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> ready) {
   TrayIcon1.setHint(name);
   // Only an edited list file holds such a name; it stays in the catalogue but is never set.
   if (name.size() > kMaxWallpaperName)
@@ -126,22 +163,19 @@ void TForm1::showPicture(const std::string& name) {
   }
   // Nothing reads the decoded picture once the desktop has it (in its own form or as the
   // file), and a program that waits in the tray for hours must not hold hundreds of megabytes
-  // for it; so the picture goes before the wallpaper is shown, the only copy left in memory.
-  std::unique_ptr<PreparedWallpaper> prepared;
-  try {
-    DecodePicture(platform_.fileSystem(), name, *kind, ConvertImage);
-    if (ConvertImage.bitmap->empty()) throw pictureWithoutPixels(name);
-    prepared = platform_.prepareWallpaper(*ConvertImage.bitmap, Fit);
-    if (!prepared) WallpaperFile = WriteTempBitmap(platform_.fileSystem(), *ConvertImage.bitmap);
-  } catch (...) {
-    ConvertImage.release();
-    throw;
+  // for it: making it ready lets it go.
+  if (!ready) {
+    ready = std::make_unique<NextPicture>(platform_.fileSystem());
+    ready->name = name;
+    ready->fit = Fit;
+    PrepareNextPicture(platform_, ConvertImage.jpeg, *kind, *ready);
   }
-  ConvertImage.release();
-  if (prepared) {
-    platform_.showWallpaper(std::move(prepared));
+  if (ready->failure) std::rethrow_exception(ready->failure);
+  if (ready->wallpaper) {
+    platform_.showWallpaper(std::move(ready->wallpaper));
     return;
   }
+  WallpaperFile = std::exchange(ready->bitmapFile, {});
   try {
     platform_.setWallpaper(WallpaperFile, Fit);
   } catch (...) {

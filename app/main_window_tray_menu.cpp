@@ -116,6 +116,8 @@ void TForm1::StartAtLoginClick() {
 }
 
 void TForm1::showPictureFromMenu(const std::string& name) {
+  // The next picture's work may be talking to the desktop: it ends first.
+  if (nextWork_) nextWork_->wait();
   try {
     showPicture(name);
   } catch (const std::exception& failure) {

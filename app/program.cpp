@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <memory>
+
 #include "about/about_window.h"
 #include "app/main_window.h"
 #include "ui/application.h"
@@ -13,9 +15,20 @@ int runProgram(Platform& platform) {
   Application application(platform);
   application.setTitle("Murivane V1");
   TForm1 form1(application);
-  TForm2 form2(application);
-  TForm3 form3(application, form1.catalogue());
-  form1.setSecondaryWindows(form2.window(), form3.window(), [&form3] { form3.FormClosed(); });
+  std::unique_ptr<TForm2> form2;
+  std::unique_ptr<TForm3> form3;
+  form1.setSecondaryWindows(
+      [&]() -> Window& {
+        if (!form2) form2 = std::make_unique<TForm2>(application);
+        return form2->window();
+      },
+      [&]() -> Window& {
+        if (!form3) form3 = std::make_unique<TForm3>(application, form1.catalogue());
+        return form3->window();
+      },
+      [&] {
+        if (form3) form3->FormClosed();
+      });
   platform.run(form1.window());
   return 0;
 }

@@ -6,8 +6,9 @@
 //     in interleaved rounds; with each run's peak memory (the largest resident set);
 //   - ready: Murivane's window shown and wallpaper set, against a bare Qt tray program's
 //     window shown;
-//   - the tick alone: what a tick does up to the root set (conversion, X root setter) in this
-//     process, against xwallpaper's whole run;
+//   - the tick alone, 1920 x 1080 and 6000 x 4000: what a tick does up to the root set for a
+//     picture made ready during the interval (the file checked again, the pixmap swapped in)
+//     in this process, against xwallpaper's whole run on the same picture;
 //   - at rest: the resident set one second after each of a run of 1920 x 1080 ticks and after
 //     a 6000 x 4000 one, against the bare Qt tray program's.
 //
@@ -35,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/next_picture.h"
 #include "hostfs/host_file_system.h"
 #include "imaging/conversion.h"
 #include "platform/qt/memory_release.h"
@@ -288,20 +290,21 @@ class Bench {
     return {*seen.rootSet, *seen.rootSet, 0, peak};
   }
 
-  // What a tick does between the timer and the root window, here in this process: up to the
-  // root set, which the setter has done when it returns; the deletion and the heap's return
-  // that end the tick come after it.
-  double tick(murivane::ConversionState& state, murivane::qt::XRootSetter& setter) {
+  // What a tick does between the timer and the root window, here in this process, for a
+  // picture made ready during the interval (decoded and drawn into the next pixmap, untimed):
+  // the file's stamp checked again and the pixmap swapped in, up to the root set.
+  double tick(const std::string& name, murivane::qt::XRootSetter& setter) {
     murivane::HostFileSystem files(pictures_.string(), runtime_.string());
+    std::unique_ptr<murivane::PreparedWallpaper> prepared;
+    {
+      murivane::ConversionState state;
+      murivane::DecodePicture(files, name, murivane::PictureKind::kJpeg, state);
+      prepared = setter.prepare(*state.bitmap, murivane::WallpaperFit::Fill);
+    }
     const murivane::qt::HeapReuseScope heap;  // as the program's timer ticks run
     const auto start = Clock::now();
-    const std::string file =
-        murivane::ConvertToTempBitmap(files, "hd.jpg", murivane::PictureKind::kJpeg, state);
-    state.release();
-    setter.set(file, murivane::WallpaperFit::Fill);
-    const double toRootSet = msSince(start);
-    files.deleteFile(file);
-    return toRootSet;
+    if (murivane::stampOf(files, name).size) setter.show(std::move(prepared));
+    return msSince(start);
   }
 
   // The bare tray program's time to its window and its resident set a second later.
@@ -386,8 +389,7 @@ int main(int argc, char** argv) {
                           {"6000x4000 JPEG", "big.jpg", true},
                           {"1920x1080 GIF", "hd.gif", false}};
     std::map<std::string, std::map<std::string, std::vector<double>>> times, peaks;
-    std::vector<double> ready, shown, bareReady, tickTimes;
-    murivane::ConversionState state;
+    std::vector<double> ready, shown, bareReady, tickTimes, bigTickTimes;
     murivane::qt::XRootSetter setter;
     for (int round = 0; round < rounds; ++round) {
       for (const Case& c : cases) {
@@ -407,7 +409,8 @@ int main(int argc, char** argv) {
         times[c.name]["feh"].push_back(feh.ms);
         peaks[c.name]["feh"].push_back(feh.peakMiB);
       }
-      tickTimes.push_back(bench.tick(state, setter));
+      tickTimes.push_back(bench.tick("hd.jpg", setter));
+      bigTickTimes.push_back(bench.tick("big.jpg", setter));
       bareReady.push_back(bench.bareTray().first);
       std::printf("round %d of %d done\n", round + 1, rounds);
       std::fflush(stdout);
@@ -433,7 +436,7 @@ int main(int argc, char** argv) {
     const double gifFeh = med(times, "1920x1080 GIF", "feh");
     const double bigPeak = med(peaks, "6000x4000 JPEG", "murivane");
     const double bigPeakX = med(peaks, "6000x4000 JPEG", "xwallpaper");
-    const double tick = median(tickTimes);
+    const double tick = median(tickTimes), bigTick = median(bigTickTimes);
     std::printf("\nratios\n");
     std::printf("  1920x1080 JPEG, to xwallpaper      %5.2f (goal 1.5)  %s\n", hd / hdX,
                 verdict(hd <= 1.5 * hdX));
@@ -442,8 +445,10 @@ int main(int argc, char** argv) {
     std::printf("  6000x4000 JPEG, to xwallpaper      %5.2f (goal 1.2)  %s\n", big / bigX,
                 verdict(big <= 1.2 * bigX));
     std::printf("  1920x1080 GIF, to feh              %5.2f\n", gif / gifFeh);
-    std::printf("  tick alone %.1f ms, to xwallpaper's run %5.2f (goal < 1)  %s\n", tick,
-                tick / hdX, verdict(tick < hdX));
+    std::printf("  tick alone 1920x1080 %.1f ms, to xwallpaper's run %5.2f (goal 0.2)  %s\n", tick,
+                tick / hdX, verdict(tick <= 0.2 * hdX));
+    std::printf("  tick alone 6000x4000 %.1f ms, to xwallpaper's run %5.2f (goal 0.2)  %s\n",
+                bigTick, bigTick / bigX, verdict(bigTick <= 0.2 * bigX));
     std::printf("  peak 6000x4000 JPEG, to xwallpaper %5.2f (goal 1.2)  %s\n", bigPeak / bigPeakX,
                 verdict(bigPeak <= 1.2 * bigPeakX));
     std::printf(

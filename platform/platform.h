@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/file_system.h"
 #include "core/types.h"
+#include "platform/background_work.h"
 #include "platform/design.h"
 #include "platform/message_box.h"
 #include "platform/prepared_wallpaper.h"
@@ -78,6 +79,14 @@ class Platform {
     return nullptr;
   }
   virtual void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) { (void)wallpaper; }
+
+  // Starts `work` beside the event loop, on a thread of its own where the host runs one; by
+  // default it runs when it is waited for. The work may read files and call prepareWallpaper
+  // and the file system's temporary-file calls; nothing else of the platform, and the logic
+  // touches what the work uses only after wait() has returned. It must not throw.
+  virtual std::unique_ptr<BackgroundWork> startBackgroundWork(std::function<void()> work) {
+    return std::make_unique<DeferredWork>(std::move(work));
+  }
 
   // One instance per folder. Claims `folder` (a full path, resolved as the host resolves names:
   // links, and letter case where the host ignores it) for this process until it ends. False

@@ -27,8 +27,9 @@ TEST_F(MainWindowBehaviourTest, StartsNamedSeededAndShowsTheStoredCatalogue) {
     EXPECT_FALSE(fake.trayIcon().visible());
     EXPECT_THAT(checkList().lines(),
                 ElementsAre(CheckListLine{"b.bmp", true}, CheckListLine{"a.bmp", false}));
-    EXPECT_FALSE(fake.window("Form2").visible());
-    EXPECT_FALSE(fake.window("Form3").visible());
+    // The About window and the viewer are built when first opened, not at start.
+    EXPECT_FALSE(fake.hasWindow("Form2"));
+    EXPECT_FALSE(fake.hasWindow("Form3"));
   });
   EXPECT_EQ(fake.title(), "Murivane V1");
   EXPECT_EQ(fake.randomSeed(), 43'210'987u);

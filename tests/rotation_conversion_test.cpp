@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "imaging/bmp_reader.h"
-#include "imaging/bmp_writer.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
+#include "support/bitmap_file.h"
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/main_window_fixture.h"
@@ -17,17 +17,11 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::EncodeJpeg;
+using testing::FileOf;
 using ::testing::IsEmpty;
 using testing::Pattern;
 
 constexpr std::uint64_t kInterval = 5000;
-
-// The BMP file of a bitmap, as the wallpaper call must see it.
-std::vector<std::uint8_t> FileOf(const Bitmap& bitmap) {
-  std::vector<std::uint8_t> file = BitmapFileHeader(bitmap);
-  file.insert(file.end(), bitmap.bits().begin(), bitmap.bits().end());
-  return file;
-}
 
 std::vector<std::uint8_t> GifFixture(const std::string& name) {
   return testing::ReadFileBytes(testing::gifFixture(name));
@@ -46,6 +40,12 @@ struct ConversionTickTest : testing::MainWindowTest {
       fake.advance(10 + (ticks - 1) * kInterval);
     });
     fake.run(form->window());
+  }
+  // The next tick's bitmap, written ahead, is the only file left; it goes with the program.
+  void expectOnlyTheNextFileLeft() {
+    EXPECT_EQ(temporary.names().size(), 1u);
+    form.reset();
+    EXPECT_THAT(temporary.names(), IsEmpty());
   }
   bool inTemporaryFolder(const std::string& file) const {
     return file.starts_with(temporary.file("murivane-")) && file.ends_with(".bmp");
@@ -74,11 +74,11 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
   EXPECT_EQ(calls[0].content->size(), 78u);
   EXPECT_EQ(calls[2].content, FileOf(frame0));  // frame 0 alone, 4 bits
 
-  EXPECT_THAT(temporary.names(), IsEmpty());
   EXPECT_THAT(boxTexts(), IsEmpty());
   // Nothing of the last picture is held between ticks.
   EXPECT_EQ(form->conversion().bitmap, nullptr);
   EXPECT_TRUE(form->conversion().gif.GetEmpty());
+  expectOnlyTheNextFileLeft();
 }
 
 // Where the desktop takes the picture from memory (the X root window), no file is written: a
@@ -147,8 +147,8 @@ TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp
     EXPECT_TRUE(topLeft.red > 200 && topLeft.green < 60 && topLeft.blue < 60) << i;
     EXPECT_TRUE(bottomRight.red > 200 && bottomRight.green > 200 && bottomRight.blue > 200) << i;
   }
-  EXPECT_THAT(temporary.names(), IsEmpty());
   EXPECT_THAT(boxTexts(), IsEmpty());
+  expectOnlyTheNextFileLeft();
 }
 
 TEST_F(ConversionTickTest, DisplayOfEightBitsGivesEightBitJpegWallpapers) {
@@ -192,7 +192,7 @@ TEST_F(ConversionTickTest, PictureNamedTempBmpIsNeverTouched) {
   for (const WallpaperCall& call : fake.wallpapers())
     EXPECT_TRUE(call.file == "temp.bmp" || inTemporaryFolder(call.file)) << call.file;
   EXPECT_EQ(pictures.read("temp.bmp"), "mine");
-  EXPECT_THAT(temporary.names(), IsEmpty());
+  expectOnlyTheNextFileLeft();
 }
 
 }  // namespace

@@ -190,6 +190,45 @@ void FakePlatform::showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
 }
 
+namespace {
+
+class FakeBackgroundWork : public BackgroundWork {
+ public:
+  FakeBackgroundWork(FakeClock& clock, std::function<void()> work, std::uint32_t ms, int& pending)
+      : clock_(clock),
+        work_(std::move(work)),
+        pending_(pending),
+        job_(clock.add([this] { wait(); })) {
+    ++pending_;
+    clock_.start(job_, ms, 0);
+  }
+  ~FakeBackgroundWork() override {
+    if (work_) --pending_;
+    clock_.remove(job_);
+  }
+  void wait() override {
+    clock_.stop(job_);
+    if (!work_) return;
+    std::function<void()> work = std::move(work_);
+    work_ = nullptr;
+    --pending_;
+    work();
+  }
+
+ private:
+  FakeClock& clock_;
+  std::function<void()> work_;
+  int& pending_;
+  FakeClock::Job& job_;
+};
+
+}  // namespace
+
+std::unique_ptr<BackgroundWork> FakePlatform::startBackgroundWork(std::function<void()> work) {
+  return std::make_unique<FakeBackgroundWork>(clock_, std::move(work), backgroundWorkMs_,
+                                              pendingWork_);
+}
+
 void FakePlatform::endSession() {
   if (onSessionEnd) onSessionEnd();
   ended_ = true;
@@ -199,6 +238,11 @@ FakeWindow& FakePlatform::window(std::string_view name) {
   for (FakeWindow* w : windows_)
     if (w->design().name == name) return *w;
   throw std::logic_error("no window " + std::string(name));
+}
+
+bool FakePlatform::hasWindow(std::string_view name) const {
+  return std::ranges::any_of(windows_,
+                             [&](const FakeWindow* w) { return w->design().name == name; });
 }
 
 FakeTrayIcon& FakePlatform::trayIcon() {

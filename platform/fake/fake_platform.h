@@ -91,6 +91,9 @@ class FakePlatform : public CommonPlatform {
   std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
                                                       WallpaperFit fit) override;
   void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override;
+  // Background work runs on the test's thread when the virtual clock says so: once
+  // backgroundWorkMs have passed after its start, or when it is waited for before that.
+  std::unique_ptr<BackgroundWork> startBackgroundWork(std::function<void()> work) override;
   // Folders compare as given: the fake resolves neither links nor case.
   bool claimFolder(const std::string& folder) override;
   bool startsAtLogin(const std::string& folder) override;
@@ -124,12 +127,18 @@ class FakePlatform : public CommonPlatform {
   // The desktop takes pictures from memory, as the X root window does; by default it reads
   // files, as the others do.
   void takePicturesInMemory(bool inMemory) { picturesInMemory_ = inMemory; }
+  // How long background work takes in virtual time; 0 by default: it runs as soon as the
+  // clock moves on.
+  void setBackgroundWorkMs(std::uint32_t ms) { backgroundWorkMs_ = ms; }
+  // Background works begun and not yet run.
+  int pendingBackgroundWork() const { return pendingWork_; }
 
   void advance(std::uint64_t ms) { clock_.advance(ms); }
   std::uint64_t now() const { return clock_.now(); }
   void endSession();  // log-off, shutdown or SIGTERM
 
   FakeWindow& window(std::string_view name);
+  bool hasWindow(std::string_view name) const;
   FakeTrayIcon& trayIcon();
   FakeFileSystem& files() { return files_; }
   FakeClock& clock() { return clock_; }
@@ -180,6 +189,8 @@ class FakePlatform : public CommonPlatform {
   std::vector<WallpaperCall> wallpapers_;
   std::optional<std::string> wallpaperFailure_;
   bool picturesInMemory_ = false;
+  std::uint32_t backgroundWorkMs_ = 0;
+  int pendingWork_ = 0;
   std::deque<std::int32_t> randoms_;
   std::optional<std::uint32_t> seed_;
   Size screen_{1024, 768};

@@ -7,6 +7,7 @@
 #include "platform/qt/folder_claim.h"
 #include "platform/qt/no_tray_fallback.h"
 #include "platform/qt/session_end.h"
+#include "platform/qt/thread_work.h"
 #include "platform/qt/wallpaper/wallpaper_setter.h"
 
 namespace murivane::qt {
@@ -34,6 +35,9 @@ class QtPlatform : public CommonPlatform {
   }
   void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override {
     wallpaper_->show(std::move(wallpaper));
+  }
+  std::unique_ptr<BackgroundWork> startBackgroundWork(std::function<void()> work) override {
+    return std::make_unique<ThreadWork>(std::move(work));
   }
   bool claimFolder(const std::string& folder) override;
   bool startsAtLogin(const std::string& folder) override;

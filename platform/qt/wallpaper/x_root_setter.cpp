@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -24,8 +25,9 @@ namespace murivane::qt {
 namespace {
 
 // X errors (a stale pixmap id, say) must not end the program; the calls that matter are
-// checked through their results, XSync and the error last seen.
-int lastXError = 0;
+// checked through their results, XSync and the error last seen. Atomic: the next wallpaper is
+// drawn on a worker thread while the toolkit may meet X errors of its own.
+std::atomic<int> lastXError = 0;
 int noteXError(Display*, XErrorEvent* error) {
   lastXError = error->error_code;
   return 0;

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QString>
 #include <QUrl>
+#include <array>
 #include <sstream>
 
 #include "core/error.h"
@@ -32,21 +33,30 @@ std::string quoted(const std::string& text, char quote) {
   return result + quote;
 }
 
+// A desktop's words for the modes, in the order Fill, Fit, Stretch, Center, Tile. Where a
+// word is asked for the desktop's own setting (Desktop), Fill's stands for it.
+template <typename Word>
+Word modeWord(WallpaperFit fit, const std::array<Word, 5>& words) {
+  switch (fit) {
+    case WallpaperFit::Fit:
+      return words[1];
+    case WallpaperFit::Stretch:
+      return words[2];
+    case WallpaperFit::Center:
+      return words[3];
+    case WallpaperFit::Tile:
+      return words[4];
+    case WallpaperFit::Desktop:
+    case WallpaperFit::Fill:
+      break;
+  }
+  return words[0];
+}
+
 }  // namespace
 
 std::string GSettingsSetter::pictureOptions(WallpaperFit fit) {
-  switch (fit) {
-    case WallpaperFit::Fit:
-      return "scaled";
-    case WallpaperFit::Stretch:
-      return "stretched";
-    case WallpaperFit::Center:
-      return "centered";
-    case WallpaperFit::Tile:
-      return "wallpaper";
-    default:
-      return "zoom";
-  }
+  return modeWord<std::string>(fit, {"zoom", "scaled", "stretched", "centered", "wallpaper"});
 }
 
 void GSettingsSetter::set(const std::string& file, WallpaperFit fit) {
@@ -69,18 +79,7 @@ namespace {
 
 // xfdesktop's image-style: 1 centred, 2 tiled, 3 stretched, 4 scaled, 5 zoomed.
 int xfceImageStyle(WallpaperFit fit) {
-  switch (fit) {
-    case WallpaperFit::Fit:
-      return 4;
-    case WallpaperFit::Stretch:
-      return 3;
-    case WallpaperFit::Center:
-      return 1;
-    case WallpaperFit::Tile:
-      return 2;
-    default:
-      return 5;
-  }
+  return modeWord<int>(fit, {5, 4, 3, 1, 2});
 }
 
 }  // namespace
@@ -112,26 +111,8 @@ std::string PlasmaSetter::script(const std::string& uri, WallpaperFit fit) {
       QJsonDocument(QJsonArray{QString::fromStdString(uri)}).toJson(QJsonDocument::Compact);
   // The image wallpaper's FillMode is Qt's Image.fillMode: 0 stretch, 1 fit, 2 crop, 3 tile,
   // 6 pad (natural size, centred).
-  std::string mode;
-  switch (fit) {
-    case WallpaperFit::Desktop:
-      break;
-    case WallpaperFit::Fill:
-      mode = "2";
-      break;
-    case WallpaperFit::Fit:
-      mode = "1";
-      break;
-    case WallpaperFit::Stretch:
-      mode = "0";
-      break;
-    case WallpaperFit::Center:
-      mode = "6";
-      break;
-    case WallpaperFit::Tile:
-      mode = "3";
-      break;
-  }
+  const std::string mode =
+      fit == WallpaperFit::Desktop ? "" : modeWord<std::string>(fit, {"2", "1", "0", "6", "3"});
   return "var picture = " + literal.toStdString() +
          "[0];\n"
          "var all = desktops();\n"
@@ -154,18 +135,7 @@ void PlasmaSetter::set(const std::string& file, WallpaperFit fit) {
 }
 
 std::string swayMode(WallpaperFit fit) {
-  switch (fit) {
-    case WallpaperFit::Fit:
-      return "fit";
-    case WallpaperFit::Stretch:
-      return "stretch";
-    case WallpaperFit::Center:
-      return "center";
-    case WallpaperFit::Tile:
-      return "tile";
-    default:
-      return "fill";
-  }
+  return modeWord<std::string>(fit, {"fill", "fit", "stretch", "center", "tile"});
 }
 
 std::vector<std::string> SwaySetter::arguments(const std::string& file, WallpaperFit fit) {

@@ -196,6 +196,14 @@ void activate(QWidget& window) {
   XFlush(display);
 }
 
+void setTransientFor(QWidget& dialog, QWidget& owner) {
+  Display* display = qtDisplay();
+  const Window id = dialog.internalWinId(), ownerId = owner.internalWinId();
+  if (!display || !id || !ownerId) return;
+  XSetTransientForHint(display, id, ownerId);
+  XFlush(display);
+}
+
 void withdrawIfMapped(QWidget& window) {
   Display* display = qtDisplay();
   const Window id = window.internalWinId();
@@ -236,6 +244,23 @@ bool WindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message
     }
   }
   return false;  // Qt goes on with the event as usual
+}
+
+ButtonPressWatcher::ButtonPressWatcher(std::function<bool(WId, int)> onPress)
+    : onPress_(std::move(onPress)) {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+ButtonPressWatcher::~ButtonPressWatcher() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool ButtonPressWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_BUTTON_PRESS) return false;
+  const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+  return onPress_(press->event, press->detail);
 }
 
 }  // namespace murivane::qt::x11

@@ -51,8 +51,7 @@ TForm1::TForm1(Application& application)
   Timer1->onTick = guarded(&TForm1::Timer1Timer);
   Timer2->onTick = guarded(&TForm1::Timer2Timer);
   TrayIcon1.icon().onClick = guarded(&TForm1::TrayIcon1Click);
-  TrayIcon1.icon().onMenuChoice =
-      application_.guard<int>([this](int id) { TrayIcon1MenuChoice(id); });
+  TrayIcon1.icon().onMenuChoice = application_.guard<int>([this](int id) { trayMenuChoice(id); });
   platform_.onSecondStart = guarded(&TForm1::secondStart);
   platform_.onWallpaperFailure = [this](const Error& failure) { reportDesktopFailure(failure); };
   // Log-off, shutdown or a termination signal keeps the user's edits like a close does.

@@ -27,7 +27,8 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
       icon_(icon),
       fallback_(fallback),
       onStatusNotifierHost_(statusNotifierHostRegistered()),
-      blockedPresses_([this](WId window, int button) { return pressedWhileBlocked(window, button); }) {
+      blockedPresses_(
+          [this](WId window, int button) { return pressedWhileBlocked(window, button); }) {
   // An XEmbed icon reports the press from inside its window's mouse event, which hiding the
   // icon would delete under Qt's feet; the click is handled once that event is over. A right
   // click opens the menu (Qt's own doing) and is no click.

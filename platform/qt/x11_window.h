@@ -77,6 +77,7 @@ class ButtonPressWatcher : public QAbstractNativeEventFilter {
 
  private:
   std::function<bool(WId, int)> onPress_;
+  int xinputOpcode_ = 0;
 };
 
 }  // namespace murivane::qt::x11

@@ -6,6 +6,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <stdexcept>
@@ -349,6 +350,11 @@ std::string run(const Arguments& args) {
   if (command == "start") return start(args);
   if (command == "exit-code") return exitCode(args);
   if (command == "windows") return std::to_string(topLevelWindows(argument(args, 1)).size());
+  if (command == "shown-windows") {
+    // How many of the program's windows of one class are shown.
+    const std::vector<HWND> found = topLevelWindows(argument(args, 1));
+    return std::to_string(std::count_if(found.begin(), found.end(), IsWindowVisible));
+  }
   if (command == "state") {
     // "none", "hidden", "minimised", "disabled" or "shown": the first window of a class.
     const std::vector<HWND> found = topLevelWindows(argument(args, 1));

@@ -128,6 +128,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, CheckListKeysTest,
                                            KeysCase{"MinusThenSpace", "- ", "FTF"}),
                          [](const auto& info) { return info.param.name; });
 
+// Type-ahead, as the system's lists have it: a letter selects the next name that begins with it,
+// without regard to case, going round past the end; a letter no name begins with changes nothing.
+TEST_F(WineTest, ALetterTypedInTheListSelectsTheNextNameBeginningWithIt) {
+  for (const char* name : {"Apple.bmp", "bee.bmp", "apricot.bmp", "cat.bmp"}) bmp(name, kGrey);
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  const std::string list = std::to_string(mainControl("listbox1"));
+  ASSERT_TRUE(waitFor([&] { return ask({"count", kMain, list}) == "4"; }, 5000));
+  // Each step moves the selection; "z", which no name begins with, is followed by "c".
+  std::vector<std::string> selected{"-1"};
+  for (const char* typed : {"a", "A", "a", "B", "zc"}) {
+    for (const char* c = typed; *c; ++c) ask({"char", kMain, list, std::string(1, *c)});
+    ASSERT_TRUE(waitFor(
+        [&] {
+          return ask({"selected", kMain, list}) != selected.back();
+        },
+        5000))
+        << "nothing selected for " << typed;
+    selected.push_back(ask({"selected", kMain, list}));
+  }
+  selected.erase(selected.begin());
+  click(kMain, mainControl("SpeedButton2"));
+  ASSERT_EQ(waitForExit(10000), 0);
+  // The names in the list's order, as the list file holds them.
+  std::istringstream in(read("Murivane.Dat"));
+  std::vector<std::string> names;
+  for (std::string name, mark; std::getline(in, name) && std::getline(in, mark);)
+    names.push_back(name.substr(0, name.find('\r')));
+  ASSERT_EQ(names.size(), 4u);
+  std::vector<std::string> seen;
+  for (const std::string& index : selected) seen.push_back(names.at(std::stoul(index)));
+  EXPECT_EQ(seen[0].front() | 0x20, 'a');
+  EXPECT_EQ(seen[1].front() | 0x20, 'a');
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[2], seen[0]) << "the search did not go round past the end";
+  EXPECT_EQ(seen[3], "bee.bmp");
+  EXPECT_EQ(seen[4], "cat.bmp");
+}
+
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
   click(kMain, mainControl("SpeedButton3"));
   ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";

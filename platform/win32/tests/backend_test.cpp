@@ -1,6 +1,8 @@
 // The Windows backend's controls in the real program, driven with real messages from outside
 // and read back through the window API.
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "platform/win32/tests/wine_fixture.h"
 
@@ -90,6 +92,21 @@ TEST_F(BackendTest, ArrowPressAndReleaseStepTheInterval) {
   click(kMain, mainControl("SpeedButton2"));
   EXPECT_EQ(waitForExit(10000), 0);
   EXPECT_NE(read("Murivane.ini").find("Interval=" + rested + "\r\n"), std::string::npos);
+}
+
+// Held with the pointer dragged off the arrows, the value stops; back on, it runs again.
+TEST_F(BackendTest, AHeldArrowStopsRepeatingWhileThePointerIsOffIt) {
+  const std::string arrows = std::to_string(mainControl("UpDown1"));
+  ask({"press", kMain, arrows, "up"});
+  ASSERT_TRUE(waitFor([&] { return interval() != "30"; }, 5000)) << "the press did not step";
+  ask({"drag", kMain, arrows, "off"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the move is taken
+  const std::string off = interval();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(interval(), off) << "the arrow went on repeating with the pointer off it";
+  ask({"drag", kMain, arrows, "up"});
+  EXPECT_TRUE(waitFor([&] { return interval() != off; }, 5000)) << "no repeat back on the arrow";
+  ask({"release", kMain, arrows, "up"});
 }
 
 TEST_F(BackendTest, CheckBoxClicksTickTheOptions) {

@@ -6,14 +6,12 @@ namespace murivane {
 namespace {
 
 // The ids of the tray menu's items.
-enum MenuId : int {
-  kNextPicture = 1,
-  kPreviousPicture,
-  kShowWindow,
-  kStartAtLogin,
-  kExit,
-  kFitFirst,  // then one id per placement, in the order of kFitItems
-};
+constexpr int kNextPicture = 1;
+constexpr int kPreviousPicture = 2;
+constexpr int kShowWindow = 3;
+constexpr int kStartAtLogin = 4;
+constexpr int kExit = 5;
+constexpr int kFitFirst = 6;  // then one id per placement, in the order of kFitItems
 
 constexpr std::pair<WallpaperFit, const char*> kFitItems[] = {
     {WallpaperFit::Desktop, "As the Desktop Has It"},

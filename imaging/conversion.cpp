@@ -19,19 +19,19 @@ std::string extensionKey(std::string_view name) {
 std::optional<PictureKind> KindToConvert(std::string_view name) {
   const std::string extension = extensionKey(name);
   if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe" || extension == ".jfif")
-    return PictureKind::kJpeg;
-  if (extension == ".gif") return PictureKind::kGif;
-  if (extension == ".png") return PictureKind::kPng;
-  if (extension == ".webp") return PictureKind::kWebP;
+    return PictureKind::Jpeg;
+  if (extension == ".gif") return PictureKind::Gif;
+  if (extension == ".png") return PictureKind::Png;
+  if (extension == ".webp") return PictureKind::WebP;
   return std::nullopt;
 }
 
 Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
                           const JpegSettings& jpeg) {
   switch (kind) {
-    case PictureKind::kPng:
+    case PictureKind::Png:
       return DecodePngFile(files, name);
-    case PictureKind::kWebP:
+    case PictureKind::WebP:
       return DecodeWebPFile(files, name);
     default:
       return DecodeJpegFile(files, name, jpeg);
@@ -40,7 +40,7 @@ Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, Pictur
 
 void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state) {
-  if (kind != PictureKind::kGif) {
+  if (kind != PictureKind::Gif) {
     state.bitmap =
         std::make_shared<const Bitmap>(DecodeStillPicture(files, name, kind, state.jpeg));
     return;

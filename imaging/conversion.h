@@ -13,7 +13,7 @@
 namespace murivane {
 
 // The pictures the wallpaper call cannot take as they are.
-enum class PictureKind { kJpeg, kGif, kPng, kWebP };
+enum class PictureKind { Jpeg, Gif, Png, WebP };
 
 // The key that picks a picture's reader: the entry's extension from its last "." on, with
 // A to Z folded as names are (whatever the host's locale); empty when there is no dot or a

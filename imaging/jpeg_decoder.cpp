@@ -29,7 +29,7 @@ struct Session {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   jpeg_progress_mgr progress{};
-  enum class Refusal { kNone, kScanCount, kScanWork } refusal = Refusal::kNone;
+  enum class Refusal { None, ScanCount, ScanWork } refusal = Refusal::None;
   std::int64_t maxScanSamples = 0;
   std::int64_t scanSamples = 0;  // of the scans counted so far
   int countedScans = 0;
@@ -56,9 +56,9 @@ struct Session {
   template <typename Step>
   void run(Step&& step) {
     if (runStep(step)) return;
-    if (refusal == Refusal::kScanCount)
+    if (refusal == Refusal::ScanCount)
       throw Error("JPEG error: more than " + std::to_string(kMaxJpegScans) + " scans");
-    if (refusal == Refusal::kScanWork)
+    if (refusal == Refusal::ScanWork)
       throw Error("JPEG error: too many scans for a picture of " +
                   std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height));
     // The library's own allocation failing is running out of memory like any other.
@@ -93,9 +93,9 @@ struct Session {
           std::int64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2;
     }
     if (cinfo.input_scan_number > kMaxJpegScans)
-      session->refusal = Refusal::kScanCount;
+      session->refusal = Refusal::ScanCount;
     else if (session->scanSamples > session->maxScanSamples)
-      session->refusal = Refusal::kScanWork;
+      session->refusal = Refusal::ScanWork;
     else
       return;
     std::longjmp(session->jump, 1);

@@ -82,7 +82,7 @@ bool TForm3::showPicture() {
   const std::string key = extensionKey(ViewFileName_);
   const std::optional<PictureKind> kind = KindToConvert(ViewFileName_);
   try {
-    if (kind == PictureKind::kWebP) {
+    if (kind == PictureKind::WebP) {
       std::shared_ptr<const WebPAnimation> animation = LoadWebPAnimation(files, ViewFileName_);
       if (animation->frameCount() >= 2) {
         // Image1 takes the first frame, whose size the window takes, as for a GIF.
@@ -97,14 +97,14 @@ bool TForm3::showPicture() {
       Gif_->setVisible(false);
       return true;
     }
-    if (kind && kind != PictureKind::kGif) {
+    if (kind && kind != PictureKind::Gif) {
       // Transparent pixels come composited over black, the window's own background.
       setImage1(DecodeStillPicture(files, ViewFileName_, *kind, jpeg_), std::nullopt);
       Image1_.setVisible(true);
       Gif_->setVisible(false);
       return true;
     }
-    if (kind == PictureKind::kGif) {
+    if (kind == PictureKind::Gif) {
       Gif_->image().LoadFromFile(files, ViewFileName_);
       Image1_.setVisible(false);
       // Image1 takes a copy of the image, which supplies its size (the first frame's). Only
@@ -131,7 +131,7 @@ bool TForm3::showPicture() {
     }
   } catch (const Error&) {
     // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
-    if (kind == PictureKind::kGif || kind == PictureKind::kWebP) Gif_->setVisible(false);
+    if (kind == PictureKind::Gif || kind == PictureKind::WebP) Gif_->setVisible(false);
   }
   return false;
 }

@@ -184,10 +184,10 @@ TEST_F(AddressSpaceTest, TheLargestJpegAndGifConvertOneAfterTheOther) {
   const std::uint64_t jpegBitmap = 54 + std::uint64_t{kWidth} * 3 * kHeight;
   const std::uint64_t gifBitmap = 54 + 1024 + std::uint64_t{kWidth} * kHeight;
   // The order of a rotation that keeps the last picture of each kind while it decodes the next.
-  convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
-  convert("large.gif", PictureKind::kGif, gifBitmap);
-  convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
-  convert("large.gif", PictureKind::kGif, gifBitmap);
+  convert("large.jpg", PictureKind::Jpeg, jpegBitmap);
+  convert("large.gif", PictureKind::Gif, gifBitmap);
+  convert("large.jpg", PictureKind::Jpeg, jpegBitmap);
+  convert("large.gif", PictureKind::Gif, gifBitmap);
   // Decoded to the last pixel.
   EXPECT_EQ(state.bitmap->row(0)[0], kGifColour);
   EXPECT_EQ(state.bitmap->row(kHeight - 1)[kWidth - 1], kGifColour);
@@ -201,11 +201,11 @@ TEST_F(AddressSpaceTest, TheLargestPngAndWebPConvert) {
   pictures.write("large.webp", testing::FlatWebP(kWidth - 1, kHeight, 50, 100, 200));
   const std::uint64_t webpStride = (std::uint64_t{kWidth - 1} * 3 + 3) / 4 * 4;
   for (int pass = 0; pass < 2; ++pass) {
-    convert("large.png", PictureKind::kPng, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+    convert("large.png", PictureKind::Png, 54 + std::uint64_t{kWidth} * 3 * kHeight);
     // Over black, alpha 128 halves each channel.
     EXPECT_EQ(state.bitmap->pixel(kWidth - 1, kHeight - 1), (Rgb{100, 50, 25}));
     state.release();
-    convert("large.webp", PictureKind::kWebP, 54 + webpStride * kHeight);
+    convert("large.webp", PictureKind::WebP, 54 + webpStride * kHeight);
     EXPECT_EQ(state.bitmap->pixel(kWidth - 2, kHeight - 1), (Rgb{50, 100, 200}));
     state.release();
   }
@@ -239,9 +239,8 @@ TEST_F(AddressSpaceTest, RunningOutOfMemoryIsReportedAndTheNextTickWorks) {
   FakePlatform fake(pictures.str(), temporary.str());
   Application application(fake);
   application.setTitle("Murivane V1");
-  auto tick = application.guard([&] {
-    files.deleteFile(ConvertToTempBitmap(files, "large.jpg", PictureKind::kJpeg, state));
-  });
+  auto tick = application.guard(
+      [&] { files.deleteFile(ConvertToTempBitmap(files, "large.jpg", PictureKind::Jpeg, state)); });
   {
     Ballast ballast(std::size_t{64} << 20);
     tick();
@@ -250,7 +249,7 @@ TEST_F(AddressSpaceTest, RunningOutOfMemoryIsReportedAndTheNextTickWorks) {
   EXPECT_EQ(fake.messageBoxes()[0].text, "Out of memory.");
   EXPECT_EQ(fake.messageBoxes()[0].caption, "Murivane V1");
   EXPECT_TRUE(temporary.names().empty());
-  convert("large.jpg", PictureKind::kJpeg, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+  convert("large.jpg", PictureKind::Jpeg, 54 + std::uint64_t{kWidth} * 3 * kHeight);
 }
 
 // A progressive picture's coefficients are the library's own allocation, made after the
@@ -266,7 +265,7 @@ TEST_F(AddressSpaceTest, TheJpegLibraryRunningOutOfMemoryIsOutOfMemory) {
     ASSERT_NE(room, nullptr) << "no room left for the bitmap itself";
     std::free(room);
     try {
-      DecodePicture(files, "progressive.jpg", PictureKind::kJpeg, state);
+      DecodePicture(files, "progressive.jpg", PictureKind::Jpeg, state);
       ADD_FAILURE() << "decoded without the room for its coefficients";
     } catch (const std::exception& e) {
       failure = messageOf(e);

@@ -25,8 +25,12 @@ struct ArrowRulesTest : PlatformRulesTest {
     window->upDown("U").onArrow = [&](ArrowDirection) { arrows.push_back(fake.now()); };
     window->upDown("U").onRelease = [&] { ++releases; };
   }
-  std::unique_ptr<Window> window = fake.createWindow(
-      WindowDesign{.name = "Main", .controls = {{.kind = ControlKind::UpDown, .name = "U"}}});
+  static WindowDesign design() {
+    WindowDesign design{.name = "Main"};
+    design.controls = {{.kind = ControlKind::UpDown, .name = "U"}};
+    return design;
+  }
+  std::unique_ptr<Window> window = fake.createWindow(design());
   FakeUpDownArrows& control = fake.window("Main").control<FakeUpDownArrows>("U");
   std::vector<std::uint64_t> arrows;
   int releases = 0;

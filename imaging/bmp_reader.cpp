@@ -280,11 +280,11 @@ void checkBmpStart(std::span<const std::uint8_t> start, std::uint64_t fileSize) 
 }  // namespace
 
 std::vector<std::uint8_t> readBmpFile(const FileSystem& files, std::string_view name) {
-  return ReadPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
+  return readPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
 }
 
 void checkBmpFile(const FileSystem& files, std::string_view name) {
-  CheckPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
+  checkPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
 }
 
 Bitmap decodeBmpFile(const FileSystem& files, std::string_view name) {

@@ -339,7 +339,7 @@ std::uint8_t TGIFImage::VersionOf(std::span<const std::uint8_t> header) {
 void TGIFImage::LoadFromFile(const FileSystem& files, std::string_view name) {
   // An empty file is an empty image; any other must begin as a GIF, and one that does not
   // leaves the image reset, as its parse would.
-  auto bytes = ReadPictureFile(files, name, kMaxFileBytes,
+  auto bytes = readPictureFile(files, name, kMaxFileBytes,
                                [this](std::span<const std::uint8_t> start, std::uint64_t) {
                                  if (start.empty()) return;
                                  try {

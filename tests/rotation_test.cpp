@@ -230,7 +230,8 @@ TEST_F(TickFailureTest, ATrayClickDuringTheReportStopsTheRotationForGood) {
 TEST_F(TickFailureTest, ALastingRefusalIsReportedOnceUntilAPictureIsShown) {
   run([&] {
     start();
-    fake.advance(10 + 3 * kInterval);
+    fake.advance(10);  // the report is read meanwhile
+    fake.advance(3 * kInterval);
     EXPECT_EQ(fake.wallpapers().size(), 4u);
     EXPECT_THAT(boxTexts(), ElementsAre("The desktop refused the picture."));
     fake.failWallpaper(std::nullopt);

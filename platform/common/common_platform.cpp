@@ -40,13 +40,13 @@ void CommonPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fi
   underReportRule([&] { return setDesktopWallpaper(bitmapFile, fit) == DesktopCall::Done; });
 }
 
-// A picture made ready in the desktop's own form has reached the desktop (the X server).
+// A picture made ready is not shown yet: only showing it ends a failure.
 std::unique_ptr<PreparedWallpaper> CommonPlatform::prepareWallpaper(const Bitmap& picture,
                                                                     WallpaperFit fit) {
   std::unique_ptr<PreparedWallpaper> prepared = std::make_unique<NothingToShow>();
   underReportRule([&] {
     prepared = prepareDesktopWallpaper(picture, fit);
-    return prepared != nullptr;
+    return false;
   });
   return prepared;
 }

@@ -74,9 +74,10 @@ class Platform {
   // prepareWallpaper places the picture as `fit` says in the desktop's own form and returns
   // it, or returns null where the desktop reads a file (then the logic writes the bitmap file
   // and calls setWallpaper, as it does everywhere else). The picture may be let go once it
-  // returns. showWallpaper makes a prepared picture the wallpaper now. Both throw as
-  // setWallpaper does for a failure of the desktop (a failure passed over leaves a prepared
-  // picture that shows nothing); a picture in memory is always showable.
+  // returns. showWallpaper makes a prepared picture the wallpaper now, and throws as
+  // setWallpaper does for a failure of the desktop, one met while preparing included:
+  // prepareWallpaper, which runs beside the event loop, keeps it for showWallpaper. A picture
+  // in memory is always showable.
   virtual std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
                                                               WallpaperFit fit) {
     (void)picture, (void)fit;

@@ -237,19 +237,23 @@ TEST_F(WallpaperReportTest, TheRuleIsOneForEveryPath) {
   EXPECT_EQ(change(Path::Prepared, busy), busy);
 }
 
-// A desktop that cannot make the picture ready reports so once; the picture it was spared
-// shows nothing, and the desktop is not asked.
-TEST_F(WallpaperReportTest, APreparationPassedOverShowsNothing) {
+// A desktop that cannot make the picture ready says so when it is to be shown, once: a
+// picture made ready ahead and dropped unshown takes no report with it, and one passed over
+// shows nothing.
+TEST_F(WallpaperReportTest, AFailedPreparationIsReportedWhenItIsShown) {
   const std::string gone = "Cannot set the wallpaper: cannot open the X display";
+  const auto prepare = [&] { return fake.prepareWallpaper(Bitmap(1, 1, 24), WallpaperFit::Fill); };
   fake.takePicturesInMemory(true);
   fake.failPreparing(gone);
+  std::unique_ptr<PreparedWallpaper> dropped = prepare();
+  ASSERT_NE(dropped, nullptr);
+  dropped.reset();
   for (const bool reported : {true, false}) {
     SCOPED_TRACE(reported);
+    std::unique_ptr<PreparedWallpaper> prepared = prepare();
     try {
-      auto prepared = fake.prepareWallpaper(Bitmap(1, 1, 24), WallpaperFit::Fill);
-      EXPECT_FALSE(reported) << "the failure was passed over";
-      ASSERT_NE(prepared, nullptr);
-      EXPECT_NO_THROW(fake.showWallpaper(std::move(prepared)));
+      fake.showWallpaper(std::move(prepared));
+      EXPECT_FALSE(reported) << "not reported";
     } catch (const Error& e) {
       EXPECT_TRUE(reported) << "reported again";
       EXPECT_EQ(e.what(), gone);
@@ -257,7 +261,7 @@ TEST_F(WallpaperReportTest, APreparationPassedOverShowsNothing) {
   }
   EXPECT_TRUE(fake.wallpapers().empty());
   fake.failPreparing(std::nullopt);
-  fake.showWallpaper(fake.prepareWallpaper(Bitmap(1, 1, 24), WallpaperFit::Fill));
+  fake.showWallpaper(prepare());
   EXPECT_EQ(fake.wallpapers().size(), 1u);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/common/common_platform.h"
 
+#include <exception>
+#include <utility>
+
 namespace murivane {
 
 std::int32_t CommonPlatform::random(std::int32_t n) {
@@ -9,21 +12,22 @@ std::int32_t CommonPlatform::random(std::int32_t n) {
 
 namespace {
 
-// What prepareWallpaper gives for a failure of the desktop already reported: nothing to show.
-struct NothingToShow : PreparedWallpaper {};
+// A picture the desktop could not make ready: showing it throws that failure.
+struct FailedPreparation : PreparedWallpaper {
+  explicit FailedPreparation(std::exception_ptr failure) : failure(std::move(failure)) {}
+  std::exception_ptr failure;
+};
 
 }  // namespace
 
 bool CommonPlatform::reports(const Error& failure) {
   if (dynamic_cast<const UnshowablePictureError*>(&failure)) return true;
-  std::lock_guard lock(reportMutex_);
   if (reportedFailure_ == failure.what()) return false;
   reportedFailure_ = failure.what();
   return true;
 }
 
 void CommonPlatform::desktopShowedWallpaper() {
-  std::lock_guard lock(reportMutex_);
   reportedFailure_.reset();
 }
 
@@ -40,20 +44,21 @@ void CommonPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fi
   underReportRule([&] { return setDesktopWallpaper(bitmapFile, fit) == DesktopCall::Done; });
 }
 
-// A picture made ready is not shown yet: only showing it ends a failure.
+// The failure waits for showWallpaper, where the rule decides on the event loop's thread: a
+// picture made ready ahead and then dropped takes no report with it.
 std::unique_ptr<PreparedWallpaper> CommonPlatform::prepareWallpaper(const Bitmap& picture,
                                                                     WallpaperFit fit) {
-  std::unique_ptr<PreparedWallpaper> prepared = std::make_unique<NothingToShow>();
-  underReportRule([&] {
-    prepared = prepareDesktopWallpaper(picture, fit);
-    return false;
-  });
-  return prepared;
+  try {
+    return prepareDesktopWallpaper(picture, fit);
+  } catch (const Error&) {
+    return std::make_unique<FailedPreparation>(std::current_exception());
+  }
 }
 
 void CommonPlatform::showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
-  if (dynamic_cast<NothingToShow*>(wallpaper.get())) return;
   underReportRule([&] {
+    if (auto* failed = dynamic_cast<FailedPreparation*>(wallpaper.get()))
+      std::rethrow_exception(failed->failure);
     showDesktopWallpaper(std::move(wallpaper));
     return true;
   });

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -67,7 +66,6 @@ class CommonPlatform : public Platform {
   bool reports(const Error& failure);
 
   std::mt19937 generator_;
-  std::mutex reportMutex_;                      // prepareWallpaper runs beside the event loop
   std::optional<std::string> reportedFailure_;  // none since the desktop showed a wallpaper
 };
 

@@ -19,7 +19,7 @@ namespace murivane {
 //   FormActivate   each showing: loads the selected entry into Image1 or Gif and sizes the
 //                  window to it
 //   FormDblClick   a double click on the window or the picture: closes it
-//   FormClosed     the window closed: the animator lets go of its pictures
+//   formClosed     the window closed: the animator lets go of its pictures
 //   Image1         the picture control of still pictures
 //   Gif            the GIF animator control, for GIF and animated WebP pictures
 class TForm3 {
@@ -30,14 +30,13 @@ class TForm3 {
   TForm3& operator=(const TForm3&) = delete;
 
   Window& window() { return *window_; }
-  GifAnimator& Gif() { return *Gif_; }
 
   // Event handlers.
   void FormActivate();
   void FormDblClick();
   // After each showing: the animator lets go of what it composed, so that a closed viewer
   // holds no more than the pictures it shows.
-  void FormClosed();
+  void formClosed();
 
   // The message of a picture the viewer cannot show.
   static constexpr std::string_view kNotRecognised = "Image format not recognised.";
@@ -51,11 +50,11 @@ class TForm3 {
   Application& application_;
   const Catalogue& catalogue_;
   std::unique_ptr<Window> window_;
-  Picture& Image1_;
-  std::unique_ptr<GifAnimator> Gif_;
+  Picture& Image1;
+  std::unique_ptr<GifAnimator> Gif;
   // Fixed at start-up, as for the wallpaper's conversion.
   JpegSettings jpeg_;
-  std::string ViewFileName_;
+  std::string ViewFileName;
 };
 
 }  // namespace murivane

@@ -162,7 +162,7 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
 // A bitmap file of width x 1 pixels, as the conversion writes it.
 std::vector<std::uint8_t> bmpFile(int width) {
   const Bitmap b(width, 1, 24);
-  std::vector<std::uint8_t> bytes = BitmapFileHeader(b);
+  std::vector<std::uint8_t> bytes = bitmapFileHeader(b);
   bytes.insert(bytes.end(), b.bits().begin(), b.bits().end());
   return bytes;
 }

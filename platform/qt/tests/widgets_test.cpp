@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
@@ -318,6 +319,27 @@ TEST_F(UpDownTest, HoldingRepeatsUntilTheRelease) {
   EXPECT_EQ(held.back(), 'R');
   processUntil([] { return false; }, 3 * ArrowRepeat::kIntervalMs);
   EXPECT_EQ(events, held);  // nothing after the release
+}
+
+// With the button down, the pointer off the arrow stops the repeat; back on it, it repeats again.
+TEST_F(UpDownTest, TheRepeatStopsWhileThePointerIsOffTheHeldArrow) {
+  const auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(target, &move);
+  };
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
+  moveTo(QPoint(8, -30));
+  processUntil([] { return false; }, ArrowRepeat::kDelayMs + 3 * ArrowRepeat::kIntervalMs);
+  moveTo(QPoint(8, 20));  // the other arrow is no better
+  processUntil([] { return false; }, ArrowRepeat::kDelayMs + 3 * ArrowRepeat::kIntervalMs);
+  EXPECT_EQ(events, "U");
+  moveTo(QPoint(8, 4));
+  EXPECT_TRUE(processUntil([&] { return events.size() >= 3; },
+                           ArrowRepeat::kDelayMs + 10 * ArrowRepeat::kIntervalMs));
+  QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 4));
+  EXPECT_EQ(events.substr(0, 3), "UUU");
+  EXPECT_EQ(events.back(), 'R');
 }
 
 TEST_F(UpDownTest, AWindowHiddenDuringAPressEndsIt) {

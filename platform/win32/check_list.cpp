@@ -132,16 +132,43 @@ void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
   if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &line);
 }
 
+namespace {
+
+char lowered(char c) {
+  // One character in, one out: the ANSI code page's own case mapping.
+  return static_cast<char>(reinterpret_cast<UINT_PTR>(
+      CharLowerA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<BYTE>(c))))));
+}
+
+}  // namespace
+
+void CheckListControl::selectNextStartingWith(char typed) {
+  const int count = source_ ? source_->lineCount() : 0;
+  const char wanted = lowered(typed);
+  const int from = selectedIndex();
+  for (int step = 1; step <= count; ++step) {
+    const int line = (from + step) % count;
+    const std::string_view name = source_->lineText(line);
+    if (!name.empty() && lowered(name.front()) == wanted) {
+      SendMessageA(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+      return;
+    }
+  }
+}
+
 int CheckListControl::boxAt(LPARAM lParam) const {
-  const LRESULT found = SendMessageA(hwnd(), LB_ITEMFROMPOINT, 0, lParam);
-  if (HIWORD(found) != 0) return -1;  // outside every line
-  const int index = LOWORD(found);
-  RECT line;
-  if (SendMessageA(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(&line)) == LB_ERR)
-    return -1;
-  const int x = GET_X_LPARAM(lParam);
-  return x >= line.left && x < line.left + scale_(kTextLeft) ? index : -1;
+  // LB_ITEMFROMPOINT answers in 16 bits, so past line 65,535 the line is worked out from the
+  // scroll position and the fixed line height instead.
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  const LRESULT height = SendMessageA(hwnd(), LB_GETITEMHEIGHT, 0, 0);
+  if (y < client.top || y >= client.bottom || height == LB_ERR || height <= 0) return -1;
+  const LRESULT top = SendMessageA(hwnd(), LB_GETTOPINDEX, 0, 0);
+  const LRESULT count = SendMessageA(hwnd(), LB_GETCOUNT, 0, 0);
+  const LRESULT index = top + (y - client.top) / height;
+  if (top == LB_ERR || count == LB_ERR || index >= count) return -1;
+  return x >= client.left && x < client.left + scale_(kTextLeft) ? static_cast<int>(index) : -1;
 }
 
 LRESULT CALLBACK CheckListControl::subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -182,6 +209,10 @@ LRESULT CheckListControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, 
         return 0;
       }
       if (wParam == ' ') return 0;
+      if (wParam > ' ' && !IsDBCSLeadByte(static_cast<BYTE>(wParam))) {
+        selectNextStartingWith(static_cast<char>(wParam));
+        return 0;
+      }
       break;
   }
   return DefSubclassProc(hwnd, message, wParam, lParam);

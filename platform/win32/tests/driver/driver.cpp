@@ -441,6 +441,24 @@ std::string run(const Arguments& args) {
     }
     return {};
   }
+  if (command == "scroll-to") {
+    // The list scrolled so that the line is its top one.
+    SendMessageA(control(args), LB_SETTOPINDEX, number(argument(args, 3)), 0);
+    return {};
+  }
+  if (command == "top") return std::to_string(SendMessageA(control(args), LB_GETTOPINDEX, 0, 0));
+  if (command == "click-box") {
+    // A click on a shown line's check box, at the line's left edge.
+    const HWND list = control(args);
+    RECT line{};
+    if (SendMessageA(list, LB_GETITEMRECT, number(argument(args, 3)),
+                     reinterpret_cast<LPARAM>(&line)) == LB_ERR)
+      throw Failure("no line " + args[3]);
+    const LPARAM at = point(line.left + 6, (line.top + line.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    return {};
+  }
   if (command == "key") {
     // A key pressed and released, by its virtual-key code (0x20 is Space).
     postKey(control(args), number(argument(args, 3)));
@@ -452,14 +470,18 @@ std::string run(const Arguments& args) {
     PostMessageA(control(args), WM_CHAR, static_cast<unsigned char>(argument(args, 3).at(0)), 1);
     return {};
   }
-  if (command == "press" || command == "release") {
-    // The arrow pair: "up" presses its upper half, "down" its lower half.
+  if (command == "press" || command == "release" || command == "drag") {
+    // The arrow pair: "up" presses its upper half, "down" its lower half; "drag" moves the
+    // pointer with the button down onto a half, or "off" the pair (below it).
     const HWND arrows = control(args);
     RECT r{};
     GetClientRect(arrows, &r);
-    const int y = argument(args, 3) == "up" ? r.bottom / 4 : r.bottom * 3 / 4;
+    const std::string& where = argument(args, 3);
+    const int y = where == "up" ? r.bottom / 4 : where == "down" ? r.bottom * 3 / 4 : r.bottom + 20;
     if (command == "press")
       PostMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, point(r.right / 2, y));
+    else if (command == "drag")
+      PostMessageA(arrows, WM_MOUSEMOVE, MK_LBUTTON, point(r.right / 2, y));
     else
       PostMessageA(arrows, WM_LBUTTONUP, 0, point(r.right / 2, y));
     return {};

@@ -78,7 +78,13 @@ TEST_F(WidgetTest, ControlsSitWhereTheDesignPutsThem) {
   EXPECT_EQ(widget("Start")->geometry(), QRect(152, 4, 53, 21));
   EXPECT_EQ(widget("Option")->geometry(), QRect(172, 108, 16, 17));
   EXPECT_EQ(widget("Arrows")->geometry(), QRect(188, 192, 16, 24));
-  EXPECT_EQ(widget("List")->geometry(), QRect(4, 4, 141, 212));
+  // The list keeps whole lines of 16 only, within its designed 141 x 212.
+  const QWidget* list = widget("List");
+  EXPECT_EQ(list->geometry().topLeft(), QPoint(4, 4));
+  EXPECT_EQ(list->width(), 141);
+  EXPECT_LE(list->height(), 212);
+  EXPECT_GT(list->height(), 212 - 16);
+  EXPECT_EQ(list->contentsRect().height() % 16, 0);
   EXPECT_EQ(widget("Image")->geometry(), QRect(1, 1, 96, 80));
   EXPECT_FALSE(widget("Image")->isVisibleTo(&qtWindow.widget()));
   // Labels size themselves to their text from their top-left corner.

@@ -31,16 +31,16 @@ TForm2::TForm2(Application& application)
 TForm2::~TForm2() = default;
 
 void TForm2::FormActivate() {
-  image(1).SetActive(true);
+  image(1).setActive(true);
 }
 
-// Stopping runs the same handler once more from inside SetActive(false); that nested call
+// Stopping runs the same handler once more from inside setActive(false); that nested call
 // finds the hand-over frame again, its stop does nothing and its start moves the sparkle on,
 // so the outer start does nothing: one tick onto frame 8 gives exactly one stop and one start.
 void TForm2::handOver(int from, int to) {
   if (image(from).GlyphNum() != kHandOverGlyph) return;
-  image(from).SetActive(false);
-  image(to).SetActive(true);
+  image(from).setActive(false);
+  image(to).setActive(true);
 }
 
 void TForm2::AnimatedImage1FrameChanged() {

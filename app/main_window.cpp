@@ -51,8 +51,7 @@ TForm1::TForm1(Application& application)
   Timer1->onTick = guarded(&TForm1::Timer1Timer);
   Timer2->onTick = guarded(&TForm1::Timer2Timer);
   TrayIcon1.icon().onClick = guarded(&TForm1::TrayIcon1Click);
-  TrayIcon1.icon().onMenuChoice =
-      application_.guard<int>([this](int id) { TrayIcon1MenuChoice(id); });
+  TrayIcon1.icon().onMenuChoice = application_.guard<int>([this](int id) { trayMenuChoice(id); });
   // Another start on this folder brings the window back as a click on the tray icon does.
   platform_.onSecondStart = guarded(&TForm1::TrayIcon1Click);
   platform_.onWallpaperFailure = [this](const Error& failure) { reportDesktopFailure(failure); };

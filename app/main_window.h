@@ -35,12 +35,12 @@ namespace murivane {
 //   ListBox1ClickCheck  the user changed marks in listbox1
 //   Timer1Timer         Timer1, the rotation's tick: the next wallpaper
 //   TrayIcon1Click      a click on the tray icon: stops the rotation, shows the window
-//   TrayIcon1MenuChoice an item of the tray icon's menu (main_window_tray_menu.cpp):
-//     NextPictureClick     "Next Picture": a tick now, the interval again from here
-//     PreviousPictureClick "Previous Picture": back through the pictures shown this run
+//   trayMenuChoice      an item of the tray icon's menu (main_window_tray_menu.cpp):
+//     nextPictureClick     "Next Picture": a tick now, the interval again from here
+//     previousPictureClick "Previous Picture": back through the pictures shown this run
 //     TrayIcon1Click       "Show Window"
-//     FitClick             the "Fit" submenu: how the wallpaper is placed (Fit= in the INI)
-//     StartAtLoginClick    "Start at Login": the session starts the program on this folder
+//     fitClick             the "Fit" submenu: how the wallpaper is placed (Fit= in the INI)
+//     startAtLoginClick    "Start at Login": the session starts the program on this folder
 //     BitBtn3Click         "Exit"
 //   UpDown1Click        a press (or repeat) on the interval arrows UpDown1
 //   UpDown1MouseUp      the arrows released
@@ -83,11 +83,11 @@ class TForm1 {
   void ListBox1ClickCheck();
   void Timer1Timer();
   void TrayIcon1Click();
-  void TrayIcon1MenuChoice(int id);
-  void NextPictureClick();
-  void PreviousPictureClick();
-  void FitClick(WallpaperFit fit);
-  void StartAtLoginClick();
+  void trayMenuChoice(int id);
+  void nextPictureClick();
+  void previousPictureClick();
+  void fitClick(WallpaperFit fit);
+  void startAtLoginClick();
   void UpDown1Click(ArrowDirection direction);
   void UpDown1MouseUp();
   void Timer2Timer();

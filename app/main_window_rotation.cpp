@@ -104,13 +104,13 @@ void TForm1::prepareNext() {
   next->fit = Fit;
   // Too long a name fails at the tick; other entries the desktop gets as they are.
   const std::optional<PictureKind> kind =
-      next->name.size() > kMaxWallpaperName ? std::nullopt : KindToConvert(next->name);
+      next->name.size() > kMaxWallpaperName ? std::nullopt : kindToConvert(next->name);
   NextPicture& ready = *next;
   next_ = std::move(next);
   if (!kind) return;
   ready.stamp = stampOf(platform_.fileSystem(), ready.name);
   nextWork_ = platform_.startBackgroundWork([this, &ready, kind = *kind, jpeg = ConvertImage.jpeg] {
-    PrepareNextPicture(platform_, jpeg, kind, ready);
+    prepareNextPicture(platform_, jpeg, kind, ready);
   });
 }
 
@@ -150,7 +150,7 @@ void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> r
   if (name.size() > kMaxWallpaperName)
     throw Error("Cannot set the wallpaper: the file name is longer than " +
                 std::to_string(kMaxWallpaperName) + " characters (" + name.substr(0, 40) + "...)");
-  const std::optional<PictureKind> kind = KindToConvert(name);
+  const std::optional<PictureKind> kind = kindToConvert(name);
   if (!kind) {
     WallpaperFile = name;
     // An entry handed over as it is may be missing or no bitmap: the wallpaper then stays as
@@ -168,7 +168,7 @@ void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> r
     ready = std::make_unique<NextPicture>(platform_.fileSystem());
     ready->name = name;
     ready->fit = Fit;
-    PrepareNextPicture(platform_, ConvertImage.jpeg, *kind, *ready);
+    prepareNextPicture(platform_, ConvertImage.jpeg, *kind, *ready);
   }
   if (ready->failure) std::rethrow_exception(ready->failure);
   if (ready->wallpaper) {

@@ -6,14 +6,12 @@ namespace murivane {
 namespace {
 
 // The ids of the tray menu's items.
-enum MenuId : int {
-  kNextPicture = 1,
-  kPreviousPicture,
-  kShowWindow,
-  kStartAtLogin,
-  kExit,
-  kFitFirst,  // then one id per placement, in the order of kFitItems
-};
+constexpr int kNextPicture = 1;
+constexpr int kPreviousPicture = 2;
+constexpr int kShowWindow = 3;
+constexpr int kStartAtLogin = 4;
+constexpr int kExit = 5;
+constexpr int kFitFirst = 6;  // then one id per placement, in the order of kFitItems
 
 constexpr std::pair<WallpaperFit, const char*> kFitItems[] = {
     {WallpaperFit::Desktop, "As the Desktop Has It"},
@@ -54,26 +52,26 @@ void TForm1::updateTrayMenu() {
   }
 }
 
-void TForm1::TrayIcon1MenuChoice(int id) {
+void TForm1::trayMenuChoice(int id) {
   switch (id) {
     case kNextPicture:
-      return NextPictureClick();
+      return nextPictureClick();
     case kPreviousPicture:
-      return PreviousPictureClick();
+      return previousPictureClick();
     case kShowWindow:
       return TrayIcon1Click();
     case kStartAtLogin:
-      return StartAtLoginClick();
+      return startAtLoginClick();
     case kExit:
       return BitBtn3Click();
     default:
       if (id >= kFitFirst && id < kFitFirst + static_cast<int>(std::size(kFitItems)))
-        FitClick(kFitItems[id - kFitFirst].first);
+        fitClick(kFitItems[id - kFitFirst].first);
   }
 }
 
 // The tick itself, now; the interval then runs again from here.
-void TForm1::NextPictureClick() {
+void TForm1::nextPictureClick() {
   if (tickReportOpen_ || !Timer1->enabled()) return;
   Timer1Timer();
   if (!Timer1->enabled()) return;  // stopped while a report of the tick was open
@@ -83,7 +81,7 @@ void TForm1::NextPictureClick() {
 
 // The picture shown before the one on the desktop. The rotation's place stays as it was, and
 // the picture gets a whole interval like any other.
-void TForm1::PreviousPictureClick() {
+void TForm1::previousPictureClick() {
   if (tickReportOpen_ || backSteps_ + 1 >= shown_.size()) return;
   ++backSteps_;
   updateTrayMenu();
@@ -94,7 +92,7 @@ void TForm1::PreviousPictureClick() {
 }
 
 // The picture on the desktop is set again, placed the new way.
-void TForm1::FitClick(WallpaperFit fit) {
+void TForm1::fitClick(WallpaperFit fit) {
   if (fit == Fit) return;
   Fit = fit;
   updateTrayMenu();
@@ -103,7 +101,7 @@ void TForm1::FitClick(WallpaperFit fit) {
 }
 
 // The tick shows what the session's entry says afterwards, whether the change was made or not.
-void TForm1::StartAtLoginClick() {
+void TForm1::startAtLoginClick() {
   std::exception_ptr failure;
   try {
     platform_.setStartAtLogin(StartFolder, !startsAtLogin_);

@@ -35,15 +35,15 @@ NextPicture::~NextPicture() {
   if (!bitmapFile.empty()) files.deleteFile(bitmapFile);
 }
 
-void PrepareNextPicture(Platform& platform, const JpegSettings& jpeg, PictureKind kind,
+void prepareNextPicture(Platform& platform, const JpegSettings& jpeg, PictureKind kind,
                         NextPicture& next) {
   try {
     ConversionState state;
     state.jpeg = jpeg;
-    DecodePicture(next.files, next.name, kind, state);
+    decodePicture(next.files, next.name, kind, state);
     if (state.bitmap->empty()) throw pictureWithoutPixels(next.name);
     next.wallpaper = platform.prepareWallpaper(*state.bitmap, next.fit);
-    if (!next.wallpaper) next.bitmapFile = WriteTempBitmap(next.files, *state.bitmap);
+    if (!next.wallpaper) next.bitmapFile = writeTempBitmap(next.files, *state.bitmap);
   } catch (...) {
     next.failure = std::current_exception();
   }

@@ -49,7 +49,7 @@ struct NextPicture {
 // pictures from memory, else as a new temporary bitmap file. What was decoded is let go before
 // this returns. Failures (the decoders', the temporary file's, the desktop's) are kept in
 // `next.failure`; nothing is thrown.
-void PrepareNextPicture(Platform& platform, const JpegSettings& jpeg, PictureKind kind,
+void prepareNextPicture(Platform& platform, const JpegSettings& jpeg, PictureKind kind,
                         NextPicture& next);
 
 }  // namespace murivane

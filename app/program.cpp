@@ -27,7 +27,7 @@ int runProgram(Platform& platform) {
         return form3->window();
       },
       [&] {
-        if (form3) form3->FormClosed();
+        if (form3) form3->formClosed();
       });
   platform.run(form1.window());
   return 0;

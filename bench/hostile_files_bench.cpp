@@ -53,8 +53,8 @@ int make(const fs::path& folder) {
   fs::create_directories(folder);
   murivane::testing::Samples black{16384, 8192, 1, Bytes(16384 * 8192, 0)};
   write(folder / "scans.jpg",
-        murivane::testing::WithEmptyScans(
-            murivane::testing::EncodeJpeg(black, {.progressive = true}), 20'000));
+        murivane::testing::withEmptyScans(
+            murivane::testing::encodeJpeg(black, {.progressive = true}), 20'000));
   // No picture at all, nearly 1 GiB (sparse: it takes no room on the disk).
   write(folder / "junk.jpg", murivane::testing::text("no picture"));
   fs::resize_file(folder / "junk.jpg", std::uint64_t{1000} << 20);

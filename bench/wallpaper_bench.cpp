@@ -272,7 +272,7 @@ class Bench {
     std::unique_ptr<murivane::PreparedWallpaper> prepared;
     {
       murivane::ConversionState state;
-      murivane::DecodePicture(files, name, murivane::PictureKind::kJpeg, state);
+      murivane::decodePicture(files, name, murivane::PictureKind::Jpeg, state);
       prepared = setter.prepare(*state.bitmap, murivane::WallpaperFit::Fill);
     }
     const murivane::qt::HeapReuseScope heap;  // as the program's timer ticks run

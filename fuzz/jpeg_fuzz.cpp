@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool eightBitMode : {false, true}) {
     try {
       Bitmap bitmap =
-          DecodeJpeg({data, size}, {.eightBitMode = eightBitMode, .maxPixels = 1 << 22});
-      BitmapFileHeader(bitmap);
+          decodeJpeg({data, size}, {.eightBitMode = eightBitMode, .maxPixels = 1 << 22});
+      bitmapFileHeader(bitmap);
     } catch (const JpegError&) {
     }
   }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace murivane;
   // A small picture bound keeps each run fast; the bound itself is tested elsewhere.
   try {
-    BitmapFileHeader(DecodePng({data, size}, 1 << 22));
+    bitmapFileHeader(decodePng({data, size}, 1 << 22));
   } catch (const PngError&) {
   }
   return 0;

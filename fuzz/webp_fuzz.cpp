@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A small canvas bound keeps each run fast; the bound itself is tested elsewhere.
   constexpr std::int64_t kMaxPixels = 1 << 20;
   try {
-    BitmapFileHeader(DecodeWebP({data, size}, kMaxPixels));
+    bitmapFileHeader(decodeWebP({data, size}, kMaxPixels));
   } catch (const WebPError&) {
   }
   std::shared_ptr<const WebPAnimation> animation;

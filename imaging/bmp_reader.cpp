@@ -14,7 +14,11 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 
-enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+// The header's compression field.
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
 
 [[noreturn]] void invalid(const std::string& why) {
   throw BmpError("Bitmap image is not valid: " + why);
@@ -276,11 +280,11 @@ void checkBmpStart(std::span<const std::uint8_t> start, std::uint64_t fileSize) 
 }  // namespace
 
 std::vector<std::uint8_t> readBmpFile(const FileSystem& files, std::string_view name) {
-  return ReadPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
+  return readPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
 }
 
 void checkBmpFile(const FileSystem& files, std::string_view name) {
-  CheckPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
+  checkPictureFile(files, name, kMaxBmpFileBytes, checkBmpStart);
 }
 
 Bitmap decodeBmpFile(const FileSystem& files, std::string_view name) {

@@ -13,7 +13,7 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 
 }  // namespace
 
-std::vector<std::uint8_t> BitmapFileHeader(const Bitmap& bitmap) {
+std::vector<std::uint8_t> bitmapFileHeader(const Bitmap& bitmap) {
   int bits = bitmap.bitsPerPixel();
   std::uint32_t tableEntries = bits <= 8 ? std::uint32_t{1} << bits : 0;
   std::uint32_t offset = kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries;
@@ -50,7 +50,7 @@ void WriteBitmapFile(FileSystem& files, const Bitmap& bitmap, std::string_view n
     files.writeFile(name, {});
     return;
   }
-  std::vector<std::uint8_t> header = BitmapFileHeader(bitmap);
+  std::vector<std::uint8_t> header = bitmapFileHeader(bitmap);
   std::array<std::span<const std::uint8_t>, 2> pieces{header, bitmap.bits()};
   files.writeFilePieces(name, pieces);
 }

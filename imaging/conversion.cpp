@@ -16,33 +16,33 @@ std::string extensionKey(std::string_view name) {
   return key;
 }
 
-std::optional<PictureKind> KindToConvert(std::string_view name) {
+std::optional<PictureKind> kindToConvert(std::string_view name) {
   const std::string extension = extensionKey(name);
   if (extension == ".jpg" || extension == ".jpeg" || extension == ".jpe" || extension == ".jfif")
-    return PictureKind::kJpeg;
-  if (extension == ".gif") return PictureKind::kGif;
-  if (extension == ".png") return PictureKind::kPng;
-  if (extension == ".webp") return PictureKind::kWebP;
+    return PictureKind::Jpeg;
+  if (extension == ".gif") return PictureKind::Gif;
+  if (extension == ".png") return PictureKind::Png;
+  if (extension == ".webp") return PictureKind::WebP;
   return std::nullopt;
 }
 
-Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
+Bitmap decodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
                           const JpegSettings& jpeg) {
   switch (kind) {
-    case PictureKind::kPng:
-      return DecodePngFile(files, name);
-    case PictureKind::kWebP:
-      return DecodeWebPFile(files, name);
+    case PictureKind::Png:
+      return decodePngFile(files, name);
+    case PictureKind::WebP:
+      return decodeWebPFile(files, name);
     default:
       return DecodeJpegFile(files, name, jpeg);
   }
 }
 
-void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
+void decodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state) {
-  if (kind != PictureKind::kGif) {
+  if (kind != PictureKind::Gif) {
     state.bitmap =
-        std::make_shared<const Bitmap>(DecodeStillPicture(files, name, kind, state.jpeg));
+        std::make_shared<const Bitmap>(decodeStillPicture(files, name, kind, state.jpeg));
     return;
   }
   state.gif.LoadFromFile(files, name);
@@ -57,7 +57,7 @@ void ConversionState::release() {
   gif.Assign(nullptr);
 }
 
-std::string WriteTempBitmap(FileSystem& files, const Bitmap& picture) {
+std::string writeTempBitmap(FileSystem& files, const Bitmap& picture) {
   std::string path = files.createTemporaryFile(".bmp");
   try {
     WriteBitmapFile(files, picture, path);
@@ -70,8 +70,8 @@ std::string WriteTempBitmap(FileSystem& files, const Bitmap& picture) {
 
 std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
                                 ConversionState& state) {
-  DecodePicture(files, entryName, kind, state);
-  return WriteTempBitmap(files, *state.bitmap);
+  decodePicture(files, entryName, kind, state);
+  return writeTempBitmap(files, *state.bitmap);
 }
 
 }  // namespace murivane

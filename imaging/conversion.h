@@ -13,7 +13,7 @@
 namespace murivane {
 
 // The pictures the wallpaper call cannot take as they are.
-enum class PictureKind { kJpeg, kGif, kPng, kWebP };
+enum class PictureKind { Jpeg, Gif, Png, WebP };
 
 // The key that picks a picture's reader: the entry's extension from its last "." on, with
 // A to Z folded as names are (whatever the host's locale); empty when there is no dot or a
@@ -23,7 +23,7 @@ std::string extensionKey(std::string_view name);
 // The kind of an entry that must be converted, by its extension key: ".JPG", ".JPEG", ".JPE"
 // and ".JFIF" are JPEG, ".GIF" is GIF, ".PNG" is PNG, ".WEBP" is WebP. Every other name, BMP
 // files among them, goes to the wallpaper call unconverted and gives none.
-std::optional<PictureKind> KindToConvert(std::string_view name);
+std::optional<PictureKind> kindToConvert(std::string_view name);
 
 // What the conversion keeps from start-up to exit.
 struct ConversionState {
@@ -39,17 +39,17 @@ struct ConversionState {
   void release();
 };
 
-// Decodes a JPEG, PNG or WebP file as its decoder gives it (DecodeJpegFile, DecodePngFile,
-// DecodeWebPFile: the right way up, transparency over black; a WebP's first frame), for the
+// Decodes a JPEG, PNG or WebP file as its decoder gives it (DecodeJpegFile, decodePngFile,
+// decodeWebPFile: the right way up, transparency over black; a WebP's first frame), for the
 // wallpaper and the viewer alike. Not for GIF, whose frames the GIF holder keeps.
-Bitmap DecodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
+Bitmap decodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
                           const JpegSettings& jpeg);
 
-// Decodes the picture into state.bitmap: a JPEG, PNG or WebP as DecodeStillPicture gives it, a
+// Decodes the picture into state.bitmap: a JPEG, PNG or WebP as decodeStillPicture gives it, a
 // GIF as the 1-, 4- or 8-bit bitmap of its frame 0 alone. Fails with the decoders' errors
 // (FileOpenError, ReadError, JpegError, PngError, WebPError, the GIF reader's
 // InvalidGraphicOperation).
-void DecodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
+void decodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
                    ConversionState& state);
 
 // Writes the picture as a BMP file that is created new, uniquely named, in the user's
@@ -58,9 +58,9 @@ void DecodePicture(const FileSystem& files, std::string_view name, PictureKind k
 // deletes it right after. On failure no file is left: "Cannot create file <path>" when the
 // temporary file cannot be created, "Stream write error" when writing falls short (the file is
 // deleted again).
-std::string WriteTempBitmap(FileSystem& files, const Bitmap& picture);
+std::string writeTempBitmap(FileSystem& files, const Bitmap& picture);
 
-// Decodes the picture as DecodePicture does and writes it as WriteTempBitmap does; nothing is
+// Decodes the picture as decodePicture does and writes it as writeTempBitmap does; nothing is
 // created when the decode fails.
 std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,
                                 ConversionState& state);

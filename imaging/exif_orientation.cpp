@@ -28,7 +28,7 @@ struct TiffReader {
 
 }  // namespace
 
-Orientation ExifOrientation(std::span<const std::uint8_t> block) {
+Orientation exifOrientation(std::span<const std::uint8_t> block) {
   if (block.size() >= sizeof kExifPrefix &&
       std::memcmp(block.data(), kExifPrefix, sizeof kExifPrefix) == 0)
     block = block.subspan(sizeof kExifPrefix);

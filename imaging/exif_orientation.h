@@ -16,6 +16,6 @@ using Orientation = int;
 // writers have it). A missing, broken or hostile block, or a value outside 1 to 8, gives 1:
 // the block is a hint, never a reason to refuse the picture. Every offset is checked against
 // the block's end; the work is bounded by the directory's entries that fit the block.
-Orientation ExifOrientation(std::span<const std::uint8_t> block);
+Orientation exifOrientation(std::span<const std::uint8_t> block);
 
 }  // namespace murivane

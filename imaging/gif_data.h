@@ -56,10 +56,10 @@ struct TGIFItem {
 
 // One extension block as read.
 struct TExtension {
-  enum Kind : std::uint8_t { kGraphicControl = 0, kPlainText = 1, kApplication = 2, kComment = 3 };
+  enum Kind : std::uint8_t { GraphicControl = 0, PlainText = 1, Application = 2, Comment = 3 };
   static constexpr int kMaxFixedBlock = 13;
 
-  Kind ExtKind = kGraphicControl;
+  Kind ExtKind = GraphicControl;
   std::vector<std::string> SubBlockTexts;  // one per non-empty data sub-block
   // The fixed part as read, starting with its block size byte; fixedLength bytes are valid.
   std::array<std::uint8_t, kMaxFixedBlock> FixedBlock{};

@@ -25,7 +25,7 @@ int bitmapBitsFor(int colorBits) {
 template <typename Extensions>
 auto lastComment(Extensions& extensions) {
   return std::find_if(extensions.rbegin(), extensions.rend(),
-                      [](const TExtension& e) { return e.ExtKind == TExtension::kComment; });
+                      [](const TExtension& e) { return e.ExtKind == TExtension::Comment; });
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ void TGIFFrame::setComment(const std::vector<std::string>& lines) {
     return;
   }
   TExtension comment;
-  comment.ExtKind = TExtension::kComment;
+  comment.ExtKind = TExtension::Comment;
   comment.SubBlockTexts = lines;
   extensions_.push_back(std::move(comment));
 }

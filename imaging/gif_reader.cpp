@@ -52,7 +52,7 @@ std::vector<std::string> readSubBlockTexts(ByteReader& in) {
 }
 
 bool isLoopBlock(const TExtension& e) {
-  if (e.ExtKind != TExtension::kApplication) return false;
+  if (e.ExtKind != TExtension::Application) return false;
   // The block size byte says how much of the identifier to compare; never more than it has.
   std::size_t n = std::min<std::size_t>(e.FixedBlock[0], kLoopIdentifier.size());
   if (!std::equal(kLoopIdentifier.begin(), kLoopIdentifier.begin() + n, e.FixedBlock.begin() + 1))
@@ -127,7 +127,7 @@ class TGIFImage::Reader {
       } else if (shared_.ImageComment.empty() && !pending_.empty()) {
         // A run not followed by an image: its comments become the image's comment.
         for (const auto& e : pending_) {
-          if (e.ExtKind != TExtension::kComment) continue;
+          if (e.ExtKind != TExtension::Comment) continue;
           if (!shared_.ImageComment.empty()) shared_.ImageComment.emplace_back("\r\n\r\n");
           shared_.ImageComment.insert(shared_.ImageComment.end(), e.SubBlockTexts.begin(),
                                       e.SubBlockTexts.end());
@@ -148,8 +148,8 @@ class TGIFImage::Reader {
       TExtension e = extensionBlock();
       // Graphic control and comments before a plain text block belong to that block, and
       // plain text is never rendered.
-      if (e.ExtKind == TExtension::kPlainText) pending_.clear();
-      if (e.ExtKind == TExtension::kPlainText || e.ExtKind == TExtension::kApplication) {
+      if (e.ExtKind == TExtension::PlainText) pending_.clear();
+      if (e.ExtKind == TExtension::PlainText || e.ExtKind == TExtension::Application) {
         if (isLoopBlock(e)) {
           image_.hasLoopBlock_ = true;
           const auto& t = e.SubBlockTexts[0];
@@ -170,19 +170,19 @@ class TGIFImage::Reader {
     bool texts = true;
     switch (label) {
       case 0xF9:
-        e.ExtKind = TExtension::kGraphicControl;
+        e.ExtKind = TExtension::GraphicControl;
         e.fixedLength = 6;
         texts = false;
         break;
       case 0xFE:
-        e.ExtKind = TExtension::kComment;
+        e.ExtKind = TExtension::Comment;
         break;
       case 0x01:
-        e.ExtKind = TExtension::kPlainText;
+        e.ExtKind = TExtension::PlainText;
         e.fixedLength = 13;
         break;
       case 0xFF:
-        e.ExtKind = TExtension::kApplication;
+        e.ExtKind = TExtension::Application;
         e.fixedLength = 12;
         break;
       default: {
@@ -261,7 +261,7 @@ class TGIFImage::Reader {
   static void applyGraphicControl(TGIFFrame& f, const GifColorTable& table) {
     f.delayMs_ = 0;
     for (const auto& e : f.extensions_) {
-      if (e.ExtKind != TExtension::kGraphicControl) continue;
+      if (e.ExtKind != TExtension::GraphicControl) continue;
       const std::uint8_t packed = e.FixedBlock[1];
       const int delay = le16(e.FixedBlock, 2);
       const std::uint8_t index = e.FixedBlock[4];
@@ -339,7 +339,7 @@ std::uint8_t TGIFImage::VersionOf(std::span<const std::uint8_t> header) {
 void TGIFImage::LoadFromFile(const FileSystem& files, std::string_view name) {
   // An empty file is an empty image; any other must begin as a GIF, and one that does not
   // leaves the image reset, as its parse would.
-  auto bytes = ReadPictureFile(files, name, kMaxFileBytes,
+  auto bytes = readPictureFile(files, name, kMaxFileBytes,
                                [this](std::span<const std::uint8_t> start, std::uint64_t) {
                                  if (start.empty()) return;
                                  try {

@@ -29,7 +29,7 @@ struct Session {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr errors{};
   jpeg_progress_mgr progress{};
-  enum class Refusal { kNone, kScanCount, kScanWork } refusal = Refusal::kNone;
+  enum class Refusal { None, ScanCount, ScanWork } refusal = Refusal::None;
   std::int64_t maxScanSamples = 0;
   std::int64_t scanSamples = 0;  // of the scans counted so far
   int countedScans = 0;
@@ -56,9 +56,9 @@ struct Session {
   template <typename Step>
   void run(Step&& step) {
     if (runStep(step)) return;
-    if (refusal == Refusal::kScanCount)
+    if (refusal == Refusal::ScanCount)
       throw Error("JPEG error: more than " + std::to_string(kMaxJpegScans) + " scans");
-    if (refusal == Refusal::kScanWork)
+    if (refusal == Refusal::ScanWork)
       throw Error("JPEG error: too many scans for a picture of " +
                   std::to_string(cinfo.image_width) + " x " + std::to_string(cinfo.image_height));
     // The library's own allocation failing is running out of memory like any other.
@@ -93,9 +93,9 @@ struct Session {
           std::int64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2;
     }
     if (cinfo.input_scan_number > kMaxJpegScans)
-      session->refusal = Refusal::kScanCount;
+      session->refusal = Refusal::ScanCount;
     else if (session->scanSamples > session->maxScanSamples)
-      session->refusal = Refusal::kScanWork;
+      session->refusal = Refusal::ScanWork;
     else
       return;
     std::longjmp(session->jump, 1);
@@ -115,7 +115,7 @@ boolean readApp1(j_decompress_ptr cinfo) {
     const std::span<const std::uint8_t> segment(source.next_input_byte + 2, length - 2);
     auto& exif = static_cast<Session*>(cinfo->client_data)->exif;
     if (!exif && segment.size() >= 6 && std::memcmp(segment.data(), "Exif\0\0", 6) == 0)
-      exif = ExifOrientation(segment);
+      exif = exifOrientation(segment);
   }
   source.next_input_byte += length;
   source.bytes_in_buffer -= length;
@@ -179,7 +179,7 @@ void cmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool in
 
 JpegError::JpegError(int code) : Error("JPEG error #" + std::to_string(code)), code_(code) {}
 
-Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings) {
+Bitmap decodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings) {
   Session session(settings.maxPixels);
   jpeg_decompress_struct& cinfo = session.cinfo;
   session.run([&] {
@@ -212,7 +212,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
         cmykToBgr(cmykRow.data(), bitmap.row(y).data(), cinfo.output_width, cinfo.saw_Adobe_marker);
     }
   });
-  return Oriented(std::move(bitmap), session.exif.value_or(1));
+  return oriented(std::move(bitmap), session.exif.value_or(1));
 }
 
 namespace {
@@ -221,7 +221,7 @@ namespace {
 // would, with the same code.
 void checkJpegStart(std::span<const std::uint8_t> start) {
   if (start.size() >= 2 && start[0] == 0xFF && start[1] == 0xD8) return;
-  DecodeJpeg(start, {});
+  decodeJpeg(start, {});
   throw JpegError(JERR_NO_SOI);
 }
 
@@ -229,7 +229,7 @@ void checkJpegStart(std::span<const std::uint8_t> start) {
 
 Bitmap DecodeJpegFile(const FileSystem& files, std::string_view name,
                       const JpegSettings& settings) {
-  return DecodeJpeg(ReadPictureFile(files, name, kMaxJpegFileBytes,
+  return decodeJpeg(readPictureFile(files, name, kMaxJpegFileBytes,
                                     [](std::span<const std::uint8_t> start, std::uint64_t) {
                                       checkJpegStart(start);
                                     }),

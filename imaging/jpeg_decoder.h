@@ -57,14 +57,14 @@ inline JpegSettings jpegSettingsForDisplay(int bitsPerPixel) {
 //   236 colours chosen by two-pass quantization;
 // - gray files give an 8-bit bitmap over 236 gray levels from black to white;
 // - CMYK and YCCK files give a 24-bit bitmap, converted to RGB, in either mode;
-// - an Exif orientation (APP1) turns the picture the right way up (see Oriented).
+// - an Exif orientation (APP1) turns the picture the right way up (see oriented).
 // Library warnings are ignored, so truncated data still gives a picture. Throws JpegError, or
 // Error "JPEG error: more than 300 scans" for a file of more than kMaxJpegScans scans, or
 // "JPEG error: too many scans for a picture of <width> x <height>" for scans whose work exceeds
 // the bound, before the scan that would exceed it is read.
-Bitmap DecodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings);
+Bitmap decodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settings);
 
-// Reads the file, then decodes it as DecodeJpeg does. A file that does not begin as a JPEG
+// Reads the file, then decodes it as decodeJpeg does. A file that does not begin as a JPEG
 // fails before the rest of it is read, with the library's code for that start; one larger than
 // kMaxJpegFileBytes with "Picture too large: ...". FileOpenError or ReadError when the file
 // cannot be read; JpegError when it is no picture the library can decode (an empty file among

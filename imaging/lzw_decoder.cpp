@@ -208,7 +208,7 @@ bool decode(int codeSize, std::span<const std::uint8_t> encoded, const LzwRaster
       oldCode = inCode;
     }
     ranOut = !reader.fetch(width, code);
-    if constexpr (Progress) (*progress)(ProgressStage::kRunning, reader.percentRead(), {});
+    if constexpr (Progress) (*progress)(ProgressStage::Running, reader.percentRead(), {});
   }
   // Data that ends after the last pixel is complete; before it, it is cut short.
   if (ranOut && !sink.full()) throw InvalidGraphicOperation("Stream read error");
@@ -238,7 +238,7 @@ bool DecodeLzw(std::span<const std::uint8_t> encoded, const LzwRaster& raster,
     throw std::invalid_argument("DecodeLzw: destination does not match the raster");
   if (progress && !*progress) progress = nullptr;
 
-  if (progress) (*progress)(ProgressStage::kStarting, 0, {});
+  if (progress) (*progress)(ProgressStage::Starting, 0, {});
   try {
     if (encoded.empty()) throw ReadError();
     const int codeSize = encoded[0];
@@ -246,10 +246,10 @@ bool DecodeLzw(std::span<const std::uint8_t> encoded, const LzwRaster& raster,
       throw InvalidGraphicOperation("GIF code size not in range 2 to 9");
     const bool damaged = progress ? decodeRows<true>(codeSize, encoded, raster, dest, progress)
                                   : decodeRows<false>(codeSize, encoded, raster, dest, nullptr);
-    if (progress) (*progress)(ProgressStage::kEnding, 100, {});
+    if (progress) (*progress)(ProgressStage::Ending, 100, {});
     return damaged;
   } catch (const Error& failure) {
-    if (progress) (*progress)(ProgressStage::kEnding, 0, failure.what());
+    if (progress) (*progress)(ProgressStage::Ending, 0, failure.what());
     throw;
   }
 }

@@ -14,7 +14,7 @@ inline constexpr int kLzwMinCodeSize = 2;
 inline constexpr int kLzwMaxCodeSize = 9;
 
 // Progress of a decoding, for a caller that wants to show it.
-enum class ProgressStage { kStarting, kRunning, kEnding };
+enum class ProgressStage { Starting, Running, Ending };
 using ProgressHandler =
     std::function<void(ProgressStage stage, int percent, std::string_view message)>;
 

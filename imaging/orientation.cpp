@@ -4,7 +4,7 @@
 
 namespace murivane {
 
-Bitmap Oriented(Bitmap picture, Orientation orientation) {
+Bitmap oriented(Bitmap picture, Orientation orientation) {
   const int bits = picture.bitsPerPixel();
   if (orientation < 2 || orientation > 8 || (bits != 8 && bits != 24) || picture.empty())
     return picture;

@@ -6,7 +6,7 @@
 
 namespace murivane {
 
-FileStart CheckPictureFile(const FileSystem& files, std::string_view name, std::uint64_t maxBytes,
+FileStart checkPictureFile(const FileSystem& files, std::string_view name, std::uint64_t maxBytes,
                            const PictureHeaderCheck& checkHeader) {
   FileStart start = files.readFileStart(name, kPictureHeaderBytes);
   checkHeader(start.bytes, start.size);
@@ -16,10 +16,10 @@ FileStart CheckPictureFile(const FileSystem& files, std::string_view name, std::
   return start;
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const FileSystem& files, std::string_view name,
+std::vector<std::uint8_t> readPictureFile(const FileSystem& files, std::string_view name,
                                           std::uint64_t maxBytes,
                                           const PictureHeaderCheck& checkHeader) {
-  FileStart start = CheckPictureFile(files, name, maxBytes, checkHeader);
+  FileStart start = checkPictureFile(files, name, maxBytes, checkHeader);
   if (start.size <= start.bytes.size()) return std::move(start.bytes);
   return files.readFile(name, static_cast<std::size_t>(maxBytes));
 }

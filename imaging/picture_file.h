@@ -19,9 +19,9 @@ inline constexpr std::size_t kPictureHeaderBytes = 4096;
 using PictureHeaderCheck =
     std::function<void(std::span<const std::uint8_t> start, std::uint64_t fileSize)>;
 
-// Checks a picture file through the file layer as ReadPictureFile does, reading only its start,
+// Checks a picture file through the file layer as readPictureFile does, reading only its start,
 // which it returns: for a file that someone else reads whole.
-FileStart CheckPictureFile(const FileSystem& files, std::string_view name, std::uint64_t maxBytes,
+FileStart checkPictureFile(const FileSystem& files, std::string_view name, std::uint64_t maxBytes,
                            const PictureHeaderCheck& checkHeader);
 
 // Reads a picture file through the file layer, its header first: the start goes to
@@ -29,7 +29,7 @@ FileStart CheckPictureFile(const FileSystem& files, std::string_view name, std::
 // picture within the bounds can take, fails with Error "Picture too large: <name> holds more
 // than <maxBytes> bytes" before the rest is read. FileOpenError or ReadError as the file
 // layer gives them.
-std::vector<std::uint8_t> ReadPictureFile(const FileSystem& files, std::string_view name,
+std::vector<std::uint8_t> readPictureFile(const FileSystem& files, std::string_view name,
                                           std::uint64_t maxBytes,
                                           const PictureHeaderCheck& checkHeader);
 

@@ -43,14 +43,14 @@ std::uint8_t overBlack(std::uint8_t colour, std::uint8_t alpha) {
 Orientation orientationOf(spng_ctx* ctx) {
   spng_exif exif{};
   if (spng_get_exif(ctx, &exif) != 0 || exif.data == nullptr) return 1;
-  return ExifOrientation({reinterpret_cast<const std::uint8_t*>(exif.data), exif.length});
+  return exifOrientation({reinterpret_cast<const std::uint8_t*>(exif.data), exif.length});
 }
 
 }  // namespace
 
 PngError::PngError(std::string_view reason) : Error("PNG error: " + std::string(reason)) {}
 
-Bitmap DecodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
   std::unique_ptr<spng_ctx, ContextFree> owner(spng_ctx_new(0));
   if (!owner) throw std::bad_alloc();
   spng_ctx* ctx = owner.get();
@@ -106,11 +106,11 @@ Bitmap DecodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     }
     if (status == SPNG_EOI) break;
   }
-  return Oriented(std::move(bitmap), orientationOf(ctx));
+  return oriented(std::move(bitmap), orientationOf(ctx));
 }
 
-Bitmap DecodePngFile(const FileSystem& files, std::string_view name) {
-  return DecodePng(ReadPictureFile(
+Bitmap decodePngFile(const FileSystem& files, std::string_view name) {
+  return decodePng(readPictureFile(
       files, name, kMaxPngFileBytes, [](std::span<const std::uint8_t> start, std::uint64_t) {
         if (start.size() < sizeof kSignature ||
             !std::equal(std::begin(kSignature), std::end(kSignature), start.begin()))

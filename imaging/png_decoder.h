@@ -27,11 +27,11 @@ inline constexpr std::uint64_t kMaxPngFileBytes = 4 * Bitmap::kMaxPixels + (1 <<
 // maxPixels fails before anything of that size is taken; ancillary chunks are held to a few
 // megabytes and a thousand, so a flood of them fails too. Throws PngError, or the Bitmap's
 // "Picture too large" for a size past the bitmap's own bound.
-Bitmap DecodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
+Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
 
-// Reads the file, then decodes it as DecodePng does. A file that does not begin with PNG's
+// Reads the file, then decodes it as decodePng does. A file that does not begin with PNG's
 // signature fails before the rest of it is read; one larger than kMaxPngFileBytes with "Picture
 // too large: ...". FileOpenError or ReadError when the file cannot be read.
-Bitmap DecodePngFile(const FileSystem& files, std::string_view name);
+Bitmap decodePngFile(const FileSystem& files, std::string_view name);
 
 }  // namespace murivane

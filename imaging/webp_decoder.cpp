@@ -60,7 +60,7 @@ Orientation orientationOf(WebPDemuxer* demux) {
   WebPChunkIterator chunk{};
   Orientation orientation = 1;
   if (WebPDemuxGetChunk(demux, "EXIF", 1, &chunk))
-    orientation = ExifOrientation({chunk.chunk.bytes, chunk.chunk.size});
+    orientation = exifOrientation({chunk.chunk.bytes, chunk.chunk.size});
   WebPDemuxReleaseChunkIterator(&chunk);
   return orientation;
 }
@@ -139,7 +139,7 @@ void checkStart(std::span<const std::uint8_t> start) {
 }
 
 std::vector<std::uint8_t> readWebPFile(const FileSystem& files, std::string_view name) {
-  return ReadPictureFile(
+  return readPictureFile(
       files, name, kMaxWebPFileBytes,
       [](std::span<const std::uint8_t> start, std::uint64_t) { checkStart(start); });
 }
@@ -148,16 +148,16 @@ std::vector<std::uint8_t> readWebPFile(const FileSystem& files, std::string_view
 
 WebPError::WebPError(std::string_view reason) : Error("WebP error: " + std::string(reason)) {}
 
-Bitmap DecodeWebP(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+Bitmap decodeWebP(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
   std::int32_t width = 0, height = 0;
   Demuxer demux = openCanvas(data, maxPixels, width, height);
   Bitmap canvas(width, height, 24);
   drawFrame(FrameAt(demux.get(), 1).iterator, canvas);
-  return Oriented(std::move(canvas), orientationOf(demux.get()));
+  return oriented(std::move(canvas), orientationOf(demux.get()));
 }
 
-Bitmap DecodeWebPFile(const FileSystem& files, std::string_view name) {
-  return DecodeWebP(readWebPFile(files, name));
+Bitmap decodeWebPFile(const FileSystem& files, std::string_view name) {
+  return decodeWebP(readWebPFile(files, name));
 }
 
 struct WebPAnimation::Demux {
@@ -205,7 +205,7 @@ std::vector<std::uint8_t> WebPAnimation::decodeFrame(int index) const {
   return pixels;
 }
 
-std::shared_ptr<const WebPAnimation> LoadWebPAnimation(const FileSystem& files,
+std::shared_ptr<const WebPAnimation> loadWebPAnimation(const FileSystem& files,
                                                        std::string_view name) {
   return std::make_shared<const WebPAnimation>(readWebPFile(files, name));
 }

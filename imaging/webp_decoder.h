@@ -27,7 +27,7 @@ inline constexpr std::uint64_t kMaxWebPFileBytes = 4 * Bitmap::kMaxPixels + (1 <
 // of its canvas: transparent pixels composited over black, turned the right way up as an EXIF
 // chunk says. An animated file gives its first frame, on the canvas as the format places it. A
 // canvas of more than maxPixels fails before anything of that size is taken. Throws WebPError.
-Bitmap DecodeWebP(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
+Bitmap decodeWebP(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
 
 // A WebP file held for playing: its canvas, its frames as the format places them, each
 // decoded only when asked for. Holds the file and nothing decoded.
@@ -40,7 +40,7 @@ class WebPAnimation {
     bool blend = false;                // alpha-blended over the canvas, else replacing it
   };
 
-  // Demuxes the file; a canvas of more than maxPixels fails as DecodeWebP does, and so does a
+  // Demuxes the file; a canvas of more than maxPixels fails as decodeWebP does, and so does a
   // file that is no WebP. A still picture is an animation of one frame.
   explicit WebPAnimation(std::vector<std::uint8_t> file,
                          std::int64_t maxPixels = Bitmap::kMaxPixels);
@@ -55,7 +55,7 @@ class WebPAnimation {
   // How often the whole animation plays; 0 for ever.
   int loopCount() const { return loopCount_; }
   Orientation orientation() const { return orientation_; }
-  // The file itself, for a still picture's decoding (DecodeWebP).
+  // The file itself, for a still picture's decoding (decodeWebP).
   std::span<const std::uint8_t> bytes() const { return file_; }
 
   // The frame's pixels, frame(index).width x height, rows top down, 4 bytes a pixel as blue,
@@ -74,13 +74,13 @@ class WebPAnimation {
 };
 
 // Reads a WebP file for playing, its header checked first, with the same bounds and failures as
-// DecodeWebPFile.
-std::shared_ptr<const WebPAnimation> LoadWebPAnimation(const FileSystem& files,
+// decodeWebPFile.
+std::shared_ptr<const WebPAnimation> loadWebPAnimation(const FileSystem& files,
                                                        std::string_view name);
 
-// Reads the file, then decodes it as DecodeWebP does. A file that does not begin as a WebP
+// Reads the file, then decodes it as decodeWebP does. A file that does not begin as a WebP
 // (RIFF, then WEBP) fails before the rest of it is read; one larger than kMaxWebPFileBytes with
 // "Picture too large: ...". FileOpenError or ReadError when the file cannot be read.
-Bitmap DecodeWebPFile(const FileSystem& files, std::string_view name);
+Bitmap decodeWebPFile(const FileSystem& files, std::string_view name);
 
 }  // namespace murivane

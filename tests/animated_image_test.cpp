@@ -49,19 +49,19 @@ TEST_F(AnimatedImageTest, CutsTheStripAndTakesTheKeyFromTheBottomLeftPixel) {
 }
 
 TEST_F(AnimatedImageTest, StepsEveryIntervalFromTheFrameShownAndWrapsAfterTheLast) {
-  image.SetActive(true);
+  image.setActive(true);
   fake.advance(50);
-  image.SetActive(true);  // already on: the period goes on
+  image.setActive(true);  // already on: the period goes on
   fake.advance(250);
   EXPECT_EQ(changes, (std::vector<std::pair<std::uint64_t, int>>{{100, 8}, {200, 0}, {300, 1}}));
   EXPECT_EQ(*picture.bitmap(), strip.glyphs[1]);
 }
 
 TEST_F(AnimatedImageTest, StoppingReportsTheUnchangedFrameOnce) {
-  image.SetActive(true);
+  image.setActive(true);
   fake.advance(100);
-  image.SetActive(false);
-  image.SetActive(false);  // already off: nothing
+  image.setActive(false);
+  image.setActive(false);  // already off: nothing
   fake.advance(1000);
   EXPECT_EQ(changes, (std::vector<std::pair<std::uint64_t, int>>{{100, 8}, {100, 8}}));
   EXPECT_FALSE(image.Active());
@@ -69,7 +69,7 @@ TEST_F(AnimatedImageTest, StoppingReportsTheUnchangedFrameOnce) {
 }
 
 TEST_F(AnimatedImageTest, OnlyItsOwnVisibilityHoldsItBack) {
-  image.SetActive(true);
+  image.setActive(true);
   picture.setVisible(false);
   fake.advance(300);
   EXPECT_TRUE(changes.empty());
@@ -85,7 +85,7 @@ TEST_F(AnimatedImageTest, ASingleFrameNeverChanges) {
   AnimatedImage still{picture, createTimer(fake), one, 0};
   int reports = 0;
   still.OnFrameChanged = [&] { ++reports; };
-  still.SetActive(true);
+  still.setActive(true);
   fake.advance(500);
   EXPECT_EQ(reports, 0);
   EXPECT_EQ(still.GlyphNum(), 0);

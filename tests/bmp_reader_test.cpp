@@ -237,7 +237,7 @@ TEST(BmpReader, ReadsWhatTheWriterWrites) {
     for (std::size_t i = 0; i < b.bits().size(); ++i)
       b.bits()[i] = static_cast<std::uint8_t>(i * 37);
     if (bits <= 8) b.palette().resize(std::size_t{1} << bits);  // every value names a colour
-    Bytes file = BitmapFileHeader(b);
+    Bytes file = bitmapFileHeader(b);
     file.insert(file.end(), b.bits().begin(), b.bits().end());
     const Bitmap read = decodeBmp(file);
     EXPECT_EQ(colours(read), colours(b)) << bits;
@@ -251,7 +251,7 @@ TEST(BmpReader, RowsStoredAsABitmapKeepsThemAreReadWhereTheyLie) {
     if (bits <= 8) b.palette() = {kRed, kGreen, kBlue};
     for (std::size_t i = 0; i < b.bits().size(); ++i)
       b.bits()[i] = static_cast<std::uint8_t>(i * 37);
-    Bytes file = BitmapFileHeader(b);
+    Bytes file = bitmapFileHeader(b);
     const std::size_t offset = file.size();
     file.insert(file.end(), b.bits().begin(), b.bits().end());
     Bitmap decoded;

@@ -9,13 +9,13 @@
 namespace murivane {
 namespace {
 
-std::uint32_t Field(const std::vector<std::uint8_t>& file, std::size_t at, int size) {
+std::uint32_t fieldAt(const std::vector<std::uint8_t>& file, std::size_t at, int size) {
   std::uint32_t value = 0;
   for (int i = size - 1; i >= 0; --i) value = value << 8 | file.at(at + i);
   return value;
 }
 
-std::vector<std::uint8_t> Written(const Bitmap& bitmap) {
+std::vector<std::uint8_t> writtenFile(const Bitmap& bitmap) {
   testing::TempFolder folder;
   HostFileSystem files(folder.str());
   WriteBitmapFile(files, bitmap, "out.bmp");
@@ -33,24 +33,24 @@ TEST(BmpWriter, HeaderFollowsTheBitCount) {
     Bitmap bitmap(13, 5, c.bits);
     for (std::size_t i = 0; i < bitmap.bits().size(); ++i) bitmap.bits()[i] = i * 7 % 251;
     if (c.bits <= 8) bitmap.palette() = {Rgb{1, 2, 3}, Rgb{4, 5, 6}};
-    std::vector<std::uint8_t> file = Written(bitmap);
+    std::vector<std::uint8_t> file = writtenFile(bitmap);
     std::uint32_t stride = (13 * c.bits + 31) / 32 * 4;
     ASSERT_EQ(file.size(), c.offset + stride * 5);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    EXPECT_EQ(Field(file, 2, 4), file.size());
-    EXPECT_EQ(Field(file, 6, 4), 0u);
-    EXPECT_EQ(Field(file, 10, 4), c.offset);
-    EXPECT_EQ(Field(file, 14, 4), 40u);
-    EXPECT_EQ(Field(file, 18, 4), 13u);
-    EXPECT_EQ(Field(file, 22, 4), 5u);
-    EXPECT_EQ(Field(file, 26, 2), 1u);
-    EXPECT_EQ(Field(file, 28, 2), static_cast<std::uint32_t>(c.bits));
-    EXPECT_EQ(Field(file, 30, 4), 0u);
-    EXPECT_EQ(Field(file, 34, 4), stride * 5);
-    EXPECT_EQ(Field(file, 38, 8), 0u);
-    EXPECT_EQ(Field(file, 46, 4), c.colours);
-    EXPECT_EQ(Field(file, 50, 4), 0u);
+    EXPECT_EQ(fieldAt(file, 2, 4), file.size());
+    EXPECT_EQ(fieldAt(file, 6, 4), 0u);
+    EXPECT_EQ(fieldAt(file, 10, 4), c.offset);
+    EXPECT_EQ(fieldAt(file, 14, 4), 40u);
+    EXPECT_EQ(fieldAt(file, 18, 4), 13u);
+    EXPECT_EQ(fieldAt(file, 22, 4), 5u);
+    EXPECT_EQ(fieldAt(file, 26, 2), 1u);
+    EXPECT_EQ(fieldAt(file, 28, 2), static_cast<std::uint32_t>(c.bits));
+    EXPECT_EQ(fieldAt(file, 30, 4), 0u);
+    EXPECT_EQ(fieldAt(file, 34, 4), stride * 5);
+    EXPECT_EQ(fieldAt(file, 38, 8), 0u);
+    EXPECT_EQ(fieldAt(file, 46, 4), c.colours);
+    EXPECT_EQ(fieldAt(file, 50, 4), 0u);
     if (c.bits <= 8) {
       std::vector<std::uint8_t> table(file.begin() + 54, file.begin() + 62);
       EXPECT_EQ(table, (std::vector<std::uint8_t>{3, 2, 1, 0, 6, 5, 4, 0}));
@@ -65,7 +65,7 @@ TEST(BmpWriter, ThreeByTwoColourPictureIs78BytesBottomRowFirst) {
   Bitmap bitmap(3, 2, 24);
   bitmap.row(0)[0] = 0xAA;  // blue of the top-left pixel
   bitmap.row(1)[8] = 0xBB;  // red of the bottom-right pixel
-  std::vector<std::uint8_t> file = Written(bitmap);
+  std::vector<std::uint8_t> file = writtenFile(bitmap);
   ASSERT_EQ(file.size(), 78u);
   EXPECT_EQ(file[54 + 8], 0xBB);
   EXPECT_EQ(file[54 + 12], 0xAA);

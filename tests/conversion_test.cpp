@@ -13,23 +13,23 @@
 namespace murivane {
 namespace {
 
-using testing::EncodeJpeg;
-using testing::Pattern;
+using testing::encodeJpeg;
+using testing::patternSamples;
 
 TEST(Conversion, EveryJpegNameGifPngAndWebPAreConverted) {
   struct Case {
     const char* name;
     std::optional<PictureKind> kind;
   };
-  for (auto c : {Case{"Beach.jpg", PictureKind::kJpeg}, Case{"Photo.Jpg", PictureKind::kJpeg},
-                 Case{"a.b.JPG", PictureKind::kJpeg}, Case{"photo.jpeg", PictureKind::kJpeg},
-                 Case{"photo.JPE", PictureKind::kJpeg}, Case{"photo.Jfif", PictureKind::kJpeg},
-                 Case{"a.GIF", PictureKind::kGif}, Case{"a.PnG", PictureKind::kPng},
-                 Case{"a.webp", PictureKind::kWebP}, Case{"a.WEBP", PictureKind::kWebP},
+  for (auto c : {Case{"Beach.jpg", PictureKind::Jpeg}, Case{"Photo.Jpg", PictureKind::Jpeg},
+                 Case{"a.b.JPG", PictureKind::Jpeg}, Case{"photo.jpeg", PictureKind::Jpeg},
+                 Case{"photo.JPE", PictureKind::Jpeg}, Case{"photo.Jfif", PictureKind::Jpeg},
+                 Case{"a.GIF", PictureKind::Gif}, Case{"a.PnG", PictureKind::Png},
+                 Case{"a.webp", PictureKind::WebP}, Case{"a.WEBP", PictureKind::WebP},
                  Case{"x.bmp", std::nullopt}, Case{"jpg", std::nullopt},
                  Case{"x.jpg.bmp", std::nullopt}, Case{"x.jpegs", std::nullopt},
                  Case{"x.png.txt", std::nullopt}, Case{"dir.png\\x", std::nullopt}})
-    EXPECT_EQ(KindToConvert(c.name), c.kind) << c.name;
+    EXPECT_EQ(kindToConvert(c.name), c.kind) << c.name;
 }
 
 // A picture folder and a temporary folder of the test's own: the conversion must write only
@@ -47,29 +47,29 @@ class ConversionTest : public ::testing::Test {
 };
 
 TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
-  addPicture("Beach.jpg", EncodeJpeg(Pattern(3, 2, 3)));
+  addPicture("Beach.jpg", encodeJpeg(patternSamples(3, 2, 3)));
   addPicture("temp.bmp", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
-  std::string first = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
-  std::string second = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::kJpeg, state_);
+  std::string first = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::Jpeg, state_);
+  std::string second = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::Jpeg, state_);
   EXPECT_NE(first, second);
   for (const std::string& path : {first, second}) {
     EXPECT_EQ(path.rfind(temp_.str() + testing::kSeparator, 0), 0u) << path;
     EXPECT_TRUE(path.ends_with(".bmp"));
-    std::vector<std::uint8_t> file = testing::ReadFileBytes(path);
+    std::vector<std::uint8_t> file = testing::readFileBytes(path);
     ASSERT_EQ(file.size(), 78u);
     EXPECT_EQ(file[28], 24);
   }
-  EXPECT_EQ(testing::ReadFileBytes((pictures_ / "temp.bmp").string()),
+  EXPECT_EQ(testing::readFileBytes((pictures_ / "temp.bmp").string()),
             (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
   EXPECT_EQ(pictures_.names().size(), 2u);
   EXPECT_EQ(state_.bitmap->width(), 3);
 }
 
 TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
-  addPicture("gray.jpg", EncodeJpeg(Pattern(20, 10, 1)));
-  addPicture("colour.jpg", EncodeJpeg(Pattern(20, 10, 3)));
+  addPicture("gray.jpg", encodeJpeg(patternSamples(20, 10, 1)));
+  addPicture("colour.jpg", encodeJpeg(patternSamples(20, 10, 3)));
   std::vector<std::uint8_t> gray =
-      testing::ReadFileBytes(ConvertToTempBitmap(files_, "gray.jpg", PictureKind::kJpeg, state_));
+      testing::readFileBytes(ConvertToTempBitmap(files_, "gray.jpg", PictureKind::Jpeg, state_));
   ASSERT_GT(gray.size(), 1078u);
   EXPECT_EQ(gray[28], 8);
   EXPECT_EQ(gray[10] | gray[11] << 8, 1078);
@@ -88,7 +88,7 @@ TEST_F(ConversionTest, GrayAndEightBitModeGivePalettedFiles) {
 
   state_.jpeg.eightBitMode = true;
   std::vector<std::uint8_t> colour =
-      testing::ReadFileBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::kJpeg, state_));
+      testing::readFileBytes(ConvertToTempBitmap(files_, "colour.jpg", PictureKind::Jpeg, state_));
   EXPECT_EQ(colour[28], 8);
   EXPECT_LE(state_.bitmap->palette().size(), 236u);
   for (std::size_t i = 54 + 4 * 236; i < 1078; ++i) ASSERT_EQ(colour[i], 0) << i;
@@ -107,9 +107,9 @@ TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
         Case{"rose_anim.gif", 4, 118, 70, 46, true},  // frame 0 of two, 4 colours
         Case{"rose_interlaced.gif", 8, 1078, 70, 46, false}}) {
     SCOPED_TRACE(c.file);
-    addPicture(c.file, testing::ReadFileBytes(testing::gifFixture(c.file)));
+    addPicture(c.file, testing::readFileBytes(testing::gifFixture(c.file)));
     std::vector<std::uint8_t> file =
-        testing::ReadFileBytes(ConvertToTempBitmap(files_, c.file, PictureKind::kGif, state_));
+        testing::readFileBytes(ConvertToTempBitmap(files_, c.file, PictureKind::Gif, state_));
     auto field = [&](std::size_t at) {
       return std::uint32_t{file[at]} | file[at + 1] << 8 | file[at + 2] << 16;
     };
@@ -138,31 +138,31 @@ TEST_F(ConversionTest, GifFrameZeroKeepsItsBitCountAndColourTable) {
 }
 
 TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
-  addPicture("good.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  addPicture("good.jpg", encodeJpeg(patternSamples(5, 4, 3)));
   addPicture("bad.jpg", std::vector<std::uint8_t>{'n', 'o', 'p', 'e'});
   addPicture("empty.jpg", {});
   addPicture("bad.gif", std::vector<std::uint8_t>{'G', 'I', 'F', '0', '0', 'a', 0, 0});
-  files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::kJpeg, state_));
+  files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::Jpeg, state_));
   const auto before = state_.bitmap;
   for (const char* name : {"bad.jpg", "empty.jpg"}) {
     try {
-      ConvertToTempBitmap(files_, name, PictureKind::kJpeg, state_);
+      ConvertToTempBitmap(files_, name, PictureKind::Jpeg, state_);
       ADD_FAILURE() << name;
     } catch (const JpegError& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with("JPEG error #")) << e.what();
     }
   }
-  EXPECT_THROW(ConvertToTempBitmap(files_, "gone.jpg", PictureKind::kJpeg, state_), FileOpenError);
+  EXPECT_THROW(ConvertToTempBitmap(files_, "gone.jpg", PictureKind::Jpeg, state_), FileOpenError);
   EXPECT_EQ(state_.bitmap, before);
   EXPECT_TRUE(temp_.names().empty());
 }
 
 TEST_F(ConversionTest, TemporaryFolderWithoutRoomFailsNamingTheFile) {
-  addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  addPicture("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
   std::string missing = (temp_ / "missing").string();
   HostFileSystem files(pictures_.str(), missing);
   try {
-    ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_);
+    ConvertToTempBitmap(files, "a.jpg", PictureKind::Jpeg, state_);
     ADD_FAILURE();
   } catch (const FileCreateError& e) {
     std::string message = e.what();
@@ -183,9 +183,9 @@ class FullDisk : public HostFileSystem {
 };
 
 TEST_F(ConversionTest, ShortWriteLeavesNoTemporaryFile) {
-  addPicture("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
+  addPicture("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
   FullDisk files(pictures_.str(), temp_.str());
-  EXPECT_THROW(ConvertToTempBitmap(files, "a.jpg", PictureKind::kJpeg, state_), WriteError);
+  EXPECT_THROW(ConvertToTempBitmap(files, "a.jpg", PictureKind::Jpeg, state_), WriteError);
   EXPECT_TRUE(temp_.names().empty());
 }
 

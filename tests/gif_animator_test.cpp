@@ -228,11 +228,11 @@ TEST_F(GifAnimatorTest, AFrameThatCannotBeDecodedStopsTheAnimation) {
 struct WebPAnimatorTest : GifAnimatorTest {
   std::shared_ptr<const WebPAnimation> play(const char* name) {
     auto animation = std::make_shared<const WebPAnimation>(
-        testing::ReadFileBytes(testing::fixture("webp", name)));
+        testing::readFileBytes(testing::fixture("webp", name)));
     animator.play(animation);
     return animation;
   }
-  const Bitmap rose = testing::ReadNetpbm(testing::fixture("png", "rose16.ppm"));
+  const Bitmap rose = testing::readNetpbm(testing::fixture("png", "rose16.ppm"));
 };
 
 // animated.webp: the rose 70 ms; the rose flipped, blended over it, 120 ms; the rose's left
@@ -240,13 +240,13 @@ struct WebPAnimatorTest : GifAnimatorTest {
 TEST_F(WebPAnimatorTest, PlaysFramesWithTheirDelaysBlendingAndLoopCount) {
   play("animated.webp");
   EXPECT_EQ(picture.bounds().width, 70);
-  EXPECT_EQ(testing::LargestDifference(*picture.bitmap(), rose), 0);
+  EXPECT_EQ(testing::largestDifference(*picture.bitmap(), rose), 0);
   fake.advance(70);
   ASSERT_EQ(animator.shownFrame(), 1);
   Bitmap flipped(70, 46, 24);
   for (int y = 0; y < 46; ++y)
     std::copy(rose.row(45 - y).begin(), rose.row(45 - y).end(), flipped.row(y).begin());
-  EXPECT_EQ(testing::LargestDifference(*picture.bitmap(), flipped), 0);
+  EXPECT_EQ(testing::largestDifference(*picture.bitmap(), flipped), 0);
   fake.advance(120);
   ASSERT_EQ(animator.shownFrame(), 2);
   const Bitmap& half = *picture.bitmap();
@@ -273,7 +273,7 @@ TEST_F(WebPAnimatorTest, DisposesToBackgroundAndBlendsOverIt) {
   EXPECT_EQ(square.green, 0);
   fake.advance(60);
   EXPECT_EQ(animator.shownFrame(), 0);  // for ever
-  EXPECT_EQ(testing::LargestDifference(*picture.bitmap(), rose), 0);
+  EXPECT_EQ(testing::largestDifference(*picture.bitmap(), rose), 0);
 }
 
 TEST_F(WebPAnimatorTest, ReleaseAndAGifLoadEndTheAnimation) {

@@ -144,14 +144,14 @@ TEST(LzwDecoder, ReportsProgressOnlyWhenAsked) {
   Bitmap b(4, 1, 8);
   DecodeLzw(lzwLiteral(2, Bytes{1, 2, 3, 0}), {4, 1, 8, false}, b.bits(), &handler);
   ASSERT_GE(reports.size(), 3u);
-  EXPECT_EQ(reports.front(), std::pair(ProgressStage::kStarting, 0));
-  EXPECT_EQ(reports[1].first, ProgressStage::kRunning);
-  EXPECT_EQ(reports.back(), std::pair(ProgressStage::kEnding, 100));
+  EXPECT_EQ(reports.front(), std::pair(ProgressStage::Starting, 0));
+  EXPECT_EQ(reports[1].first, ProgressStage::Running);
+  EXPECT_EQ(reports.back(), std::pair(ProgressStage::Ending, 100));
 
   reports.clear();
   Bytes bad = {1};
   EXPECT_THROW(DecodeLzw(bad, {4, 1, 8, false}, b.bits(), &handler), InvalidGraphicOperation);
-  EXPECT_EQ(reports.back(), std::pair(ProgressStage::kEnding, 0));
+  EXPECT_EQ(reports.back(), std::pair(ProgressStage::Ending, 0));
 }
 
 }  // namespace

@@ -12,10 +12,10 @@ namespace murivane {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::EncodeJpeg;
-using testing::FileOf;
+using testing::encodeJpeg;
+using testing::fileOf;
 using ::testing::IsEmpty;
-using testing::Pattern;
+using testing::patternSamples;
 
 constexpr std::uint64_t kInterval = 5000;
 constexpr std::uint32_t kWorkMs = 1000;  // how long making a picture ready takes here
@@ -41,8 +41,8 @@ struct NextPictureTest : testing::MainWindowTest {
 
 TEST_F(NextPictureTest, ThePictureIsMadeReadyDuringTheIntervalAndTheTickHandsItOver) {
   writeSettings("[General]\r\nInterval=5\r\n");
-  pictures.write("a.jpg", EncodeJpeg(Pattern(4, 3, 3)));
-  pictures.write("b.jpg", EncodeJpeg(Pattern(5, 3, 3)));
+  pictures.write("a.jpg", encodeJpeg(patternSamples(4, 3, 3)));
+  pictures.write("b.jpg", encodeJpeg(patternSamples(5, 3, 3)));
   writeListFile({{"a.jpg", true}, {"b.jpg", true}});
   run([&] {
     start();
@@ -57,7 +57,7 @@ TEST_F(NextPictureTest, ThePictureIsMadeReadyDuringTheIntervalAndTheTickHandsItO
     ASSERT_EQ(fake.wallpapers().size(), 2u);
     EXPECT_EQ(fake.wallpapers()[1].file, temporary.file(ahead[0]));
     EXPECT_EQ(fake.wallpapers()[1].content,
-              FileOf(DecodeJpeg(testing::ReadFileBytes(pictures.file("a.jpg")), {})));
+              fileOf(decodeJpeg(testing::readFileBytes(pictures.file("a.jpg")), {})));
     EXPECT_EQ(fake.trayIcon().tooltip(), "a.jpg");
   });
   EXPECT_THAT(boxTexts(), IsEmpty());
@@ -70,15 +70,15 @@ TEST_F(NextPictureTest, ThePictureIsMadeReadyDuringTheIntervalAndTheTickHandsItO
 TEST_F(NextPictureTest, AFileChangedRemovedOrUntickedSinceIsMadeAnewInTheTick) {
   writeSettings("[General]\r\nInterval=5\r\n");
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-    pictures.write(name, EncodeJpeg(Pattern(4, 3, 3)));
+    pictures.write(name, encodeJpeg(patternSamples(4, 3, 3)));
   writeListFile({{"a.jpg", true}, {"b.jpg", true}, {"c.jpg", true}});
-  const std::vector<std::uint8_t> changed = EncodeJpeg(Pattern(9, 2, 3));
+  const std::vector<std::uint8_t> changed = encodeJpeg(patternSamples(9, 2, 3));
   run([&] {
     start();
     fake.advance(10 + kWorkMs);  // b.jpg shown, c.jpg ready
     pictures.write("c.jpg", changed);
     fake.advance(kInterval - kWorkMs);  // c.jpg as it is now
-    EXPECT_EQ(fake.wallpapers().back().content, FileOf(DecodeJpeg(changed, {})));
+    EXPECT_EQ(fake.wallpapers().back().content, fileOf(decodeJpeg(changed, {})));
     fake.advance(kWorkMs);  // a.jpg ready
     std::filesystem::remove(pictures.path() / "a.jpg");
     fake.advance(kInterval - kWorkMs);
@@ -118,8 +118,8 @@ TEST_F(NextPictureTest, RandomOrderDrawsAsTheTickWouldHaveDrawn) {
 // before the window is shown.
 TEST_F(NextPictureTest, AutoStartBeginsTheFirstPictureBeforeTheWindowIsShown) {
   writeSettings("[General]\r\nInterval=5\r\nAuto=1\r\n");
-  pictures.write("a.jpg", EncodeJpeg(Pattern(4, 3, 3)));
-  pictures.write("b.jpg", EncodeJpeg(Pattern(5, 3, 3)));
+  pictures.write("a.jpg", encodeJpeg(patternSamples(4, 3, 3)));
+  pictures.write("b.jpg", encodeJpeg(patternSamples(5, 3, 3)));
   writeListFile({{"a.jpg", true}, {"b.jpg", true}});
   form = std::make_unique<TForm1>(application);
   EXPECT_EQ(fake.pendingBackgroundWork(), 1);
@@ -128,7 +128,7 @@ TEST_F(NextPictureTest, AutoStartBeginsTheFirstPictureBeforeTheWindowIsShown) {
   EXPECT_EQ(fake.pendingBackgroundWork(), 0);
   EXPECT_EQ(fake.trayIcon().tooltip(), "b.jpg");
   EXPECT_EQ(fake.wallpapers().at(0).content,
-            FileOf(DecodeJpeg(testing::ReadFileBytes(pictures.file("b.jpg")), {})));
+            fileOf(decodeJpeg(testing::readFileBytes(pictures.file("b.jpg")), {})));
   EXPECT_EQ(temporary.names().size(), 1u);  // a.jpg's, ahead of the next tick
 }
 

@@ -39,12 +39,12 @@ Bytes tiff(const std::vector<Entry>& entries, bool bigEndian = true) {
 }
 
 TEST(ExifOrientation, ReadsTheTagOfTheFirstDirectoryInEitherByteOrder) {
-  EXPECT_EQ(ExifOrientation(tiff({{0x010F, 2, 4, 0}, {0x0112, 3, 1, 6}})), 6);
-  EXPECT_EQ(ExifOrientation(tiff({{0x0112, 3, 1, 8}}, false)), 8);
+  EXPECT_EQ(exifOrientation(tiff({{0x010F, 2, 4, 0}, {0x0112, 3, 1, 6}})), 6);
+  EXPECT_EQ(exifOrientation(tiff({{0x0112, 3, 1, 8}}, false)), 8);
   Bytes prefixed{'E', 'x', 'i', 'f', 0, 0};
   const Bytes block = tiff({{0x0112, 3, 1, 3}});
   prefixed.insert(prefixed.end(), block.begin(), block.end());
-  EXPECT_EQ(ExifOrientation(prefixed), 3);
+  EXPECT_EQ(exifOrientation(prefixed), 3);
 }
 
 // Whatever is wrong with the block, the picture is shown as stored.
@@ -61,8 +61,8 @@ TEST(ExifOrientation, ABrokenOrHostileBlockMeansAsStored) {
        {Bytes{}, Bytes{'M', 'M', 0}, pastTheEnd, cut, wrongMagic, tiff({{0x0112, 3, 1, 0}}),
         tiff({{0x0112, 3, 1, 9}}), tiff({{0x0112, 4, 1, 6}}), tiff({{0x0112, 3, 2, 6}}),
         tiff({{0x0110, 3, 1, 6}}), Bytes(100, 0xFF)})
-    EXPECT_EQ(ExifOrientation(block), 1);
-  EXPECT_EQ(ExifOrientation(manyEntries), 6);  // the entries that fit are read
+    EXPECT_EQ(exifOrientation(block), 1);
+  EXPECT_EQ(exifOrientation(manyEntries), 6);  // the entries that fit are read
 }
 
 // A 3 x 2 picture whose every pixel differs, turned by each orientation: where its top left,
@@ -80,7 +80,7 @@ TEST(Oriented, TurnsAndMirrorsAsEachTagSays) {
                {5, 2, 0, 10, 2}, {6, 2, 10, 0, 12}, {7, 2, 12, 2, 10}, {8, 2, 2, 12, 0},
                {0, 3, 0, 2, 10}, {9, 3, 0, 2, 10}};
   for (const Case& c : cases) {
-    const Bitmap shown = Oriented(stored, c.orientation);
+    const Bitmap shown = oriented(stored, c.orientation);
     ASSERT_EQ(shown.width(), c.width) << c.orientation;
     const std::int32_t right = shown.width() - 1, bottom = shown.height() - 1;
     EXPECT_EQ(at(shown, 0, 0), c.topLeft) << c.orientation;
@@ -96,9 +96,9 @@ TEST(Oriented, ExifTaggedJpegsComeOutTheRightWayUp) {
   for (const char* name : {"orientation1.jpg", "orientation2.jpg", "orientation3.jpg",
                            "orientation4.jpg", "orientation5.jpg", "orientation6.jpg",
                            "orientation7.jpg", "orientation8.jpg", "orientation6_intel.jpg"}) {
-    const Bytes file = testing::ReadFileBytes(testing::fixture("orientation", name));
+    const Bytes file = testing::readFileBytes(testing::fixture("orientation", name));
     for (bool eightBitMode : {false, true}) {
-      const Bitmap shown = DecodeJpeg(file, {.eightBitMode = eightBitMode});
+      const Bitmap shown = decodeJpeg(file, {.eightBitMode = eightBitMode});
       ASSERT_EQ(shown.width(), 32) << name;
       ASSERT_EQ(shown.height(), 16) << name;
       auto near = [](Rgb c, Rgb want) {
@@ -116,7 +116,7 @@ TEST(Oriented, ExifTaggedJpegsComeOutTheRightWayUp) {
 // APP1 segments as files may hold them: an XMP segment before the Exif one, a million tiny
 // segments (read in one pass, none of them kept), a segment whose length runs past the file.
 TEST(Oriented, JpegApp1SegmentsAreReadInPlaceWhateverTheirNumber) {
-  const Bytes turned = testing::ReadFileBytes(testing::fixture("orientation", "orientation6.jpg"));
+  const Bytes turned = testing::readFileBytes(testing::fixture("orientation", "orientation6.jpg"));
   auto withAfterStart = [&](const Bytes& inserted) {
     Bytes file(turned.size() + inserted.size());
     std::copy(turned.begin(), turned.begin() + 2, file.begin());
@@ -125,12 +125,12 @@ TEST(Oriented, JpegApp1SegmentsAreReadInPlaceWhateverTheirNumber) {
     return file;
   };
   const Bytes xmp{0xFF, 0xE1, 0x00, 0x0A, 'h', 't', 't', 'p', ':', '/', '/', 'n'};
-  EXPECT_EQ(DecodeJpeg(withAfterStart(xmp), {}).width(), 32);
+  EXPECT_EQ(decodeJpeg(withAfterStart(xmp), {}).width(), 32);
   Bytes flood;
   for (int i = 0; i < (1 << 20); ++i) flood.insert(flood.end(), {0xFF, 0xE1, 0x00, 0x02});
-  EXPECT_EQ(DecodeJpeg(withAfterStart(flood), {}).width(), 32);
+  EXPECT_EQ(decodeJpeg(withAfterStart(flood), {}).width(), 32);
   const Bytes cut{0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M'};
-  EXPECT_THROW(DecodeJpeg(cut, {}), JpegError);
+  EXPECT_THROW(decodeJpeg(cut, {}), JpegError);
 }
 
 }  // namespace

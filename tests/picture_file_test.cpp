@@ -44,7 +44,7 @@ struct Kind {
 };
 
 std::vector<Kind> kinds() {
-  Bytes bmp = BitmapFileHeader(Bitmap(1, 1, 24));
+  Bytes bmp = bitmapFileHeader(Bitmap(1, 1, 24));
   Bytes huge = bmp;
   huge[18] = huge[22] = 0xFF, huge[19] = huge[23] = 0x3F;  // 16383 x 16383
   return {
@@ -54,10 +54,10 @@ std::vector<Kind> kinds() {
       {"x.gif", [](const FileSystem& f, const std::string& n) { TGIFImage().LoadFromFile(f, n); },
        testing::text("GIF89a"), testing::text("GIF88a"), "Unknown GIF version",
        TGIFImage::kMaxFileBytes},
-      {"x.png", [](const FileSystem& f, const std::string& n) { DecodePngFile(f, n); },
+      {"x.png", [](const FileSystem& f, const std::string& n) { decodePngFile(f, n); },
        Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, testing::text("\x89PNG\r\n\x1A\r"),
        "PNG error: invalid signature", kMaxPngFileBytes},
-      {"x.webp", [](const FileSystem& f, const std::string& n) { DecodeWebPFile(f, n); },
+      {"x.webp", [](const FileSystem& f, const std::string& n) { decodeWebPFile(f, n); },
        Bytes{'R', 'I', 'F', 'F', 0x10, 0, 0, 0, 'W', 'E', 'B', 'P'},
        Bytes{'R', 'I', 'F', 'F', 0x10, 0, 0, 0, 'W', 'A', 'V', 'E'}, "WebP error: bitstream error",
        kMaxWebPFileBytes},

@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bitmap decodeFixture(const char* name) {
-  return DecodePng(testing::ReadFileBytes(testing::fixture("png", name)));
+  return decodePng(testing::readFileBytes(testing::fixture("png", name)));
 }
 
 // Every colour type and depth the format has, as ImageMagick, optipng and pngcrush write them
@@ -50,8 +50,8 @@ TEST(PngDecoder, EveryColourTypeAndDepthGivesItsPicture) {
   for (const Case& c : cases) {
     const Bitmap decoded = decodeFixture(c.file);
     EXPECT_EQ(decoded.bitsPerPixel(), 24) << c.file;
-    const int difference = testing::LargestDifference(
-        decoded, testing::ReadNetpbm(testing::fixture("png", c.reference)));
+    const int difference = testing::largestDifference(
+        decoded, testing::readNetpbm(testing::fixture("png", c.reference)));
     EXPECT_TRUE(difference >= 0 && difference <= c.tolerance) << c.file << ": " << difference;
   }
   // Two gray bits hold only levels 0, 85, 170 and 255: the picture is coarser than its source.
@@ -59,18 +59,18 @@ TEST(PngDecoder, EveryColourTypeAndDepthGivesItsPicture) {
 }
 
 TEST(PngDecoder, AnExifChunkTurnsThePicture) {
-  const Bitmap upright = Oriented(testing::ReadNetpbm(testing::fixture("png", "rose16.ppm")), 6);
-  EXPECT_EQ(testing::LargestDifference(decodeFixture("exif_orientation6.png"), upright), 0);
+  const Bitmap upright = oriented(testing::readNetpbm(testing::fixture("png", "rose16.ppm")), 6);
+  EXPECT_EQ(testing::largestDifference(decodeFixture("exif_orientation6.png"), upright), 0);
 }
 
 using testing::PngChunk;
-using testing::PngData;
-using testing::PngHeader;
-using testing::PngOf;
+using testing::pngData;
+using testing::pngHeader;
+using testing::pngOf;
 
 std::string failureOf(const Bytes& file) {
   try {
-    DecodePng(file);
+    decodePng(file);
   } catch (const Error& e) {
     return e.what();
   }
@@ -83,19 +83,19 @@ std::string failureOf(const Bytes& file) {
 TEST(PngDecoder, HostileFilesFailFastWithTheirReason) {
   const PngChunk end{"IEND", {}};
   const Bytes row{0, 10, 20, 30};  // filter byte, then one RGB pixel
-  EXPECT_EQ(failureOf(PngOf({PngHeader(65536, 65536), PngData(row), end})),
+  EXPECT_EQ(failureOf(pngOf({pngHeader(65536, 65536), pngData(row), end})),
             "PNG error: image of 65536 x 65536 pixels exceeds the limit of 134217728");
-  EXPECT_EQ(failureOf(PngOf({PngHeader(1, 1), PngData(Bytes(64 << 20, 0)), end})), "no failure");
-  std::vector<PngChunk> flood{PngHeader(1, 1)};
+  EXPECT_EQ(failureOf(pngOf({pngHeader(1, 1), pngData(Bytes(64 << 20, 0)), end})), "no failure");
+  std::vector<PngChunk> flood{pngHeader(1, 1)};
   for (int i = 0; i < 5000; ++i) flood.push_back({"tEXt", {'k', 0, 'v'}});
-  flood.push_back(PngData(row));
+  flood.push_back(pngData(row));
   flood.push_back(end);
-  EXPECT_EQ(failureOf(PngOf(flood)), "PNG error: reached chunk/cache limits");
-  Bytes damaged = PngOf({PngHeader(1, 1), PngData(row), end});
+  EXPECT_EQ(failureOf(pngOf(flood)), "PNG error: reached chunk/cache limits");
+  Bytes damaged = pngOf({pngHeader(1, 1), pngData(row), end});
   damaged[30] ^= 0xFF;
   EXPECT_EQ(failureOf(damaged).rfind("PNG error: ", 0), 0u) << failureOf(damaged);
-  EXPECT_EQ(failureOf(PngOf({PngHeader(1, 1), end})).rfind("PNG error: ", 0), 0u);
-  const Bytes whole = testing::ReadFileBytes(testing::fixture("png", "rgb8.png"));
+  EXPECT_EQ(failureOf(pngOf({pngHeader(1, 1), end})).rfind("PNG error: ", 0), 0u);
+  const Bytes whole = testing::readFileBytes(testing::fixture("png", "rgb8.png"));
   EXPECT_EQ(
       failureOf(Bytes(whole.begin(), whole.begin() + whole.size() / 2)).rfind("PNG error: ", 0),
       0u);

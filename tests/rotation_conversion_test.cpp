@@ -16,15 +16,15 @@ namespace murivane {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::EncodeJpeg;
-using testing::FileOf;
+using testing::encodeJpeg;
+using testing::fileOf;
 using ::testing::IsEmpty;
-using testing::Pattern;
+using testing::patternSamples;
 
 constexpr std::uint64_t kInterval = 5000;
 
-std::vector<std::uint8_t> GifFixture(const std::string& name) {
-  return testing::ReadFileBytes(testing::gifFixture(name));
+std::vector<std::uint8_t> gifBytes(const std::string& name) {
+  return testing::readFileBytes(testing::gifFixture(name));
 }
 
 // Ticks of the rotation over JPEG and GIF entries: the conversion's file goes to the wallpaper
@@ -53,9 +53,9 @@ struct ConversionTickTest : testing::MainWindowTest {
 };
 
 TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNoFile) {
-  std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(3, 2, 3));
+  std::vector<std::uint8_t> jpeg = encodeJpeg(patternSamples(3, 2, 3));
   pictures.write("Beach.jpg", jpeg);
-  pictures.write("anim.GIF", GifFixture("rose_anim.gif"));
+  pictures.write("anim.GIF", gifBytes("rose_anim.gif"));
   pictures.write("c.bmp", "c");
   writeListFile({{"anim.GIF", true}, {"Beach.jpg", true}, {"c.bmp", true}});
   tick(3);  // Beach.jpg, c.bmp, anim.GIF
@@ -67,12 +67,12 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
   EXPECT_TRUE(inTemporaryFolder(calls[2].file)) << calls[2].file;
 
   TGIFImage gif;
-  gif.LoadFromStream(GifFixture("rose_anim.gif"));
+  gif.LoadFromStream(gifBytes("rose_anim.gif"));
   Bitmap frame0;
   gif.AssignTo(frame0);
-  EXPECT_EQ(calls[0].content, FileOf(DecodeJpeg(jpeg, {})));
+  EXPECT_EQ(calls[0].content, fileOf(decodeJpeg(jpeg, {})));
   EXPECT_EQ(calls[0].content->size(), 78u);
-  EXPECT_EQ(calls[2].content, FileOf(frame0));  // frame 0 alone, 4 bits
+  EXPECT_EQ(calls[2].content, fileOf(frame0));  // frame 0 alone, 4 bits
 
   EXPECT_THAT(boxTexts(), IsEmpty());
   // Nothing of the last picture is held between ticks.
@@ -86,9 +86,9 @@ TEST_F(ConversionTickTest, JpegAndGifEntriesReachTheWallpaperAsBitmapsAndLeaveNo
 TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile) {
   writeSettings("[General]\r\nInterval=5\r\nFit=Center\r\n");
   fake.takePicturesInMemory(true);
-  std::vector<std::uint8_t> jpeg = EncodeJpeg(Pattern(3, 2, 3));
+  std::vector<std::uint8_t> jpeg = encodeJpeg(patternSamples(3, 2, 3));
   pictures.write("Beach.jpg", jpeg);
-  pictures.write("anim.GIF", GifFixture("rose_anim.gif"));
+  pictures.write("anim.GIF", gifBytes("rose_anim.gif"));
   pictures.write("c.bmp", testing::smallBmp("c"));
   writeListFile({{"anim.GIF", true}, {"Beach.jpg", true}, {"c.bmp", true}});
   std::filesystem::remove_all(temporary.path());
@@ -97,11 +97,11 @@ TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile
   const auto& calls = fake.wallpapers();
   ASSERT_EQ(calls.size(), 3u);
   TGIFImage gif;
-  gif.LoadFromStream(GifFixture("rose_anim.gif"));
+  gif.LoadFromStream(gifBytes("rose_anim.gif"));
   Bitmap frame0;
   gif.AssignTo(frame0);
   EXPECT_EQ(calls[0].file, "");
-  EXPECT_EQ(calls[0].picture, DecodeJpeg(jpeg, {}));
+  EXPECT_EQ(calls[0].picture, decodeJpeg(jpeg, {}));
   EXPECT_EQ(calls[0].fit, WallpaperFit::Center);
   EXPECT_EQ(calls[1].file, "c.bmp");  // a bitmap entry is the desktop's to read, as before
   EXPECT_EQ(calls[2].picture, frame0);
@@ -120,7 +120,7 @@ TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp
   std::vector<CheckListLine> list;
   for (const auto& [fixture, name] : entries) {
     const std::size_t slash = fixture.find('/');
-    pictures.write(name, testing::ReadFileBytes(testing::fixture(fixture.substr(0, slash),
+    pictures.write(name, testing::readFileBytes(testing::fixture(fixture.substr(0, slash),
                                                                  fixture.substr(slash + 1))));
     list.push_back({name, true});
   }
@@ -136,10 +136,10 @@ TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp
     shown.push_back(decodeBmp(*call.content));
   }
   auto reference = [](const char* name) {
-    return testing::ReadNetpbm(testing::fixture("png", name));
+    return testing::readNetpbm(testing::fixture("png", name));
   };
-  EXPECT_LE(testing::LargestDifference(shown[0], reference("rgba8.ppm")), 1);
-  EXPECT_EQ(testing::LargestDifference(shown[1], reference("rose16.ppm")), 0);
+  EXPECT_LE(testing::largestDifference(shown[0], reference("rgba8.ppm")), 1);
+  EXPECT_EQ(testing::largestDifference(shown[1], reference("rose16.ppm")), 0);
   EXPECT_EQ(shown[2].width(), 46);
   for (std::size_t i = 3; i < shown.size(); ++i) {
     ASSERT_EQ(shown[i].width(), 32) << i;
@@ -156,7 +156,7 @@ TEST_F(ConversionTickTest, DisplayOfEightBitsGivesEightBitJpegWallpapers) {
     SCOPED_TRACE(bits);
     fake.setDisplayBitsPerPixel(bits);
     form.reset();
-    pictures.write("a.jpg", EncodeJpeg(Pattern(20, 10, 3)));
+    pictures.write("a.jpg", encodeJpeg(patternSamples(20, 10, 3)));
     writeListFile({{"a.jpg", true}});
     tick(1);
     ASSERT_FALSE(fake.wallpapers().empty());
@@ -165,8 +165,8 @@ TEST_F(ConversionTickTest, DisplayOfEightBitsGivesEightBitJpegWallpapers) {
 }
 
 TEST_F(ConversionTickTest, TemporaryFolderWithoutRoomFailsConversionsButNotBitmaps) {
-  pictures.write("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
-  pictures.write("b.gif", GifFixture("checker_bw.gif"));
+  pictures.write("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
+  pictures.write("b.gif", gifBytes("checker_bw.gif"));
   pictures.write("c.bmp", "c");
   writeListFile({{"a.jpg", true}, {"b.gif", true}, {"c.bmp", true}});
   std::filesystem::remove_all(temporary.path());
@@ -183,8 +183,8 @@ TEST_F(ConversionTickTest, TemporaryFolderWithoutRoomFailsConversionsButNotBitma
 
 TEST_F(ConversionTickTest, PictureNamedTempBmpIsNeverTouched) {
   pictures.write("temp.bmp", "mine");
-  pictures.write("a.jpg", EncodeJpeg(Pattern(5, 4, 3)));
-  pictures.write("b.gif", GifFixture("checker_bw.gif"));
+  pictures.write("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
+  pictures.write("b.gif", gifBytes("checker_bw.gif"));
   writeListFile({{"a.jpg", true}, {"b.gif", true}, {"temp.bmp", true}});
   tick(6);
 

@@ -58,13 +58,13 @@ struct ViewerTest : testing::MainWindowTest {
 
   void writeBmp(const std::string& name, int width, int height) {
     Bitmap b(width, height, 24);
-    std::vector<std::uint8_t> bytes = BitmapFileHeader(b);
+    std::vector<std::uint8_t> bytes = bitmapFileHeader(b);
     bytes.insert(bytes.end(), b.bits().begin(), b.bits().end());
     pictures.write(name, bytes);
   }
   void writeGif(const std::string& name, const SmallGif& gif) { pictures.write(name, gif.bytes()); }
   void writeJpeg(const std::string& name, int width, int height) {
-    pictures.write(name, testing::EncodeJpeg(testing::Pattern(width, height, 3)));
+    pictures.write(name, testing::encodeJpeg(testing::patternSamples(width, height, 3)));
   }
   // The catalogue holds `names` in this order; the user double-clicks each entry in `order`.
   void view(const std::vector<std::string>& names, const std::vector<int>& order) {
@@ -135,7 +135,7 @@ TEST_F(ViewerTest, AClosedViewerLetsGoOfItsPictureAndShowsItAgainWhenOpened) {
 }
 
 TEST_F(ViewerTest, PicturesItCannotShowGiveOneMessageAndCloseUnseen) {
-  pictures.write("photo.tif", testing::EncodeJpeg(testing::Pattern(4, 4, 3)));
+  pictures.write("photo.tif", testing::encodeJpeg(testing::patternSamples(4, 4, 3)));
   pictures.write("broken.bmp", "BMnot really");
   pictures.write("broken.png", "\x89PNG\r\n\x1A\nno more");
   pictures.write("broken.webp", "RIFF\x10\0\0\0WEBPVP8 ");
@@ -198,7 +198,7 @@ TEST_F(ViewerTest, EachKindShowsInItsOwnControl) {
 // show in Image1 at their size, the right way up as their Exif orientation says.
 TEST_F(ViewerTest, PngWebPAndEveryJpegNameShowTheRightWayUp) {
   auto copy = [&](const char* folder, const char* file, const std::string& as) {
-    pictures.write(as, testing::ReadFileBytes(testing::fixture(folder, file)));
+    pictures.write(as, testing::readFileBytes(testing::fixture(folder, file)));
   };
   copy("png", "rgba16_adam7.png", "a.PNG");
   copy("webp", "lossless_alpha.webp", "b.webp");
@@ -214,11 +214,11 @@ TEST_F(ViewerTest, PngWebPAndEveryJpegNameShowTheRightWayUp) {
     EXPECT_FALSE(s.gifVisible);
   }
   auto reference = [](const char* folder, const char* name) {
-    return testing::ReadNetpbm(testing::fixture(folder, name));
+    return testing::readNetpbm(testing::fixture(folder, name));
   };
-  EXPECT_LE(testing::LargestDifference(showings[0].image1, reference("png", "rgba16_adam7.ppm")),
+  EXPECT_LE(testing::largestDifference(showings[0].image1, reference("png", "rgba16_adam7.ppm")),
             1);
-  EXPECT_LE(testing::LargestDifference(showings[1].image1, reference("png", "rgba8.ppm")), 1);
+  EXPECT_LE(testing::largestDifference(showings[1].image1, reference("png", "rgba8.ppm")), 1);
   EXPECT_EQ(showings[2].image1Picture, (Size{46, 70}));
   EXPECT_EQ(showings[2].hint, "Image Viewer - c.png   46 X 70");
   for (std::size_t i = 3; i < 6; ++i) {
@@ -263,7 +263,7 @@ TEST_F(ViewerTest, AnEntryWithAFolderShowsOnlyItsFileNameInTheHint) {
 
 // An animated WebP plays in the GIF's control, as a GIF does; a still one shows in Image1.
 TEST_F(ViewerTest, AnAnimatedWebPPlaysLikeAGif) {
-  pictures.write("anim.webp", testing::ReadFileBytes(testing::fixture("webp", "animated.webp")));
+  pictures.write("anim.webp", testing::readFileBytes(testing::fixture("webp", "animated.webp")));
   writeListFile({{"anim.webp", true}});
   std::vector<Bitmap> drawn;
   fake.onModal("Form3", [&](FakeWindow& viewer) {
@@ -279,9 +279,9 @@ TEST_F(ViewerTest, AnAnimatedWebPPlaysLikeAGif) {
   });
   runWholeProgram([&] { checkList().doubleClick(0); });
   ASSERT_EQ(drawn.size(), 3u);
-  const Bitmap rose = testing::ReadNetpbm(testing::fixture("png", "rose16.ppm"));
-  EXPECT_EQ(testing::LargestDifference(drawn[0], rose), 0);
-  EXPECT_GT(testing::LargestDifference(drawn[1], rose), 100);  // the rose flipped
+  const Bitmap rose = testing::readNetpbm(testing::fixture("png", "rose16.ppm"));
+  EXPECT_EQ(testing::largestDifference(drawn[0], rose), 0);
+  EXPECT_GT(testing::largestDifference(drawn[1], rose), 100);  // the rose flipped
   EXPECT_EQ(drawn[2].pixel(10, 20), rose.pixel(10, 20));
   EXPECT_TRUE(viewerBoxes().empty());
 }

@@ -18,10 +18,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes fixtureBytes(const char* name) {
-  return testing::ReadFileBytes(testing::fixture("webp", name));
+  return testing::readFileBytes(testing::fixture("webp", name));
 }
 Bitmap reference(const char* folder, const char* name) {
-  return testing::ReadNetpbm(testing::fixture(folder, name));
+  return testing::readNetpbm(testing::fixture(folder, name));
 }
 
 // Lossy and lossless, with and without alpha, as cwebp writes them (tests/fixtures/webp): the
@@ -42,22 +42,22 @@ TEST(WebPDecoder, LossyAndLosslessWithAndWithoutAlphaGiveTheirPicture) {
       {"animated.webp", "png", "rose16.ppm", 0},
   };
   for (const Case& c : cases) {
-    const Bitmap decoded = DecodeWebP(fixtureBytes(c.file));
+    const Bitmap decoded = decodeWebP(fixtureBytes(c.file));
     EXPECT_EQ(decoded.bitsPerPixel(), 24) << c.file;
-    const int difference = testing::LargestDifference(decoded, reference(c.folder, c.reference));
+    const int difference = testing::largestDifference(decoded, reference(c.folder, c.reference));
     EXPECT_TRUE(difference >= 0 && difference <= c.tolerance) << c.file << ": " << difference;
   }
 }
 
 TEST(WebPDecoder, AnExifChunkTurnsThePicture) {
-  EXPECT_EQ(testing::LargestDifference(DecodeWebP(fixtureBytes("exif_orientation8.webp")),
-                                       Oriented(reference("png", "rose16.ppm"), 8)),
+  EXPECT_EQ(testing::largestDifference(decodeWebP(fixtureBytes("exif_orientation8.webp")),
+                                       oriented(reference("png", "rose16.ppm"), 8)),
             0);
 }
 
 std::string failureOf(const Bytes& file, std::int64_t maxPixels = Bitmap::kMaxPixels) {
   try {
-    DecodeWebP(file, maxPixels);
+    decodeWebP(file, maxPixels);
   } catch (const Error& e) {
     return e.what();
   }
@@ -109,9 +109,9 @@ TEST(WebPDecoder, HostileFilesFailFastWithTheirReason) {
   EXPECT_EQ(failureOf(Bytes(20, 0)), "WebP error: bitstream error");
   // 34 bytes that declare 16383 x 16383 pixels, twice the bound: refused before 768 MiB are
   // taken; one within the bound decodes.
-  EXPECT_EQ(failureOf(testing::FlatWebP(16383, 16383, 1, 2, 3)),
+  EXPECT_EQ(failureOf(testing::flatWebP(16383, 16383, 1, 2, 3)),
             "WebP error: canvas of 16383 x 16383 pixels exceeds the limit of 134217728");
-  const Bitmap flat = DecodeWebP(testing::FlatWebP(5, 3, 50, 100, 200));
+  const Bitmap flat = decodeWebP(testing::flatWebP(5, 3, 50, 100, 200));
   EXPECT_EQ(flat.pixel(4, 2), (Rgb{50, 100, 200}));
 }
 

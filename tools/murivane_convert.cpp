@@ -14,7 +14,7 @@ namespace {
 
 int convert(std::string_view in, std::string_view out, bool eightBitMode) {
   using namespace murivane;
-  auto kind = KindToConvert(in);
+  auto kind = kindToConvert(in);
   if (!kind) {
     std::fprintf(stderr,
                  "murivane-convert: %.*s is not a .jpg, .jpeg, .jpe, .jfif, .gif, .png or .webp "
@@ -26,7 +26,7 @@ int convert(std::string_view in, std::string_view out, bool eightBitMode) {
   ConversionState state;
   state.jpeg.eightBitMode = eightBitMode;
   try {
-    DecodePicture(files, in, *kind, state);
+    decodePicture(files, in, *kind, state);
     try {
       WriteBitmapFile(files, *state.bitmap, out);
     } catch (const WriteError&) {

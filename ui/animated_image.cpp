@@ -10,7 +10,7 @@ AnimatedImage::AnimatedImage(Picture& picture, std::unique_ptr<Timer> timer,
   redraw();
 }
 
-void AnimatedImage::SetActive(bool on) {
+void AnimatedImage::setActive(bool on) {
   if (on == Active()) return;
   timer_->setEnabled(on);
   if (on) return;

@@ -26,7 +26,7 @@ class AnimatedImage {
   // On: the timer starts and the first step comes one interval later, from the frame shown.
   // Off: the timer stops, the frame stays, and OnFrameChanged runs once more. Setting the
   // state it already has does nothing.
-  void SetActive(bool on);
+  void setActive(bool on);
 
   // Runs after every step and after every stop; GlyphNum() is the frame now shown.
   std::function<void()> OnFrameChanged;

@@ -79,7 +79,7 @@ void GifAnimator::tick() {
 void GifAnimator::show(int frame) {
   composer_.show(frame);
   if (composer_.orientation() != 1)
-    picture_.setBitmap(Oriented(composer_.composed(), composer_.orientation()),
+    picture_.setBitmap(oriented(composer_.composed(), composer_.orientation()),
                        composer_.seeThroughKey());
   else
     picture_.setBitmap(composer_.composed(), composer_.seeThroughKey());

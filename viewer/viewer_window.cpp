@@ -80,31 +80,31 @@ void TForm3::FormActivate() {
 bool TForm3::showPicture() {
   const FileSystem& files = application_.platform().fileSystem();
   const std::string key = extensionKey(ViewFileName_);
-  const std::optional<PictureKind> kind = KindToConvert(ViewFileName_);
+  const std::optional<PictureKind> kind = kindToConvert(ViewFileName_);
   try {
-    if (kind == PictureKind::kWebP) {
-      std::shared_ptr<const WebPAnimation> animation = LoadWebPAnimation(files, ViewFileName_);
+    if (kind == PictureKind::WebP) {
+      std::shared_ptr<const WebPAnimation> animation = loadWebPAnimation(files, ViewFileName_);
       if (animation->frameCount() >= 2) {
         // Image1 takes the first frame, whose size the window takes, as for a GIF.
         Image1_.setVisible(false);
         Gif_->play(animation);
-        setImage1(Oriented(Gif_->composed(), animation->orientation()), std::nullopt);
+        setImage1(oriented(Gif_->composed(), animation->orientation()), std::nullopt);
         Gif_->setVisible(true);
         return true;
       }
-      setImage1(DecodeWebP(animation->bytes()), std::nullopt);
+      setImage1(decodeWebP(animation->bytes()), std::nullopt);
       Image1_.setVisible(true);
       Gif_->setVisible(false);
       return true;
     }
-    if (kind && kind != PictureKind::kGif) {
+    if (kind && kind != PictureKind::Gif) {
       // Transparent pixels come composited over black, the window's own background.
-      setImage1(DecodeStillPicture(files, ViewFileName_, *kind, jpeg_), std::nullopt);
+      setImage1(decodeStillPicture(files, ViewFileName_, *kind, jpeg_), std::nullopt);
       Image1_.setVisible(true);
       Gif_->setVisible(false);
       return true;
     }
-    if (kind == PictureKind::kGif) {
+    if (kind == PictureKind::Gif) {
       Gif_->image().LoadFromFile(files, ViewFileName_);
       Image1_.setVisible(false);
       // Image1 takes a copy of the image, which supplies its size (the first frame's). Only
@@ -131,7 +131,7 @@ bool TForm3::showPicture() {
     }
   } catch (const Error&) {
     // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
-    if (kind == PictureKind::kGif || kind == PictureKind::kWebP) Gif_->setVisible(false);
+    if (kind == PictureKind::Gif || kind == PictureKind::WebP) Gif_->setVisible(false);
   }
   return false;
 }
@@ -152,7 +152,7 @@ void TForm3::FormDblClick() {
 
 // A large picture must not stay in memory once the window is closed (a later tick may need
 // the room); it is loaded again when the viewer next opens.
-void TForm3::FormClosed() {
+void TForm3::formClosed() {
   Gif_->release();
   Image1_.clear();
 }

@@ -19,7 +19,7 @@ namespace murivane {
 //   FormActivate   each showing: loads the selected entry into Image1 or Gif and sizes the
 //                  window to it
 //   FormDblClick   a double click on the window or the picture: closes it
-//   FormClosed     the window closed: the animator lets go of its pictures
+//   formClosed     the window closed: the animator lets go of its pictures
 //   Image1         the picture control of still pictures
 //   Gif            the GIF animator control, for GIF and animated WebP pictures
 class TForm3 {
@@ -37,7 +37,7 @@ class TForm3 {
   void FormDblClick();
   // After each showing: the animator lets go of what it composed, so that a closed viewer
   // holds no more than the pictures it shows.
-  void FormClosed();
+  void formClosed();
 
   // The message of a picture the viewer cannot show.
   static constexpr std::string_view kNotRecognised = "Image format not recognised.";

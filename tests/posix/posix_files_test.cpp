@@ -51,10 +51,10 @@ TEST(PosixFiles, WritesToAFullDeviceFailAsWriteErrors) {
 
 TEST(PosixFiles, TemporaryBitmapIsReadableOnlyByTheUser) {
   testing::TempFolder pictures, temporary;
-  pictures.write("Beach.jpg", testing::EncodeJpeg(testing::Pattern(3, 2, 3)));
+  pictures.write("Beach.jpg", testing::encodeJpeg(testing::patternSamples(3, 2, 3)));
   HostFileSystem files(pictures.str(), temporary.str());
   ConversionState state;
-  const std::string path = ConvertToTempBitmap(files, "Beach.jpg", PictureKind::kJpeg, state);
+  const std::string path = ConvertToTempBitmap(files, "Beach.jpg", PictureKind::Jpeg, state);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -28,7 +28,7 @@ inline std::string gifFixture(std::string_view name) {
 
 // A binary PPM (P6) or PGM (P5) of 8-bit samples, as ImageMagick and dwebp write the fixtures'
 // references, as a 24-bit bitmap.
-inline Bitmap ReadNetpbm(const std::string& path) {
+inline Bitmap readNetpbm(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string magic;
   int width = 0, height = 0, maxValue = 0;
@@ -52,7 +52,7 @@ inline Bitmap ReadNetpbm(const std::string& path) {
 
 // The largest difference of one colour channel between two pictures of the same size; -1 when
 // their sizes differ.
-inline int LargestDifference(const Bitmap& a, const Bitmap& b) {
+inline int largestDifference(const Bitmap& a, const Bitmap& b) {
   if (a.width() != b.width() || a.height() != b.height()) return -1;
   int largest = 0;
   for (std::int32_t y = 0; y < a.height(); ++y)

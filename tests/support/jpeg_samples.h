@@ -23,7 +23,7 @@ struct Samples {
 };
 
 // A picture with gradients and fine detail, so that quantization and dithering have work.
-inline Samples Pattern(int width, int height, int components) {
+inline Samples patternSamples(int width, int height, int components) {
   Samples s{width, height, components, {}};
   s.bytes.reserve(static_cast<std::size_t>(width) * height * components);
   for (int y = 0; y < height; ++y)
@@ -44,7 +44,7 @@ struct Encoding {
 };
 
 // Encodes the samples as JPEG with the library itself, so tests make their own files.
-inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, Encoding encoding = {}) {
+inline std::vector<std::uint8_t> encodeJpeg(const Samples& samples, Encoding encoding = {}) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);  // the samples are valid; a library error ends the test
@@ -80,7 +80,7 @@ inline std::vector<std::uint8_t> EncodeJpeg(const Samples& samples, Encoding enc
 
 // Empty scans (a DC refinement of the one component, with no data) added before the end of a
 // progressive gray file, until it holds `scans` scans.
-inline std::vector<std::uint8_t> WithEmptyScans(std::vector<std::uint8_t> jpeg, int scans) {
+inline std::vector<std::uint8_t> withEmptyScans(std::vector<std::uint8_t> jpeg, int scans) {
   int have = 0;
   std::uint8_t component = 0;
   for (std::size_t i = 0; i + 10 < jpeg.size(); ++i) {
@@ -96,7 +96,7 @@ inline std::vector<std::uint8_t> WithEmptyScans(std::vector<std::uint8_t> jpeg, 
 }
 
 // The whole content of a file named by its path.
-inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+inline std::vector<std::uint8_t> readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -15,7 +15,7 @@ struct PngChunk {
 };
 
 // A PNG file of the chunks given: the signature, then each chunk with its length and CRC.
-inline std::vector<std::uint8_t> PngOf(const std::vector<PngChunk>& chunks) {
+inline std::vector<std::uint8_t> pngOf(const std::vector<PngChunk>& chunks) {
   std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   auto put32 = [&](std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) file.push_back(std::uint8_t(v >> shift));
@@ -32,7 +32,7 @@ inline std::vector<std::uint8_t> PngOf(const std::vector<PngChunk>& chunks) {
 }
 
 // The header chunk of an 8-bit picture of that size and colour type (2 RGB, 6 RGBA).
-inline PngChunk PngHeader(std::uint32_t width, std::uint32_t height, std::uint8_t colourType = 2) {
+inline PngChunk pngHeader(std::uint32_t width, std::uint32_t height, std::uint8_t colourType = 2) {
   std::vector<std::uint8_t> data;
   for (std::uint32_t v : {width, height})
     for (int shift = 24; shift >= 0; shift -= 8) data.push_back(std::uint8_t(v >> shift));
@@ -41,7 +41,7 @@ inline PngChunk PngHeader(std::uint32_t width, std::uint32_t height, std::uint8_
 }
 
 // An image data chunk of the raw rows given (each a filter byte, then its samples), deflated.
-inline PngChunk PngData(const std::vector<std::uint8_t>& raw) {
+inline PngChunk pngData(const std::vector<std::uint8_t>& raw) {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> data(size);
   compress2(data.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);

@@ -17,7 +17,7 @@ inline std::vector<std::uint8_t> smallBmp(std::string_view tag) {
   Bitmap pixel(1, 1, 24);
   const std::size_t hash = std::hash<std::string_view>{}(tag);
   for (int i = 0; i < 3; ++i) pixel.row(0)[i] = static_cast<std::uint8_t>(hash >> (8 * i));
-  std::vector<std::uint8_t> file = BitmapFileHeader(pixel);
+  std::vector<std::uint8_t> file = bitmapFileHeader(pixel);
   file.insert(file.end(), pixel.bits().begin(), pixel.bits().end());
   return file;
 }

@@ -8,7 +8,7 @@ namespace murivane::testing {
 // A lossless WebP (RIFF, one VP8L chunk) of width x height pixels all of one colour, a few
 // dozen bytes at any size: no transform, no colour cache, and five prefix codes of one symbol
 // each, so that a pixel takes no bits at all. Bits go least significant first.
-inline std::vector<std::uint8_t> FlatWebP(std::uint32_t width, std::uint32_t height,
+inline std::vector<std::uint8_t> flatWebP(std::uint32_t width, std::uint32_t height,
                                           std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   std::vector<std::uint8_t> bits;
   auto put = [&](std::uint32_t value, int count) {

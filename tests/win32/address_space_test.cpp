@@ -37,7 +37,7 @@ static_assert(std::int64_t{kWidth} * kHeight == Bitmap::kMaxPixels);
 
 // A colour JPEG of a smooth gradient, encoded a row at a time so that the test itself holds no
 // picture of that size.
-Bytes GradientJpeg(int width, int height, bool progressive) {
+Bytes gradientJpeg(int width, int height, bool progressive) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -70,8 +70,8 @@ Bytes GradientJpeg(int width, int height, bool progressive) {
   return out;
 }
 
-Bytes LargestJpeg() {
-  return GradientJpeg(kWidth, kHeight, false);
+Bytes largestJpeg() {
+  return gradientJpeg(kWidth, kHeight, false);
 }
 
 // A raster of `count` pixels of one colour as an LZW encoder codes a run: strings one pixel
@@ -114,7 +114,7 @@ Bytes lzwRun(int codeSize, int colour, std::uint64_t count) {
 // kGifColour.
 constexpr int kGifColour = 7;
 
-Bytes LargestGif() {
+Bytes largestGif() {
   Bytes table(768);
   for (int i = 0; i < 256; ++i) table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = i;
   const auto w0 = static_cast<std::uint8_t>(kWidth), w1 = static_cast<std::uint8_t>(kWidth >> 8);
@@ -129,7 +129,7 @@ Bytes LargestGif() {
 
 // An RGBA PNG as large as the bound allows, every pixel (200, 100, 50) at alpha 128, deflated a
 // row at a time so that the test itself holds no picture of that size.
-Bytes LargestPng() {
+Bytes largestPng() {
   Bytes row(1 + std::size_t{kWidth} * 4);
   for (int x = 0; x < kWidth; ++x) {
     row[1 + 4 * x] = 200, row[2 + 4 * x] = 100, row[3 + 4 * x] = 50, row[4 + 4 * x] = 128;
@@ -149,16 +149,16 @@ Bytes LargestPng() {
     } while (z.avail_out == 0 || (y == kHeight && status != Z_STREAM_END));
   }
   deflateEnd(&z);
-  return testing::PngOf({testing::PngHeader(kWidth, kHeight, 6), {"IDAT", deflated}, {"IEND", {}}});
+  return testing::pngOf({testing::pngHeader(kWidth, kHeight, 6), {"IDAT", deflated}, {"IEND", {}}});
 }
 
-std::uint64_t FileSize(const std::string& path) {
+std::uint64_t fileSizeOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
   return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
-std::size_t PeakMegabytes() {
+std::size_t peakMegabytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
@@ -173,43 +173,43 @@ struct AddressSpaceTest : ::testing::Test {
   // Converts, checks the bitmap file's size and deletes it, as a tick does.
   void convert(const char* name, PictureKind kind, std::uint64_t expectedSize) {
     const std::string bitmap = ConvertToTempBitmap(files, name, kind, state);
-    EXPECT_EQ(FileSize(bitmap), expectedSize) << name;
+    EXPECT_EQ(fileSizeOf(bitmap), expectedSize) << name;
     EXPECT_TRUE(files.deleteFile(bitmap));
   }
 };
 
 TEST_F(AddressSpaceTest, TheLargestJpegAndGifConvertOneAfterTheOther) {
-  pictures.write("large.jpg", LargestJpeg());
-  pictures.write("large.gif", LargestGif());
+  pictures.write("large.jpg", largestJpeg());
+  pictures.write("large.gif", largestGif());
   const std::uint64_t jpegBitmap = 54 + std::uint64_t{kWidth} * 3 * kHeight;
   const std::uint64_t gifBitmap = 54 + 1024 + std::uint64_t{kWidth} * kHeight;
   // The order of a rotation that keeps the last picture of each kind while it decodes the next.
-  convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
-  convert("large.gif", PictureKind::kGif, gifBitmap);
-  convert("large.jpg", PictureKind::kJpeg, jpegBitmap);
-  convert("large.gif", PictureKind::kGif, gifBitmap);
+  convert("large.jpg", PictureKind::Jpeg, jpegBitmap);
+  convert("large.gif", PictureKind::Gif, gifBitmap);
+  convert("large.jpg", PictureKind::Jpeg, jpegBitmap);
+  convert("large.gif", PictureKind::Gif, gifBitmap);
   // Decoded to the last pixel.
   EXPECT_EQ(state.bitmap->row(0)[0], kGifColour);
   EXPECT_EQ(state.bitmap->row(kHeight - 1)[kWidth - 1], kGifColour);
-  std::printf("peak committed memory: %zu MiB\n", PeakMegabytes());
+  std::printf("peak committed memory: %zu MiB\n", peakMegabytes());
 }
 
 // Each as a tick converts it, the last picture let go first. The WebP format's widest picture
 // is 16383 pixels: one column less than the bound's 16384 there.
 TEST_F(AddressSpaceTest, TheLargestPngAndWebPConvert) {
-  pictures.write("large.png", LargestPng());
-  pictures.write("large.webp", testing::FlatWebP(kWidth - 1, kHeight, 50, 100, 200));
+  pictures.write("large.png", largestPng());
+  pictures.write("large.webp", testing::flatWebP(kWidth - 1, kHeight, 50, 100, 200));
   const std::uint64_t webpStride = (std::uint64_t{kWidth - 1} * 3 + 3) / 4 * 4;
   for (int pass = 0; pass < 2; ++pass) {
-    convert("large.png", PictureKind::kPng, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+    convert("large.png", PictureKind::Png, 54 + std::uint64_t{kWidth} * 3 * kHeight);
     // Over black, alpha 128 halves each channel.
     EXPECT_EQ(state.bitmap->pixel(kWidth - 1, kHeight - 1), (Rgb{100, 50, 25}));
     state.release();
-    convert("large.webp", PictureKind::kWebP, 54 + webpStride * kHeight);
+    convert("large.webp", PictureKind::WebP, 54 + webpStride * kHeight);
     EXPECT_EQ(state.bitmap->pixel(kWidth - 2, kHeight - 1), (Rgb{50, 100, 200}));
     state.release();
   }
-  std::printf("peak committed memory: %zu MiB\n", PeakMegabytes());
+  std::printf("peak committed memory: %zu MiB\n", peakMegabytes());
 }
 
 // Fills the address space with blocks until an allocation fails, then gives back `spare`
@@ -235,13 +235,12 @@ class Ballast {
 };
 
 TEST_F(AddressSpaceTest, RunningOutOfMemoryIsReportedAndTheNextTickWorks) {
-  pictures.write("large.jpg", LargestJpeg());
+  pictures.write("large.jpg", largestJpeg());
   FakePlatform fake(pictures.str(), temporary.str());
   Application application(fake);
   application.setTitle("Murivane V1");
-  auto tick = application.guard([&] {
-    files.deleteFile(ConvertToTempBitmap(files, "large.jpg", PictureKind::kJpeg, state));
-  });
+  auto tick = application.guard(
+      [&] { files.deleteFile(ConvertToTempBitmap(files, "large.jpg", PictureKind::Jpeg, state)); });
   {
     Ballast ballast(std::size_t{64} << 20);
     tick();
@@ -250,14 +249,14 @@ TEST_F(AddressSpaceTest, RunningOutOfMemoryIsReportedAndTheNextTickWorks) {
   EXPECT_EQ(fake.messageBoxes()[0].text, "Out of memory.");
   EXPECT_EQ(fake.messageBoxes()[0].caption, "Murivane V1");
   EXPECT_TRUE(temporary.names().empty());
-  convert("large.jpg", PictureKind::kJpeg, 54 + std::uint64_t{kWidth} * 3 * kHeight);
+  convert("large.jpg", PictureKind::Jpeg, 54 + std::uint64_t{kWidth} * 3 * kHeight);
 }
 
 // A progressive picture's coefficients are the library's own allocation, made after the
 // bitmap's: the library running out of memory is running out of memory as well.
 TEST_F(AddressSpaceTest, TheJpegLibraryRunningOutOfMemoryIsOutOfMemory) {
   constexpr int kSide = 8192;
-  pictures.write("progressive.jpg", GradientJpeg(kSide, kSide, true));
+  pictures.write("progressive.jpg", gradientJpeg(kSide, kSide, true));
   const std::size_t bitmapBytes = std::size_t{kSide} * kSide * 3;
   std::string failure;
   {
@@ -266,7 +265,7 @@ TEST_F(AddressSpaceTest, TheJpegLibraryRunningOutOfMemoryIsOutOfMemory) {
     ASSERT_NE(room, nullptr) << "no room left for the bitmap itself";
     std::free(room);
     try {
-      DecodePicture(files, "progressive.jpg", PictureKind::kJpeg, state);
+      decodePicture(files, "progressive.jpg", PictureKind::Jpeg, state);
       ADD_FAILURE() << "decoded without the room for its coefficients";
     } catch (const std::exception& e) {
       failure = messageOf(e);

@@ -65,7 +65,7 @@ class DesktopToolsTest : public ::testing::Test {
     QFile file(folder.filePath("temp.bmp"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     const Bitmap pixel(1, 1, 24);  // the setters hand the desktop only bitmaps they can read
-    std::vector<std::uint8_t> bytes = BitmapFileHeader(pixel);
+    std::vector<std::uint8_t> bytes = bitmapFileHeader(pixel);
     bytes.insert(bytes.end(), pixel.bits().begin(), pixel.bits().end());
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     return file.fileName().toStdString();

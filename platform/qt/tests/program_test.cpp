@@ -112,10 +112,10 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
   };
   auto fixture = [&](const char* folder, const char* file) {
-    return bytes(murivane::testing::ReadFileBytes(murivane::testing::fixture(folder, file)));
+    return bytes(murivane::testing::readFileBytes(murivane::testing::fixture(folder, file)));
   };
   bmp("a-first.bmp", kWhite);
-  save("b-green.webp", bytes(murivane::testing::FlatWebP(64, 48, 0, 255, 0)));
+  save("b-green.webp", bytes(murivane::testing::flatWebP(64, 48, 0, 255, 0)));
   save("c-red.png", fixture("png", "red_clear_quarter.png"));
   save("d-turned.jpg", fixture("orientation", "orientation6.jpg"));
   autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg"});
@@ -136,7 +136,7 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
 // entry, and the screen's centre, where the viewer sits, turns red, blue and red again.
 TEST_F(ProgramTest, TheViewerPlaysAnAnimatedWebP) {
   const std::vector<std::uint8_t> file =
-      murivane::testing::ReadFileBytes(murivane::testing::fixture("webp", "red_blue.webp"));
+      murivane::testing::readFileBytes(murivane::testing::fixture("webp", "red_blue.webp"));
   save("anim.webp",
        QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
   start();

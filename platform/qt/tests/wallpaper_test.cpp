@@ -21,6 +21,7 @@
 #include "platform/qt/wallpaper/external_tool.h"
 #include "platform/qt/wallpaper/stable_copy.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
+#include "tests/support/temp_folder.h"
 
 namespace murivane::qt {
 namespace {
@@ -161,19 +162,19 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
 // A bitmap file of width x 1 pixels, as the conversion writes it.
 std::vector<std::uint8_t> bmpFile(int width) {
   const Bitmap b(width, 1, 24);
-  std::vector<std::uint8_t> bytes = BitmapFileHeader(b);
+  std::vector<std::uint8_t> bytes = bitmapFileHeader(b);
   bytes.insert(bytes.end(), b.bits().begin(), b.bits().end());
   return bytes;
 }
 
 TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
-  const auto folder = std::filesystem::temp_directory_path() / "murivane-stable-copy-test";
-  std::filesystem::remove_all(folder);
+  const testing::TempFolder temp;
+  const auto folder = temp / "copies";
   std::filesystem::create_directories(folder);
   // What an earlier run left, and a file that is not ours.
   std::ofstream(folder / "wallpaper-0000000000000001.bmp") << "earlier run";
   std::ofstream(folder / "wallpaper-mine.bmp") << "not ours";
-  const auto source = std::filesystem::temp_directory_path() / "murivane-stable-copy-src.bmp";
+  const auto source = temp / "source.bmp";
   StableCopy copy(folder.string());
   std::vector<std::string> copies;
   for (int width : {1, 2, 3}) {
@@ -193,13 +194,10 @@ TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
   const std::string next = StableCopy(folder.string()).copy(copies[2]);
   EXPECT_GT(next, copies[2]);
   EXPECT_THROW(copy.copy(source.string()), Error);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(StableCopyTest, ANamedPipeIsRefusedAtOnceInsteadOfHoldingTheTick) {
-  const auto folder = std::filesystem::temp_directory_path() / "murivane-stable-copy-fifo";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const testing::TempFolder folder;
   const std::string fifo = (folder / "x.bmp").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   auto copying = std::async(std::launch::async, [&] {
@@ -216,12 +214,11 @@ TEST(StableCopyTest, ANamedPipeIsRefusedAtOnceInsteadOfHoldingTheTick) {
     ADD_FAILURE() << "the copy waited on the named pipe";
   }
   EXPECT_TRUE(copying.get().starts_with("Cannot set the wallpaper: cannot read " + fifo));
-  std::filesystem::remove_all(folder);
 }
 
 TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
-  const auto temp = std::filesystem::temp_directory_path();
-  const auto blocker = temp / "murivane-stable-copy-blocker";
+  const testing::TempFolder temp;
+  const auto blocker = temp / "blocker";
   std::ofstream(blocker) << "a file where the folder should be";
   ReportOnceSetter setter(std::make_unique<GSettingsSetter>(
       std::vector<GSettingsSetter::Key>{}, "org.gnome.desktop.background",
@@ -504,15 +501,14 @@ TEST(WallpaperBoundTest, BitmapsTheReaderRefusesAreRefusedFromTheirHeader) {
       {huge, "16383 x 16383 pixels is too large"},
       {{junk.begin(), junk.end()}, "Not a bitmap file"}};
 
-  const auto temp = std::filesystem::temp_directory_path();
-  const auto copies = temp / "murivane-bound-copies";
-  std::filesystem::remove_all(copies);
+  const testing::TempFolder temp;
+  const auto copies = temp / "copies";
   StableCopy stable(copies.string());
   const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> setters{
       {"X root window",
        [](const std::string& file) { XRootSetter().set(file, WallpaperFit::Desktop); }},
       {"stable copy", [&](const std::string& file) { stable.copy(file); }}};
-  const auto path = temp / "murivane-bound.bmp";
+  const auto path = temp / "bound.bmp";
   for (const auto& [bytes, reason] : files) {
     writeBytes(path, bytes);
     for (const auto& [name, set] : setters) {
@@ -525,12 +521,11 @@ TEST(WallpaperBoundTest, BitmapsTheReaderRefusesAreRefusedFromTheirHeader) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(copies) && !std::filesystem::is_empty(copies));
-  std::filesystem::remove(path);
 }
 
 TEST(XRootSetterTest, ANamedPipeIsRefusedAtOnce) {
-  const auto path = std::filesystem::temp_directory_path() / "murivane-pipe-x.bmp";
-  std::filesystem::remove(path);
+  const testing::TempFolder temp;
+  const auto path = temp / "pipe.bmp";
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   auto setting = std::async(std::launch::async,
                             [&] { XRootSetter().set(path.string(), WallpaperFit::Desktop); });
@@ -538,7 +533,6 @@ TEST(XRootSetterTest, ANamedPipeIsRefusedAtOnce) {
   if (!done) std::ofstream{path};  // a writer that closes at once lets a blocked read end
   EXPECT_TRUE(done);
   EXPECT_THROW(setting.get(), Error);
-  std::filesystem::remove(path);
 }
 }  // namespace
 }  // namespace murivane::qt

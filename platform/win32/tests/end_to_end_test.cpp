@@ -138,10 +138,10 @@ TEST_F(EndToEndTest, FirstRunListsPngWebPAndEveryJpegName) {
 // clockwise become the wallpaper in turn, the JPEG the right way up (tests/fixtures/orientation).
 TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
   auto fixture = [&](const std::string& name, const char* folder, const char* file) {
-    save(name, murivane::testing::ReadFileBytes(murivane::testing::fixture(folder, file)));
+    save(name, murivane::testing::readFileBytes(murivane::testing::fixture(folder, file)));
   };
   bmp("a-first.bmp", kWhite);
-  save("b-green.webp", murivane::testing::FlatWebP(64, 48, 0, 255, 0));
+  save("b-green.webp", murivane::testing::flatWebP(64, 48, 0, 255, 0));
   fixture("c-red.png", "png", "red_clear_quarter.png");
   fixture("d-turned.jpg", "orientation", "orientation6.jpg");
   autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg"});
@@ -165,7 +165,7 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
 // red again at the centre of the screen, where the viewer sits.
 TEST_F(EndToEndTest, TheViewerPlaysAnAnimatedWebP) {
   save("anim.webp",
-       murivane::testing::ReadFileBytes(murivane::testing::fixture("webp", "red_blue.webp")));
+       murivane::testing::readFileBytes(murivane::testing::fixture("webp", "red_blue.webp")));
   startProgram();
   ASSERT_TRUE(mainWindowIs("shown"));
   ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "0"});
@@ -181,9 +181,9 @@ TEST_F(EndToEndTest, TheViewerPlaysAnAnimatedWebP) {
 // A PNG and a WebP that declare more pixels than the bound fail fast with their message.
 TEST_F(EndToEndTest, OversizedPngAndWebPReportTheirLibrarysReason) {
   bmp("a-white.bmp", kWhite);
-  save("b-huge.webp", murivane::testing::FlatWebP(16383, 16383, 1, 2, 3));
-  save("c-huge.png", murivane::testing::PngOf({murivane::testing::PngHeader(65536, 65536),
-                                               murivane::testing::PngData({0, 1, 2, 3}),
+  save("b-huge.webp", murivane::testing::flatWebP(16383, 16383, 1, 2, 3));
+  save("c-huge.png", murivane::testing::pngOf({murivane::testing::pngHeader(65536, 65536),
+                                               murivane::testing::pngData({0, 1, 2, 3}),
                                                {"IEND", {}}}));
   autoStart({"a-white.bmp", "b-huge.webp", "c-huge.png"});
   startProgram();

@@ -153,7 +153,7 @@ void WineTest::bmp(const std::string& name, Rgb colour) const {
       pixel[1] = colour.green;
       pixel[2] = colour.red;
     }
-  std::vector<std::uint8_t> file = BitmapFileHeader(bitmap);
+  std::vector<std::uint8_t> file = bitmapFileHeader(bitmap);
   file.insert(file.end(), bitmap.bits().begin(), bitmap.bits().end());
   save(name, file);
 }
@@ -162,7 +162,7 @@ void WineTest::jpeg(const std::string& name, Rgb colour) const {
   murivane::testing::Samples samples{kPictureWidth, kPictureHeight, 3, {}};
   for (int i = 0; i < kPictureWidth * kPictureHeight; ++i)
     samples.bytes.insert(samples.bytes.end(), {colour.red, colour.green, colour.blue});
-  save(name, murivane::testing::EncodeJpeg(samples));
+  save(name, murivane::testing::encodeJpeg(samples));
 }
 
 void WineTest::gif(const std::string& name, Rgb colour) const {

@@ -123,7 +123,7 @@ class TForm1 {
   std::unique_ptr<NextPicture> takeNext();
   // The entry the tick shows, as a choice made now would give it.
   int confirmChoice(const NextPicture* next);
-  // Sets the picture as the wallpaper, placed as Fit says, with its name as the tooltip.
+  // Sets the picture as the wallpaper, placed as fit_ says, with its name as the tooltip.
   void showPicture(const std::string& name, std::unique_ptr<NextPicture> ready = nullptr);
   // Returns false when the rotation was stopped while the report was open.
   bool reportTickFailure(const std::exception& failure);
@@ -166,7 +166,7 @@ class TForm1 {
   // The conversion bitmap, the GIF holder and the 8-bit JPEG mode.
   ConversionState ConvertImage;
   // How the wallpaper is placed: the Fit key of the settings file, or the tray menu's choice.
-  WallpaperFit Fit = WallpaperFit::Desktop;
+  WallpaperFit fit_ = WallpaperFit::Desktop;
 
   // The pictures the rotation showed in this run, the latest last, at most kShownKept; the
   // menu's "Previous Picture" goes back through them, backSteps_ deep, until the next tick.

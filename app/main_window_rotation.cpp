@@ -101,7 +101,7 @@ void TForm1::prepareNext() {
   next->random = CheckBox1().checked();
   next->index = chooseNextEntry(&next->draws);
   next->name = listbox1.text(next->index);
-  next->fit = Fit;
+  next->fit = fit_;
   // Too long a name fails at the tick; other entries the desktop gets as they are.
   const std::optional<PictureKind> kind =
       next->name.size() > kMaxWallpaperName ? std::nullopt : kindToConvert(next->name);
@@ -128,7 +128,7 @@ void TForm1::changeWallpaper() {
   // made anew now, as a tick without one would.
   const bool madeFromTheFile =
       next && (next->wallpaper || !next->bitmapFile.empty() || next->failure);
-  if (next && (next->index != CurrentIndex || next->name != name || next->fit != Fit ||
+  if (next && (next->index != CurrentIndex || next->name != name || next->fit != fit_ ||
                (madeFromTheFile && next->stamp != stampOf(platform_.fileSystem(), name))))
     next.reset();
   // The rotation goes on from where it was, whatever "Previous Picture" showed meanwhile.
@@ -156,7 +156,7 @@ void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> r
     // An entry handed over as it is may be missing or no bitmap: the wallpaper then stays as
     // it was and nothing is reported, so the rotation goes on without a box at every pass.
     try {
-      platform_.setWallpaper(WallpaperFile, Fit);
+      platform_.setWallpaper(WallpaperFile, fit_);
     } catch (const UnshowablePictureError&) {
     }
     return;
@@ -167,7 +167,7 @@ void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> r
   if (!ready) {
     ready = std::make_unique<NextPicture>(platform_.fileSystem());
     ready->name = name;
-    ready->fit = Fit;
+    ready->fit = fit_;
     prepareNextPicture(platform_, ConvertImage.jpeg, *kind, *ready);
   }
   if (ready->failure) std::rethrow_exception(ready->failure);
@@ -177,7 +177,7 @@ void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> r
   }
   WallpaperFile = std::exchange(ready->bitmapFile, {});
   try {
-    platform_.setWallpaper(WallpaperFile, Fit);
+    platform_.setWallpaper(WallpaperFile, fit_);
   } catch (...) {
     platform_.fileSystem().deleteFile(WallpaperFile);
     throw;

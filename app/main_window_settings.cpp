@@ -42,7 +42,7 @@ void TForm1::readSettings() {
   Label1().setCaption(std::to_string(std::clamp(interval, kMinInterval, kMaxInterval)));
   CheckBox1().setChecked(ini.readBool(kSection, "Random", false));
   CheckBox2().setChecked(ini.readBool(kSection, "Auto", false));
-  Fit = fitNamed(ini.readString(kSection, "Fit")).value_or(WallpaperFit::Desktop);
+  fit_ = fitNamed(ini.readString(kSection, "Fit")).value_or(WallpaperFit::Desktop);
   settingsUnreadable_ = ini.unreadable();
   settingsRead_ = true;
 }
@@ -58,10 +58,10 @@ void TForm1::writeSettings() {
   ini.writeBool(kSection, "Auto", CheckBox2().checked());
   // The desktop's own placement is no value of the key: a key that names a placement goes,
   // and any other text the user left there stays as it is.
-  if (Fit != WallpaperFit::Desktop)
+  if (fit_ != WallpaperFit::Desktop)
     ini.writeString(
         kSection, "Fit",
-        std::ranges::find(kFitNames, Fit, &std::pair<WallpaperFit, std::string_view>::first)
+        std::ranges::find(kFitNames, fit_, &std::pair<WallpaperFit, std::string_view>::first)
             ->second);
   else if (fitNamed(ini.readString(kSection, "Fit")))
     ini.deleteKey(kSection, "Fit");

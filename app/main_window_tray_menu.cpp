@@ -30,7 +30,7 @@ void TForm1::updateTrayMenu() {
     fit.items.push_back({.kind = Kind::Radio,
                          .text = kFitItems[i].second,
                          .id = kFitFirst + i,
-                         .checked = Fit == kFitItems[i].first});
+                         .checked = fit_ == kFitItems[i].first});
   const Menu menu{
       {.text = "Next Picture", .id = kNextPicture},
       {.text = "Previous Picture",
@@ -93,8 +93,8 @@ void TForm1::previousPictureClick() {
 
 // The picture on the desktop is set again, placed the new way.
 void TForm1::fitClick(WallpaperFit fit) {
-  if (fit == Fit) return;
-  Fit = fit;
+  if (fit == fit_) return;
+  fit_ = fit;
   updateTrayMenu();
   if (tickReportOpen_ || shown_.empty()) return;
   showPictureFromMenu(shown_[shown_.size() - 1 - backSteps_]);

@@ -27,19 +27,17 @@ TForm3::TForm3(Application& application, const Catalogue& catalogue)
     : application_(application),
       catalogue_(catalogue),
       window_(application.platform().createWindow(viewerWindowDesign())),
-      Image1_(window_->picture("Image1")),
-      Gif_(std::make_unique<GifAnimator>(window_->picture("Gif"),
-                                         createTimer(application.platform()),
-                                         [this] { return window_->visible(); })) {
+      Image1(window_->picture("Image1")),
+      Gif(std::make_unique<GifAnimator>(window_->picture("Gif"),
+                                        createTimer(application.platform()),
+                                        [this] { return window_->visible(); })) {
   jpeg_ = jpegSettingsForDisplay(application.platform().displayBitsPerPixel());
   window_->onActivate = application.guard([this] { FormActivate(); });
   const auto close = application.guard([this] { FormDblClick(); });
   window_->onDoubleClick = close;
-  Image1_.onDoubleClick = close;
+  Image1.onDoubleClick = close;
   window_->picture("Gif").onDoubleClick = close;
-  Gif_->onStepFailure = [this](const std::exception& failure) {
-    application_.reportError(failure);
-  };
+  Gif->onStepFailure = [this](const std::exception& failure) { application_.reportError(failure); };
 }
 
 TForm3::~TForm3() = default;
@@ -50,7 +48,7 @@ void TForm3::FormActivate() {
   window_->setCaption("");
   try {
     // No selection fails here with the list's index error, for the error report.
-    ViewFileName_ = catalogue_.text(catalogue_.selectedIndex());
+    ViewFileName = catalogue_.text(catalogue_.selectedIndex());
     if (!showPicture()) {
       application_.platform().showMessageBox(
           {application_.title(), std::string(kNotRecognised), MessageIcon::None});
@@ -62,7 +60,7 @@ void TForm3::FormActivate() {
     throw;
   }
 
-  const Rect image = Image1_.bounds();
+  const Rect image = Image1.bounds();
   const Size screen = application_.platform().screenSize();
   const int width = image.width + kFrameWidth, height = image.height + kFrameHeight;
   // Integer division truncates toward zero: a window larger than the screen extends equally
@@ -70,43 +68,43 @@ void TForm3::FormActivate() {
   window_->setOuterBounds(
       {(screen.width - width) / 2, (screen.height - height) / 2, width, height});
   window_->setCaption("");
-  const std::string hint = "Image Viewer - " + std::string(fileNamePart(ViewFileName_)) + "   " +
+  const std::string hint = "Image Viewer - " + std::string(fileNamePart(ViewFileName)) + "   " +
                            std::to_string(image.width) + " X " + std::to_string(image.height);
-  Image1_.setHint(hint);
+  Image1.setHint(hint);
   window_->picture("Gif").setHint(hint);
   window_->show();
 }
 
 bool TForm3::showPicture() {
   const FileSystem& files = application_.platform().fileSystem();
-  const std::string key = extensionKey(ViewFileName_);
-  const std::optional<PictureKind> kind = kindToConvert(ViewFileName_);
+  const std::string key = extensionKey(ViewFileName);
+  const std::optional<PictureKind> kind = kindToConvert(ViewFileName);
   try {
     if (kind == PictureKind::WebP) {
-      std::shared_ptr<const WebPAnimation> animation = loadWebPAnimation(files, ViewFileName_);
+      std::shared_ptr<const WebPAnimation> animation = loadWebPAnimation(files, ViewFileName);
       if (animation->frameCount() >= 2) {
         // Image1 takes the first frame, whose size the window takes, as for a GIF.
-        Image1_.setVisible(false);
-        Gif_->play(animation);
-        setImage1(oriented(Gif_->composed(), animation->orientation()), std::nullopt);
-        Gif_->setVisible(true);
+        Image1.setVisible(false);
+        Gif->play(animation);
+        setImage1(oriented(Gif->composed(), animation->orientation()), std::nullopt);
+        Gif->setVisible(true);
         return true;
       }
       setImage1(decodeWebP(animation->bytes()), std::nullopt);
-      Image1_.setVisible(true);
-      Gif_->setVisible(false);
+      Image1.setVisible(true);
+      Gif->setVisible(false);
       return true;
     }
     if (kind && kind != PictureKind::Gif) {
       // Transparent pixels come composited over black, the window's own background.
-      setImage1(decodeStillPicture(files, ViewFileName_, *kind, jpeg_), std::nullopt);
-      Image1_.setVisible(true);
-      Gif_->setVisible(false);
+      setImage1(decodeStillPicture(files, ViewFileName, *kind, jpeg_), std::nullopt);
+      Image1.setVisible(true);
+      Gif->setVisible(false);
       return true;
     }
     if (kind == PictureKind::Gif) {
-      Gif_->image().LoadFromFile(files, ViewFileName_);
-      Image1_.setVisible(false);
+      Gif->image().LoadFromFile(files, ViewFileName);
+      Image1.setVisible(false);
       // Image1 takes a copy of the image, which supplies its size (the first frame's). Only
       // its first frame is kept: the copy's other frames, decoded in the copying, would double
       // what the animator holds.
@@ -114,36 +112,36 @@ bool TForm3::showPicture() {
       Color see = kNoColor;
       {
         TGIFImage copy;
-        copy.Assign(&Gif_->image());
+        copy.Assign(&Gif->image());
         see = copy.AssignTo(first);
       }
       setImage1(first, see == kNoColor
                            ? std::nullopt
                            : std::optional<Rgb>({redOf(see), greenOf(see), blueOf(see)}));
-      Gif_->setVisible(true);
+      Gif->setVisible(true);
       return true;
     }
     if (key == ".bmp") {
-      Gif_->setVisible(false);
-      setImage1(decodeBmpFile(files, ViewFileName_), std::nullopt);
-      Image1_.setVisible(true);
+      Gif->setVisible(false);
+      setImage1(decodeBmpFile(files, ViewFileName), std::nullopt);
+      Image1.setVisible(true);
       return true;
     }
   } catch (const Error&) {
     // Nothing of a failed GIF is drawn or advanced: what the reader left is no picture.
-    if (kind == PictureKind::Gif || kind == PictureKind::WebP) Gif_->setVisible(false);
+    if (kind == PictureKind::Gif || kind == PictureKind::WebP) Gif->setVisible(false);
   }
   return false;
 }
 
 void TForm3::setImage1(const Bitmap& bitmap, std::optional<Rgb> key) {
   if (bitmap.empty()) {
-    Image1_.clear();
+    Image1.clear();
     return;
   }
-  Image1_.setBitmap(bitmap, key);
-  const Rect at = Image1_.bounds();
-  Image1_.setBounds({at.left, at.top, bitmap.width(), bitmap.height()});
+  Image1.setBitmap(bitmap, key);
+  const Rect at = Image1.bounds();
+  Image1.setBounds({at.left, at.top, bitmap.width(), bitmap.height()});
 }
 
 void TForm3::FormDblClick() {
@@ -153,8 +151,8 @@ void TForm3::FormDblClick() {
 // A large picture must not stay in memory once the window is closed (a later tick may need
 // the room); it is loaded again when the viewer next opens.
 void TForm3::formClosed() {
-  Gif_->release();
-  Image1_.clear();
+  Gif->release();
+  Image1.clear();
 }
 
 }  // namespace murivane

@@ -30,7 +30,6 @@ class TForm3 {
   TForm3& operator=(const TForm3&) = delete;
 
   Window& window() { return *window_; }
-  GifAnimator& Gif() { return *Gif_; }
 
   // Event handlers.
   void FormActivate();
@@ -51,11 +50,11 @@ class TForm3 {
   Application& application_;
   const Catalogue& catalogue_;
   std::unique_ptr<Window> window_;
-  Picture& Image1_;
-  std::unique_ptr<GifAnimator> Gif_;
+  Picture& Image1;
+  std::unique_ptr<GifAnimator> Gif;
   // Fixed at start-up, as for the wallpaper's conversion.
   JpegSettings jpeg_;
-  std::string ViewFileName_;
+  std::string ViewFileName;
 };
 
 }  // namespace murivane

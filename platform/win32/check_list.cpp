@@ -133,15 +133,18 @@ void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
 }
 
 int CheckListControl::boxAt(LPARAM lParam) const {
-  const LRESULT found = SendMessageA(hwnd(), LB_ITEMFROMPOINT, 0, lParam);
-  if (HIWORD(found) != 0) return -1;  // outside every line
-  const int index = LOWORD(found);
-  RECT line;
-  if (SendMessageA(hwnd(), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                   reinterpret_cast<LPARAM>(&line)) == LB_ERR)
-    return -1;
-  const int x = GET_X_LPARAM(lParam);
-  return x >= line.left && x < line.left + scale_(kTextLeft) ? index : -1;
+  // LB_ITEMFROMPOINT answers in 16 bits, so past line 65,535 the line is worked out from the
+  // scroll position and the fixed line height instead.
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  const LRESULT height = SendMessageA(hwnd(), LB_GETITEMHEIGHT, 0, 0);
+  if (y < client.top || y >= client.bottom || height == LB_ERR || height <= 0) return -1;
+  const LRESULT top = SendMessageA(hwnd(), LB_GETTOPINDEX, 0, 0);
+  const LRESULT count = SendMessageA(hwnd(), LB_GETCOUNT, 0, 0);
+  const LRESULT index = top + (y - client.top) / height;
+  if (top == LB_ERR || count == LB_ERR || index >= count) return -1;
+  return x >= client.left && x < client.left + scale_(kTextLeft) ? static_cast<int>(index) : -1;
 }
 
 LRESULT CALLBACK CheckListControl::subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -17,13 +17,13 @@ class Painted : public GraphicControl {
       : GraphicControl(ControlDesign{}, layer), area_(area), picture_(bitmap, key) {}
   HWND hwnd() const override { return nullptr; }
   RECT area() const override { return area_; }
-  bool shown() const override { return shown_; }
+  bool shown() const override { return showing; }
   void draw(Surface& surface, POINT origin) override {
     const RECT clip{area_.left - origin.x, area_.top - origin.y, area_.right - origin.x,
                     area_.bottom - origin.y};
     picture_.draw(surface, {clip.left, clip.top}, clip);
   }
-  bool shown_ = true;
+  bool showing = true;
 
  private:
   RECT area_;
@@ -71,7 +71,7 @@ TEST(GraphicLayer, LaterControlsPaintOverEarlierOnesWhateverPartIsPainted) {
   EXPECT_EQ(whole.at(5, 5), RGB(0, 0, 0));
   EXPECT_EQ(whole.at(6, 0), kBackground);
   EXPECT_EQ(whole.at(0, 6), kBackground);
-  second.shown_ = false;
+  second.showing = false;
   EXPECT_EQ(Painting(layer, {0, 0, 7, 7}).at(3, 3), RGB(255, 255, 255));
 }
 

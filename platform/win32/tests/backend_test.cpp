@@ -128,6 +128,33 @@ INSTANTIATE_TEST_SUITE_P(Keys, CheckListKeysTest,
                                            KeysCase{"MinusThenSpace", "- ", "FTF"}),
                          [](const auto& info) { return info.param.name; });
 
+// Past line 65,535 a click on a box still ticks its own line. The list file names pictures
+// that are not there, the cheapest long list: the list is kept when the program asks whether
+// to list the folder anew.
+TEST_F(WineTest, AClickPastLine65535TogglesThatLine) {
+  constexpr int kLines = 70000, kClicked = 65541;
+  std::string list;
+  for (int i = 0; i < kLines; ++i) list += "p" + std::to_string(100000 + i) + ".bmp\r\nTrue\r\n";
+  save("Murivane.Dat", list);
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return ask({"boxes", "Confirm"}) != "0"; }, 10000));
+  ask({"answer", "Confirm", "2"});
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  const std::string listbox = std::to_string(mainControl("listbox1"));
+  ASSERT_EQ(ask({"count", kMain, listbox}), std::to_string(kLines));
+  const std::string top = std::to_string(kClicked - 1), clicked = std::to_string(kClicked);
+  ask({"scroll-to", kMain, listbox, top});
+  ASSERT_TRUE(waitFor([&] { return ask({"top", kMain, listbox}) == top; }, 5000));
+  ask({"click-box", kMain, listbox, clicked});
+  ASSERT_TRUE(waitFor([&] { return ask({"selected", kMain, listbox}) == clicked; }, 5000));
+  click(kMain, mainControl("SpeedButton2"));
+  ASSERT_EQ(waitForExit(10000), 0);
+  std::string expected = list;
+  const std::string name = "p" + std::to_string(100000 + kClicked) + ".bmp\r\n";
+  expected.replace(expected.find(name) + name.size(), 4, "False");
+  EXPECT_TRUE(read("Murivane.Dat") == expected) << "another line than " << kClicked << " toggled";
+}
+
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
   click(kMain, mainControl("SpeedButton3"));
   ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";

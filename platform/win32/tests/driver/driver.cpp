@@ -435,6 +435,24 @@ std::string run(const Arguments& args) {
     }
     return {};
   }
+  if (command == "scroll-to") {
+    // The list scrolled so that the line is its top one.
+    SendMessageA(control(args), LB_SETTOPINDEX, number(argument(args, 3)), 0);
+    return {};
+  }
+  if (command == "top") return std::to_string(SendMessageA(control(args), LB_GETTOPINDEX, 0, 0));
+  if (command == "click-box") {
+    // A click on a shown line's check box, at the line's left edge.
+    const HWND list = control(args);
+    RECT line{};
+    if (SendMessageA(list, LB_GETITEMRECT, number(argument(args, 3)),
+                     reinterpret_cast<LPARAM>(&line)) == LB_ERR)
+      throw Failure("no line " + args[3]);
+    const LPARAM at = point(line.left + 6, (line.top + line.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    return {};
+  }
   if (command == "key") {
     // A key pressed and released, by its virtual-key code (0x20 is Space).
     postKey(control(args), number(argument(args, 3)));

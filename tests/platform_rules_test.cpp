@@ -18,16 +18,25 @@ struct PlatformRulesTest : ::testing::Test {
   FakePlatform fake{pictures.str(), temporary.str()};
 };
 
-TEST_F(PlatformRulesTest, AHeldArrowRepeatsAfter400MsThenEvery100MsAndReleasesOnce) {
-  WindowDesign design{.name = "Main"};
-  design.controls = {{.kind = ControlKind::UpDown, .name = "U"}};
-  auto window = fake.createWindow(design);
-  window->show();
+// A shown window with an arrow pair, the times of its arrows and the count of its releases.
+struct ArrowRulesTest : PlatformRulesTest {
+  ArrowRulesTest() {
+    window->show();
+    window->upDown("U").onArrow = [&](ArrowDirection) { arrows.push_back(fake.now()); };
+    window->upDown("U").onRelease = [&] { ++releases; };
+  }
+  static WindowDesign design() {
+    WindowDesign design{.name = "Main"};
+    design.controls = {{.kind = ControlKind::UpDown, .name = "U"}};
+    return design;
+  }
+  std::unique_ptr<Window> window = fake.createWindow(design());
+  FakeUpDownArrows& control = fake.window("Main").control<FakeUpDownArrows>("U");
   std::vector<std::uint64_t> arrows;
   int releases = 0;
-  window->upDown("U").onArrow = [&](ArrowDirection) { arrows.push_back(fake.now()); };
-  window->upDown("U").onRelease = [&] { ++releases; };
-  auto& control = fake.window("Main").control<FakeUpDownArrows>("U");
+};
+
+TEST_F(ArrowRulesTest, AHeldArrowRepeatsAfter400MsThenEvery100MsAndReleasesOnce) {
   control.press(ArrowDirection::Down);
   control.press(ArrowDirection::Up);  // a second press while held counts for nothing
   fake.advance(399);
@@ -42,6 +51,28 @@ TEST_F(PlatformRulesTest, AHeldArrowRepeatsAfter400MsThenEvery100MsAndReleasesOn
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(ArrowRepeat::kDelayMs, 400u);
   EXPECT_EQ(ArrowRepeat::kIntervalMs, 100u);
+}
+
+// With the button down, the pointer off the held arrow pauses the repeat (over the other arrow
+// as well); back on it, the repeat starts again after the first delay. One release still ends it.
+TEST_F(ArrowRulesTest, AHeldArrowDoesNotRepeatWhileThePointerIsOffIt) {
+  control.press(ArrowDirection::Up);
+  fake.advance(450);
+  control.movePointer(std::nullopt);
+  fake.advance(1000);
+  control.movePointer(ArrowDirection::Down);
+  fake.advance(1000);
+  EXPECT_EQ(arrows, (std::vector<std::uint64_t>{0, 400}));
+  control.movePointer(ArrowDirection::Up);
+  control.movePointer(ArrowDirection::Up);  // moves on the arrow change nothing
+  fake.advance(500);
+  EXPECT_EQ(arrows, (std::vector<std::uint64_t>{0, 400, 2850, 2950}));
+  control.movePointer(std::nullopt);
+  control.release();
+  control.movePointer(ArrowDirection::Up);  // after the release: no press to go on with
+  fake.advance(1000);
+  EXPECT_EQ(arrows.size(), 4u);
+  EXPECT_EQ(releases, 1);
 }
 
 TEST_F(PlatformRulesTest, ALabelIsAsLargeAsItsTextAndARightAlignedOneGrowsToTheLeft) {

@@ -1,6 +1,8 @@
 // The Windows backend's controls in the real program, driven with real messages from outside
 // and read back through the window API.
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "platform/win32/tests/wine_fixture.h"
 
@@ -92,6 +94,21 @@ TEST_F(BackendTest, ArrowPressAndReleaseStepTheInterval) {
   EXPECT_NE(read("Murivane.ini").find("Interval=" + rested + "\r\n"), std::string::npos);
 }
 
+// Held with the pointer dragged off the arrows, the value stops; back on, it runs again.
+TEST_F(BackendTest, AHeldArrowStopsRepeatingWhileThePointerIsOffIt) {
+  const std::string arrows = std::to_string(mainControl("UpDown1"));
+  ask({"press", kMain, arrows, "up"});
+  ASSERT_TRUE(waitFor([&] { return interval() != "30"; }, 5000)) << "the press did not step";
+  ask({"drag", kMain, arrows, "off"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the move is taken
+  const std::string off = interval();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_EQ(interval(), off) << "the arrow went on repeating with the pointer off it";
+  ask({"drag", kMain, arrows, "up"});
+  EXPECT_TRUE(waitFor([&] { return interval() != off; }, 5000)) << "no repeat back on the arrow";
+  ask({"release", kMain, arrows, "up"});
+}
+
 TEST_F(BackendTest, CheckBoxClicksTickTheOptions) {
   click(kMain, mainControl("CheckBox1"));
   click(kMain, mainControl("CheckBox2"));
@@ -127,6 +144,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, CheckListKeysTest,
                                            KeysCase{"MinusThenPlus", "-+", "TTT"},
                                            KeysCase{"MinusThenSpace", "- ", "FTF"}),
                          [](const auto& info) { return info.param.name; });
+
+// Type-ahead, as the system's lists have it: a letter selects the next name that begins with it,
+// without regard to case, going round past the end; a letter no name begins with changes nothing.
+TEST_F(WineTest, ALetterTypedInTheListSelectsTheNextNameBeginningWithIt) {
+  for (const char* name : {"Apple.bmp", "bee.bmp", "apricot.bmp", "cat.bmp"}) bmp(name, kGrey);
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  const std::string list = std::to_string(mainControl("listbox1"));
+  ASSERT_TRUE(waitFor([&] { return ask({"count", kMain, list}) == "4"; }, 5000));
+  // Each step moves the selection; "z", which no name begins with, is followed by "c".
+  std::vector<std::string> selected{"-1"};
+  for (const char* typed : {"a", "A", "a", "B", "zc"}) {
+    for (const char* c = typed; *c; ++c) ask({"char", kMain, list, std::string(1, *c)});
+    ASSERT_TRUE(waitFor(
+        [&] {
+          return ask({"selected", kMain, list}) != selected.back();
+        },
+        5000))
+        << "nothing selected for " << typed;
+    selected.push_back(ask({"selected", kMain, list}));
+  }
+  selected.erase(selected.begin());
+  click(kMain, mainControl("SpeedButton2"));
+  ASSERT_EQ(waitForExit(10000), 0);
+  // The names in the list's order, as the list file holds them.
+  std::istringstream in(read("Murivane.Dat"));
+  std::vector<std::string> names;
+  for (std::string name, mark; std::getline(in, name) && std::getline(in, mark);)
+    names.push_back(name.substr(0, name.find('\r')));
+  ASSERT_EQ(names.size(), 4u);
+  std::vector<std::string> seen;
+  for (const std::string& index : selected) seen.push_back(names.at(std::stoul(index)));
+  EXPECT_EQ(seen[0].front() | 0x20, 'a');
+  EXPECT_EQ(seen[1].front() | 0x20, 'a');
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[2], seen[0]) << "the search did not go round past the end";
+  EXPECT_EQ(seen[3], "bee.bmp");
+  EXPECT_EQ(seen[4], "cat.bmp");
+}
 
 // Past line 65,535 a click on a box still ticks its own line. The list file names pictures
 // that are not there, the cheapest long list: the list is kept when the program asks whether

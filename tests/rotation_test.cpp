@@ -225,6 +225,24 @@ TEST_F(TickFailureTest, ATrayClickDuringTheReportStopsTheRotationForGood) {
   fake.clock().remove(clickTray);
 }
 
+// A lasting refusal opens one report, not one at every tick, and the rotation goes on past
+// it; once a picture has been shown, the same refusal is reported again.
+TEST_F(TickFailureTest, ALastingRefusalIsReportedOnceUntilAPictureIsShown) {
+  run([&] {
+    start();
+    fake.advance(10);  // the report is read meanwhile
+    fake.advance(3 * kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 4u);
+    EXPECT_THAT(boxTexts(), ElementsAre("The desktop refused the picture."));
+    fake.failWallpaper(std::nullopt);
+    fake.advance(kInterval);
+    fake.failWallpaper("The desktop refused the picture");
+    fake.advance(kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 6u);
+    EXPECT_EQ(boxTexts().size(), 2u);
+  });
+}
+
 TEST_F(RotationTest, ANameOver255CharactersIsReportedAndNeverHandedOver) {
   const std::string longName = std::string(300, 'x') + ".bmp";
   addPictures({"b.bmp"});

@@ -368,7 +368,8 @@ TEST_P(ReportOverTheWindowTest, TheWayBackShowsTheWindowUnderTheReport) {
                {{"DISPLAY", screen().display()}});
       break;
     case WayBack::SecondStart: {
-      ChildProcess second({MURIVANE_PROGRAM, picturePath("")}, programEnvironment(), path("home"));
+      ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
+                          {.environment = programEnvironment(), .folder = path("home")});
       EXPECT_EQ(second.waitForExit(10000), 0);
       break;
     }
@@ -426,13 +427,14 @@ TEST_F(ProgramUnderWindowManagerTest, SecondStartDuringTheStartUpQuestionBringsI
       << "no question at start-up";
   // Another window takes the focus meanwhile.
   ChildProcess other({"xmessage", "-title", "other", "another program"},
-                     {{"DISPLAY", screen().display()}}, path("home"));
+                     {.environment = {{"DISPLAY", screen().display()}}});
   XWindowId otherWindow = 0;
   ASSERT_TRUE(waitFor([&] { return (otherWindow = screen().findWindow("other")) != 0; }, 10000));
   screen().activate(otherWindow);
   ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == otherWindow; }, 3000));
 
-  ChildProcess second({MURIVANE_PROGRAM, picturePath("")}, programEnvironment(), path("home"));
+  ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
+                      {.environment = programEnvironment(), .folder = path("home")});
   EXPECT_EQ(second.waitForExit(10000), 0);
   EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == question; }, 3000))
       << "the question did not come forward";

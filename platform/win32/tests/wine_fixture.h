@@ -25,6 +25,16 @@ inline constexpr const char* kReportCaption = "Murivane V1";
 inline constexpr const char* kApplication = "MurivaneApplication";
 int mainControl(const std::string& name);
 int aboutControl(const std::string& name);
+// The main window's controls by what they are for, as mainControl() takes them: the design
+// names are written here once, and a test says what it presses.
+inline constexpr const char* kStartButton = "SpeedButton1";
+inline constexpr const char* kExitButton = "SpeedButton2";
+inline constexpr const char* kAboutButton = "SpeedButton3";
+inline constexpr const char* kPictureList = "listbox1";
+inline constexpr const char* kRandomOrderBox = "CheckBox1";
+inline constexpr const char* kAutoStartBox = "CheckBox2";
+inline constexpr const char* kIntervalArrows = "UpDown1";
+inline constexpr const char* kIntervalLabel = "Label1";
 
 // Polls until `done` holds or `ms` have passed.
 bool waitFor(const std::function<bool()>& done, int ms);

@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "core/bitmap.h"
-#include "platform/win32/tests/host_process.h"
+#include "tests/host/child_process.h"
 
 namespace murivane::win32::testing {
+
+// The processes are the tests' common ones.
+using murivane::testing::ChildOptions;
+using murivane::testing::ChildProcess;
+using murivane::testing::runToEnd;
 
 // The three windows as the test driver finds them: by class, then controls by ID, which is
 // 1000 + the control's index in its window's design.
@@ -90,7 +95,7 @@ class WineTest : public ::testing::Test {
 
  private:
   std::filesystem::path case_, prefix_, pictures_;
-  std::unique_ptr<HostProcess> server_, driver_;
+  std::unique_ptr<ChildProcess> server_, driver_;
   std::ofstream transcript_;  // the driver's commands and answers, kept for a failed case
 };
 

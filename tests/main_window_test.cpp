@@ -45,10 +45,10 @@ TEST_F(MainWindowBehaviourTest, LabelsSizeToTheirTextsAndTheIntervalKeepsItsRigh
   EXPECT_EQ(autoLabel.left, 168);
   EXPECT_GT(autoLabel.width, 0);
   EXPECT_GT(autoLabel.height, 0);
-  const Rect one = label("Label1");
+  const Rect one = testing::kIntervalLabel(window()).bounds();
   writeSettings("[General]\r\nInterval=32400\r\n");
   create();
-  const Rect five = label("Label1");
+  const Rect five = testing::kIntervalLabel(window()).bounds();
   EXPECT_EQ(one.left + one.width, 186);
   EXPECT_EQ(five.left + five.width, 186);
   EXPECT_EQ(five.width, 5 * one.width);
@@ -95,9 +95,9 @@ TEST_F(MainWindowBehaviourTest, ExitCloseBoxAndSessionEndEachWriteBothFilesOnce)
     FakePlatform platform(folder.str(), temporary.str());
     platform.setUserSession([&] {
       FakeWindow& main = platform.window("Form1");
-      main.control<FakeCheckList>("listbox1").clickBox(1);
-      main.control<FakeCheckBox>("CheckBox1").click();
-      if (way == Way::Exit) main.control<FakeButton>("SpeedButton2").click();
+      testing::kPictureList(main).clickBox(1);
+      testing::kRandomOrderBox(main).click();
+      if (way == Way::Exit) testing::kExitButton(main).click();
       if (way == Way::CloseBox) main.closeBox();
       if (way == Way::SessionEnd) platform.endSession();
       EXPECT_EQ(folder.read("Murivane.Dat"), "a.bmp\r\nTrue\r\nb.gif\r\nFalse\r\n");
@@ -156,7 +156,7 @@ TEST_F(MainWindowBehaviourTest, CloseWritesTheListFileThenTheSettingsAndReportsE
   pictures.write("Murivane.Dat", stored);
   fake.files().failCreating("Murivane.Dat");
   fake.files().failCreating(settingsName());
-  runWholeProgram([&] { button("SpeedButton2").click(); });
+  runWholeProgram([&] { exitButton().click(); });
   EXPECT_TRUE(fake.ended());
   EXPECT_THAT(boxTexts(), ElementsAre("Cannot create file Murivane.Dat.",
                                       "Unable to write to " + settingsName() + "."));
@@ -174,7 +174,7 @@ TEST_F(MainWindowBehaviourTest, ListAndSettingsFilesMadeReadOnlyAreLeftAsTheyAre
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-  runWholeProgram([&] { button("SpeedButton2").click(); });
+  runWholeProgram([&] { exitButton().click(); });
   EXPECT_THAT(boxTexts(), ElementsAre("Cannot create file Murivane.Dat.",
                                       "Unable to write to " + settingsName() + "."));
   for (const auto& [name, content] :
@@ -191,13 +191,13 @@ TEST_F(MainWindowBehaviourTest, TheAboutWindowIsModalAndLeavesTheMainWindowShown
   fake.onModal("Form2", [&](FakeWindow& about) {
     EXPECT_EQ(about.caption(), "About");
     EXPECT_TRUE(window().visible());
-    button("SpeedButton1").click();  // covered: no effect
+    startButton().click();  // covered: no effect
     EXPECT_FALSE(fake.trayIcon().visible());
   });
   runWholeProgram([&] {
-    button("SpeedButton3").click();
+    aboutButton().click();
     EXPECT_EQ(fake.window("Form2").modalShowings(), 1);
-    button("SpeedButton1").click();
+    startButton().click();
     EXPECT_TRUE(fake.trayIcon().visible());
   });
 }

@@ -30,7 +30,7 @@ struct NextPictureTest : testing::MainWindowTest {
     fake.setUserSession(user);
     fake.run(form->window());
   }
-  void start() { button("SpeedButton1").click(); }
+  void start() { startButton().click(); }
   // The entries shown so far, by the tooltip each tick left.
   std::vector<std::string> shown;
   void tickAndNote(std::uint64_t ms) {

@@ -36,7 +36,7 @@ struct ConversionTickTest : testing::MainWindowTest {
   void tick(int ticks) {
     if (!form) create();
     fake.setUserSession([&] {
-      button("SpeedButton1").click();
+      startButton().click();
       fake.advance(10 + (ticks - 1) * kInterval);
     });
     fake.run(form->window());

@@ -28,15 +28,15 @@ struct RotationTest : testing::MainWindowTest {
     fake.setUserSession(user);
     fake.run(form->window());
   }
-  void start() { button("SpeedButton1").click(); }
-  void pictures_(std::initializer_list<const char*> names) {
+  void start() { startButton().click(); }
+  void addPictures(std::initializer_list<const char*> names) {
     // Bitmaps the desktop takes, each told apart by its pixel.
     for (const char* name : names) pictures.write(name, testing::smallBmp(name));
   }
 };
 
 TEST_F(RotationTest, ListOrderSkipsDisabledEntriesWrapsAndGoesOnAfterStop) {
-  pictures_({"A.bmp", "B.bmp", "C.bmp", "D.bmp"});
+  addPictures({"A.bmp", "B.bmp", "C.bmp", "D.bmp"});
   writeListFile({{"A.bmp", true}, {"B.bmp", true}, {"C.bmp", false}, {"D.bmp", true}});
   run([&] {
     start();
@@ -65,7 +65,7 @@ TEST_F(RotationTest, ListOrderSkipsDisabledEntriesWrapsAndGoesOnAfterStop) {
 }
 
 TEST_F(RotationTest, TicksComeAtTheIntervalMeasuredFromTheFirstTick) {
-  pictures_({"A.bmp", "B.bmp"});
+  addPictures({"A.bmp", "B.bmp"});
   writeListFile({{"A.bmp", true}, {"B.bmp", true}});
   std::vector<std::uint64_t> times;
   run([&] {
@@ -80,7 +80,7 @@ TEST_F(RotationTest, TicksComeAtTheIntervalMeasuredFromTheFirstTick) {
 }
 
 TEST_F(RotationTest, RandomOrderDrawsEveryEnabledEntryEquallyOften) {
-  pictures_({"A.bmp", "B.bmp", "C.bmp", "D.bmp"});
+  addPictures({"A.bmp", "B.bmp", "C.bmp", "D.bmp"});
   writeListFile({{"A.bmp", true}, {"B.bmp", true}, {"C.bmp", false}, {"D.bmp", true}});
   writeSettings("[General]\r\nInterval=5\r\nRandom=1\r\n");
   fake.setTimeOfDay(12'345'678);
@@ -114,8 +114,8 @@ TEST_F(RotationTest, NothingToShowStillHidesAfterTheFirstTickAndSetsNoWallpaper)
     FakePlatform platform(folder.str(), temporary.str());
     platform.setUserSession([&] {
       FakeWindow& main = platform.window("Form1");
-      if (!emptyCatalogue) main.control<FakeCheckList>("listbox1").pressMinus();
-      main.control<FakeButton>("SpeedButton1").click();
+      if (!emptyCatalogue) testing::kPictureList(main).pressMinus();
+      testing::kStartButton(main).click();
       EXPECT_TRUE(platform.trayIcon().visible());
       EXPECT_EQ(platform.trayIcon().tooltip(), "");
       platform.advance(10);
@@ -131,7 +131,7 @@ TEST_F(RotationTest, NothingToShowStillHidesAfterTheFirstTickAndSetsNoWallpaper)
 }
 
 TEST_F(RotationTest, MarksClearedWithoutAReportLeaveTheTickNothingToChoose) {
-  pictures_({"A.bmp", "B.bmp"});
+  addPictures({"A.bmp", "B.bmp"});
   writeListFile({{"A.bmp", true}, {"B.bmp", true}});
   run([&] {
     start();
@@ -157,7 +157,7 @@ TEST_F(RotationTest, TooltipShowsTheFirst63CharactersOfTheName) {
 }
 
 TEST_F(RotationTest, AutoStartStartsOnceAndATrayClickLeavesTheWindowShown) {
-  pictures_({"A.bmp", "B.bmp"});
+  addPictures({"A.bmp", "B.bmp"});
   writeListFile({{"A.bmp", true}, {"B.bmp", true}});
   writeSettings("[General]\r\nInterval=5\r\nAuto=1\r\n");
   runWholeProgram([&] {
@@ -167,7 +167,7 @@ TEST_F(RotationTest, AutoStartStartsOnceAndATrayClickLeavesTheWindowShown) {
     EXPECT_THAT(wallpaperFiles(), ElementsAre("B.bmp"));
     fake.trayIcon().click();
     // Neither the About window nor the viewer activates the main window anew.
-    button("SpeedButton3").click();
+    aboutButton().click();
     checkList().doubleClick(0);
     fake.advance(10 * kInterval);
     EXPECT_TRUE(window().visible());
@@ -179,7 +179,7 @@ TEST_F(RotationTest, AutoStartStartsOnceAndATrayClickLeavesTheWindowShown) {
 // The desktop refuses the picture; the report stays open for 20 seconds.
 struct TickFailureTest : RotationTest {
   TickFailureTest() {
-    pictures_({"A.bmp", "B.bmp"});
+    addPictures({"A.bmp", "B.bmp"});
     writeListFile({{"A.bmp", true}, {"B.bmp", true}});
     fake.failWallpaper("The desktop refused the picture");
     fake.setMessageBoxReadingTime(20'000);
@@ -225,9 +225,27 @@ TEST_F(TickFailureTest, ATrayClickDuringTheReportStopsTheRotationForGood) {
   fake.clock().remove(clickTray);
 }
 
+// A lasting refusal opens one report, not one at every tick, and the rotation goes on past
+// it; once a picture has been shown, the same refusal is reported again.
+TEST_F(TickFailureTest, ALastingRefusalIsReportedOnceUntilAPictureIsShown) {
+  run([&] {
+    start();
+    fake.advance(10);  // the report is read meanwhile
+    fake.advance(3 * kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 4u);
+    EXPECT_THAT(boxTexts(), ElementsAre("The desktop refused the picture."));
+    fake.failWallpaper(std::nullopt);
+    fake.advance(kInterval);
+    fake.failWallpaper("The desktop refused the picture");
+    fake.advance(kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 6u);
+    EXPECT_EQ(boxTexts().size(), 2u);
+  });
+}
+
 TEST_F(RotationTest, ANameOver255CharactersIsReportedAndNeverHandedOver) {
   const std::string longName = std::string(300, 'x') + ".bmp";
-  pictures_({"b.bmp"});
+  addPictures({"b.bmp"});
   writeListFile({{longName, true}, {"b.bmp", true}});
   fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
   run([&] {
@@ -243,7 +261,7 @@ TEST_F(RotationTest, ANameOver255CharactersIsReportedAndNeverHandedOver) {
 // Handed over as they are, a missing file and one that is no bitmap leave the wallpaper as it
 // was without a report, pass after pass; the desktop's own failure is still reported.
 TEST_F(RotationTest, EntriesTheDesktopCannotShowAreNotReported) {
-  pictures_({"A.bmp", "C.bmp"});
+  addPictures({"A.bmp", "C.bmp"});
   pictures.write("junk.bmp", "no bitmap");
   writeListFile({{"A.bmp", true}, {"gone.bmp", true}, {"junk.bmp", true}, {"C.bmp", true}});
   fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
@@ -261,7 +279,7 @@ TEST_F(RotationTest, EntriesTheDesktopCannotShowAreNotReported) {
 }
 
 TEST_F(RotationTest, OnlyPictureKindsAreConverted) {
-  pictures_({"x.tif", "Photo.Jpg", "anim.GIF", "plain.txt"});
+  addPictures({"x.tif", "Photo.Jpg", "anim.GIF", "plain.txt"});
   writeListFile({{"x.tif", true}, {"Photo.Jpg", true}, {"anim.GIF", true}, {"plain.txt", true}});
   fake.answerMessageBoxes({MessageResult::Cancel});  // keep the list as it stands
   run([&] {
@@ -310,7 +328,7 @@ TEST(RotationIntervalTest, KeepsTheTimerWithinFiveSecondsToNineHours) {
 }
 
 TEST_F(RotationTest, AnIntervalOutsideTheRangeFromTheSettingsFileIsClampedForTheTimer) {
-  pictures_({"A.bmp", "B.bmp"});
+  addPictures({"A.bmp", "B.bmp"});
   writeListFile({{"A.bmp", true}, {"B.bmp", true}});
   writeSettings("[General]\r\nInterval=0\r\n");
   run([&] {

@@ -23,7 +23,7 @@ struct TrayMenuTest : testing::MainWindowTest {
   // Starts the rotation and lets the first tick come (which shows the second entry).
   void startRotation() {
     if (!form) create().FormActivate();
-    button("SpeedButton1").click();
+    startButton().click();
     fake.advance(10);
   }
   FakeTrayIcon& tray() { return fake.trayIcon(); }
@@ -123,7 +123,7 @@ TEST_F(TrayMenuTest, ShowWindowIsTheClickOnTheIcon) {
 TEST_F(TrayMenuTest, ExitClosesTheWindowAndSavesBothFiles) {
   bitmaps({"A.bmp", "B.bmp"});
   runWholeProgram([&] {
-    button("SpeedButton1").click();
+    startButton().click();
     fake.advance(10);
     tray().choose({"Exit"});
   });

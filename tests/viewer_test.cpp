@@ -40,20 +40,17 @@ struct ViewerTest : testing::MainWindowTest {
       Showing s{.shown = viewer.visible(),
                 .outer = viewer.outerBounds(),
                 .caption = viewer.caption(),
-                .hint = picture(viewer, "Image1").hint(),
-                .gifHint = picture(viewer, "Gif").hint(),
-                .image1Visible = picture(viewer, "Image1").visible(),
-                .gifVisible = picture(viewer, "Gif").visible(),
+                .hint = testing::kStillPicture(viewer).hint(),
+                .gifHint = testing::kAnimatedPicture(viewer).hint(),
+                .image1Visible = testing::kStillPicture(viewer).visible(),
+                .gifVisible = testing::kAnimatedPicture(viewer).visible(),
                 .mainWindowVisible = window().visible()};
-      if (const auto& b = picture(viewer, "Image1").bitmap()) {
+      if (const auto& b = testing::kStillPicture(viewer).bitmap()) {
         s.image1Picture = Size{b->width(), b->height()};
         s.image1 = *b;
       }
       showings.push_back(s);
     });
-  }
-  static FakePicture& picture(FakeWindow& viewer, const char* name) {
-    return viewer.control<FakePicture>(name);
   }
 
   void writeBmp(const std::string& name, int width, int height) {
@@ -125,7 +122,7 @@ TEST_F(ViewerTest, AClosedViewerLetsGoOfItsPictureAndShowsItAgainWhenOpened) {
   runWholeProgram([&] {
     for (int pass = 0; pass < 2; ++pass) {
       checkList().doubleClick(0);
-      heldAfterClose.push_back(picture(fake.window("Form3"), "Image1").bitmap().has_value());
+      heldAfterClose.push_back(testing::kStillPicture(fake.window("Form3")).bitmap().has_value());
     }
   });
   ASSERT_EQ(showings.size(), 2u);
@@ -267,15 +264,15 @@ TEST_F(ViewerTest, AnAnimatedWebPPlaysLikeAGif) {
   writeListFile({{"anim.webp", true}});
   std::vector<Bitmap> drawn;
   fake.onModal("Form3", [&](FakeWindow& viewer) {
-    EXPECT_TRUE(picture(viewer, "Gif").visible());
-    EXPECT_FALSE(picture(viewer, "Image1").visible());
-    EXPECT_EQ(picture(viewer, "Image1").hint(), "Image Viewer - anim.webp   70 X 46");
+    EXPECT_TRUE(testing::kAnimatedPicture(viewer).visible());
+    EXPECT_FALSE(testing::kStillPicture(viewer).visible());
+    EXPECT_EQ(testing::kStillPicture(viewer).hint(), "Image Viewer - anim.webp   70 X 46");
     EXPECT_EQ(viewer.outerBounds().width, 70 + 8);
     for (int delay : {70, 120, 50}) {
-      drawn.push_back(*picture(viewer, "Gif").bitmap());
+      drawn.push_back(*testing::kAnimatedPicture(viewer).bitmap());
       fake.advance(delay);
     }
-    picture(viewer, "Gif").doubleClick();
+    testing::kAnimatedPicture(viewer).doubleClick();
   });
   runWholeProgram([&] { checkList().doubleClick(0); });
   ASSERT_EQ(drawn.size(), 3u);
@@ -292,19 +289,19 @@ TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
   std::vector<Bitmap> drawn;
   fake.onModal("Form3", [&](FakeWindow& viewer) {
     for (int i = 0; i < 4; ++i) {
-      drawn.push_back(*picture(viewer, "Gif").bitmap());
+      drawn.push_back(*testing::kAnimatedPicture(viewer).bitmap());
       fake.advance(100);
     }
     // The animator takes the size of what the window shows: the first frame's.
-    EXPECT_EQ(picture(viewer, "Gif").bounds(), (Rect{1, 1, 2, 3}));
-    picture(viewer, "Gif").doubleClick();
+    EXPECT_EQ(testing::kAnimatedPicture(viewer).bounds(), (Rect{1, 1, 2, 3}));
+    testing::kAnimatedPicture(viewer).doubleClick();
     EXPECT_FALSE(viewer.visible());
   });
   runWholeProgram([&] {
     checkList().doubleClick(0);
     // Closed, the viewer holds no frame (one may be as large as a still picture), and no
     // step brings one back.
-    const FakePicture& gif = fake.window("Form3").control<FakePicture>("Gif");
+    const FakePicture& gif = testing::kAnimatedPicture(fake.window("Form3"));
     EXPECT_FALSE(gif.bitmap().has_value());
     fake.advance(100);
     EXPECT_FALSE(gif.bitmap().has_value());
@@ -354,7 +351,7 @@ TEST_F(ViewerTest, DoubleClicksOnPictureOrMarginClose) {
   int closed = 0;
   fake.onModal("Form3", [&](FakeWindow& viewer) {
     if (closed == 0)
-      picture(viewer, "Image1").doubleClick();
+      testing::kStillPicture(viewer).doubleClick();
     else
       viewer.doubleClick();
     closed += !viewer.visible();

@@ -5,12 +5,13 @@ namespace murivane {
 void ArrowRepeat::press(ArrowDirection direction) {
   if (held_) return;
   held_ = direction;
+  away_ = false;
   startTimer_(kDelayMs);
   if (arrows_.onArrow) arrows_.onArrow(direction);
 }
 
 void ArrowRepeat::timerFired() {
-  if (!held_) return;
+  if (!held_ || away_) return;
   startTimer_(kIntervalMs);
   if (arrows_.onArrow) arrows_.onArrow(*held_);
 }
@@ -18,8 +19,20 @@ void ArrowRepeat::timerFired() {
 void ArrowRepeat::release() {
   if (!held_) return;
   held_.reset();
+  away_ = false;
   stopTimer_();
   if (arrows_.onRelease) arrows_.onRelease();
+}
+
+void ArrowRepeat::pointerOver(std::optional<ArrowDirection> arrow) {
+  if (!held_) return;
+  const bool away = arrow != held_;
+  if (away == away_) return;
+  away_ = away;
+  if (away)
+    stopTimer_();
+  else
+    startTimer_(kDelayMs);
 }
 
 }  // namespace murivane

@@ -76,6 +76,8 @@ class FakeUpDownArrows : public UpDownArrows, public FakeControl {
 
   void press(ArrowDirection direction);  // and hold until release()
   void release();                        // also when the window hides during a press
+  // The pointer moved with the button down: onto an arrow, or off the pair (none).
+  void movePointer(std::optional<ArrowDirection> over) { repeat_.pointerOver(over); }
   void click(ArrowDirection direction) {
     press(direction);
     release();

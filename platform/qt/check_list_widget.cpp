@@ -4,16 +4,34 @@
 #include <QMouseEvent>
 
 #include <QStyle>
+#include <algorithm>
 
 namespace murivane::qt {
 
 CheckListWidget::CheckListWidget(int itemHeight, QWidget* parent)
-    : QListView(parent), model_(itemHeight, this) {
+    : QListView(parent), model_(itemHeight, this), itemHeight_(itemHeight) {
   setModel(&model_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   // Only the first line is measured, so 100,000 lines lay out as fast as ten.
   setUniformItemSizes(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The native list scrolls up and down only; a long name is cut at the edge.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void CheckListWidget::keepWholeLines() {
+  if (designedHeight_ == 0) designedHeight_ = height();
+  if (itemHeight_ <= 0) return;
+  // The frame is all that lies between the list's height and its lines'.
+  const int frame = height() - contentsRect().height();
+  const int lines = std::max(1, (designedHeight_ - frame) / itemHeight_);
+  resize(width(), frame + lines * itemHeight_);
+}
+
+void CheckListWidget::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  // Another style may draw another frame.
+  if (event->type() == QEvent::StyleChange && designedHeight_ > 0) keepWholeLines();
 }
 
 int CheckListWidget::selectedIndex() const {

@@ -21,7 +21,13 @@ class CheckListWidget : public QListView, public CheckListView {
   void marksChanged() override { model_.marksChanged(); }
   int selectedIndex() const override;
 
+  // Takes the present height as the designed one and shortens the list to the most whole
+  // lines that fit in it, as the native list does unless told otherwise: no part of a line
+  // shows at the bottom.
+  void keepWholeLines();
+
  protected:
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -31,6 +37,8 @@ class CheckListWidget : public QListView, public CheckListView {
   int boxAt(QPoint point) const;
 
   CheckListModel model_;
+  int itemHeight_;
+  int designedHeight_ = 0;  // 0 until keepWholeLines
 };
 
 }  // namespace murivane::qt

@@ -153,6 +153,7 @@ QWidget* QtWindow::buildControl(const ControlDesign& design, bool hints) {
   if (design.tabOrder < 0 && design.kind != ControlKind::Label) widget->setFocusPolicy(Qt::NoFocus);
   widget->setGeometry(design.bounds.left, design.bounds.top, design.bounds.width,
                       design.bounds.height);
+  if (auto* list = dynamic_cast<CheckListWidget*>(widget)) list->keepWholeLines();
   if (auto* button = dynamic_cast<QAbstractButton*>(widget))
     button->setText(fromBytes(design.caption));
   if (auto* label = dynamic_cast<QtLabel*>(widget)) label->setCaption(design.caption);

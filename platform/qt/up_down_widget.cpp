@@ -51,6 +51,16 @@ void UpDownWidget::mouseReleaseEvent(QMouseEvent* event) {
   update();
 }
 
+// Moves come while the button is down (no mouse tracking), to the widget it was pressed on.
+void UpDownWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  std::optional<ArrowDirection> over;
+  if (rect().contains(at)) over = at.y() < height() / 2 ? ArrowDirection::Up : ArrowDirection::Down;
+  const std::optional<ArrowDirection> before = repeat_.held();
+  repeat_.pointerOver(over);
+  if (repeat_.held() != before) update();
+}
+
 // A widget hidden while its button is held gets no release: the press ends here, or its
 // repeats and the growing step would run on unseen, and the next press would be ignored.
 void UpDownWidget::hideEvent(QHideEvent* event) {

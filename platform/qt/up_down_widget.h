@@ -8,8 +8,8 @@
 
 namespace murivane::qt {
 
-// A vertical pair of arrows that reports a press, automatic repeats while the button is held,
-// and the release (ArrowRepeat); it keeps no position of its own.
+// A vertical pair of arrows that reports a press, automatic repeats while the button is held
+// with the pointer on the arrow, and the release (ArrowRepeat); it keeps no position of its own.
 class UpDownWidget : public QWidget, public UpDownArrows {
  public:
   UpDownWidget(bool showsHint, QWidget* parent);
@@ -19,6 +19,7 @@ class UpDownWidget : public QWidget, public UpDownArrows {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:

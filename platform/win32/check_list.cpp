@@ -132,6 +132,30 @@ void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
   if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &line);
 }
 
+namespace {
+
+char lowered(char c) {
+  // One character in, one out: the ANSI code page's own case mapping.
+  return static_cast<char>(reinterpret_cast<UINT_PTR>(
+      CharLowerA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<BYTE>(c))))));
+}
+
+}  // namespace
+
+void CheckListControl::selectNextStartingWith(char typed) {
+  const int count = source_ ? source_->lineCount() : 0;
+  const char wanted = lowered(typed);
+  const int from = selectedIndex();
+  for (int step = 1; step <= count; ++step) {
+    const int line = (from + step) % count;
+    const std::string_view name = source_->lineText(line);
+    if (!name.empty() && lowered(name.front()) == wanted) {
+      SendMessageA(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+      return;
+    }
+  }
+}
+
 int CheckListControl::boxAt(LPARAM lParam) const {
   // LB_ITEMFROMPOINT answers in 16 bits, so past line 65,535 the line is worked out from the
   // scroll position and the fixed line height instead.
@@ -185,6 +209,10 @@ LRESULT CheckListControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, 
         return 0;
       }
       if (wParam == ' ') return 0;
+      if (wParam > ' ' && !IsDBCSLeadByte(static_cast<BYTE>(wParam))) {
+        selectNextStartingWith(static_cast<char>(wParam));
+        return 0;
+      }
       break;
   }
   return DefSubclassProc(hwnd, message, wParam, lParam);

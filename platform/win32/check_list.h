@@ -9,7 +9,8 @@ namespace murivane::win32 {
 
 // The check list: an owner-drawn list box that holds no lines (LBS_NODATA), only their count;
 // each line is drawn from the source as it comes into view, with its box on the left. A click
-// on a box, or Space, asks for the line's mark to change; "+" and "-" ask for all marks.
+// on a box, or Space, asks for the line's mark to change; "+" and "-" ask for all marks. Any
+// other character selects the next line whose name begins with it, as the system's lists do.
 class CheckListControl : public CheckListView, public ChildControl {
  public:
   // The box's place within a line at the design's scale: its left edge and its side.
@@ -39,6 +40,9 @@ class CheckListControl : public CheckListView, public ChildControl {
   // The line whose box lies under the point, or -1.
   int boxAt(LPARAM lParam) const;
   void setCount(int count);
+  // Type-ahead: the next line after the selection (or from the top) whose name begins with
+  // the character, without regard to case, going round past the end.
+  void selectNextStartingWith(char typed);
   // Takes the font and the line height of its design.
   void takeLines(BOOL redraw);
   // Takes the source's count, keeping the selection and the scroll position.

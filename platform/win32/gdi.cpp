@@ -1,6 +1,8 @@
 #include "platform/win32/gdi.h"
 
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "core/error.h"
 
@@ -31,18 +33,56 @@ HFONT createFont(const Font& font) {
   return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-}  // namespace
+using FontKey = std::tuple<std::string, int, bool, bool>;
 
-FontHandle::FontHandle(const Font& font) : font_(createFont(font)) {}
-
-void FontHandle::reset(const Font& font) {
-  const HFONT made = createFont(font);
-  DeleteObject(font_);  // the stock font ignores it
-  font_ = made;
+FontKey keyOf(const Font& font) {
+  return {font.family, font.pixelHeight, font.bold, font.italic};
 }
 
-FontHandle::~FontHandle() {
-  DeleteObject(font_);
+// The fonts in use, by what makes them; the user interface runs on one thread.
+std::map<FontKey, std::weak_ptr<FontHandle::Shared>>& fontsInUse() {
+  static std::map<FontKey, std::weak_ptr<FontHandle::Shared>> fonts;
+  return fonts;
+}
+
+}  // namespace
+
+struct FontHandle::Shared {
+  explicit Shared(const Font& font) : key(keyOf(font)), font(createFont(font)) {}
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    fontsInUse().erase(key);
+    DeleteObject(font);  // the stock font ignores it
+  }
+  FontKey key;
+  HFONT font;
+};
+
+namespace {
+
+std::shared_ptr<FontHandle::Shared> fontFor(const Font& font) {
+  std::weak_ptr<FontHandle::Shared>& entry = fontsInUse()[keyOf(font)];
+  std::shared_ptr<FontHandle::Shared> shared = entry.lock();
+  if (!shared) {
+    shared = std::make_shared<FontHandle::Shared>(font);
+    entry = shared;
+  }
+  return shared;
+}
+
+}  // namespace
+
+FontHandle::FontHandle(const Font& font) : font_(fontFor(font)) {}
+
+FontHandle::~FontHandle() = default;
+
+HFONT FontHandle::get() const {
+  return font_->font;
+}
+
+void FontHandle::reset(const Font& font) {
+  font_ = fontFor(font);
 }
 
 SIZE textExtent(HFONT font, std::string_view text) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,19 +18,24 @@ inline RECT rectOf(const Rect& r) {
 // A design colour as the system's colour value; the named system colours are the desktop's.
 COLORREF colorRef(Color color);
 
-// A font made from a design: the family by name, the pixel height as character height.
+// A font made from a design: the family by name, the pixel height as character height. Every
+// handle of one font (family, height, weight, slant; the colour is no part of it) holds the same
+// system object, which goes with the last of them: one object per distinct font, however many
+// controls use it.
 class FontHandle {
  public:
   explicit FontHandle(const Font& font);
   FontHandle(const FontHandle&) = delete;
   FontHandle& operator=(const FontHandle&) = delete;
   ~FontHandle();
-  HFONT get() const { return font_; }
-  // The font made again from another design (another scale); the old one is let go.
+  HFONT get() const;
+  // The font of another design (another scale); the old one is let go.
   void reset(const Font& font);
 
+  struct Shared;
+
  private:
-  HFONT font_;
+  std::shared_ptr<Shared> font_;
 };
 
 class BrushHandle {

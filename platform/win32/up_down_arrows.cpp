@@ -16,7 +16,6 @@ UpDownArrowsControl::UpDownArrowsControl(const ControlDesign& design, int id, HW
           *this, [this](std::uint32_t ms) { SetTimer(hwnd(), kRepeatTimer, ms, nullptr); },
           [this] {
             KillTimer(hwnd(), kRepeatTimer);
-            if (GetCapture() == hwnd()) ReleaseCapture();
             InvalidateRect(hwnd(), nullptr, FALSE);
           }) {
   registerClass(kClassName, 0);
@@ -41,14 +40,27 @@ void UpDownArrowsControl::paint() {
                    DFCS_SCROLLDOWN | (repeat_.held() == ArrowDirection::Down ? DFCS_PUSHED : 0));
 }
 
-void UpDownArrowsControl::press(LPARAM lParam) {
-  if (repeat_.held()) return;
+std::optional<ArrowDirection> UpDownArrowsControl::arrowAt(LPARAM lParam) const {
   RECT client;
   GetClientRect(hwnd(), &client);
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (!PtInRect(&client, at)) return std::nullopt;
+  return at.y < client.bottom / 2 ? ArrowDirection::Up : ArrowDirection::Down;
+}
+
+void UpDownArrowsControl::press(LPARAM lParam) {
+  if (GetCapture() == hwnd()) return;
+  const std::optional<ArrowDirection> arrow = arrowAt(lParam);
+  if (!arrow) return;
   SetCapture(hwnd());
   InvalidateRect(hwnd(), nullptr, FALSE);
-  repeat_.press(GET_Y_LPARAM(lParam) < client.bottom / 2 ? ArrowDirection::Up
-                                                         : ArrowDirection::Down);
+  repeat_.press(*arrow);
+}
+
+void UpDownArrowsControl::endPress() {
+  repeat_.release();
+  // Taken last: losing the capture comes back here, with nothing held.
+  if (GetCapture() == hwnd()) ReleaseCapture();
 }
 
 LRESULT UpDownArrowsControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -63,6 +75,13 @@ LRESULT UpDownArrowsControl::handleMessage(HWND hwnd, UINT message, WPARAM wPara
       return 0;
     case WM_LBUTTONUP:
       endPress();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd) {
+        const std::optional<ArrowDirection> before = repeat_.held();
+        repeat_.pointerOver(arrowAt(lParam));
+        if (repeat_.held() != before) InvalidateRect(hwnd, nullptr, FALSE);
+      }
       return 0;
     // A message box or another window that takes the mouse ends the press as a release would.
     case WM_CAPTURECHANGED:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/common/arrow_repeat.h"
 #include "platform/controls.h"
@@ -11,8 +12,9 @@
 namespace murivane::win32 {
 
 // A vertical pair of arrows: a press on the upper or lower half reports that arrow, the held
-// arrow repeats, and the release is reported once per press (ArrowRepeat), also when the press
-// ends because the window hid or another window took the mouse. It keeps no position.
+// arrow repeats while the pointer stays on it, and the release is reported once per press
+// (ArrowRepeat), also when the press ends because the window hid or another window took the
+// mouse. It keeps no position.
 class UpDownArrowsControl : public UpDownArrows, public ChildControl, private MessageTarget {
  public:
   static constexpr const char* kClassName = "MurivaneArrows";
@@ -24,8 +26,10 @@ class UpDownArrowsControl : public UpDownArrows, public ChildControl, private Me
  private:
   LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void paint();
+  // The arrow under a point of the client area, or none.
+  std::optional<ArrowDirection> arrowAt(LPARAM lParam) const;
   void press(LPARAM lParam);
-  void endPress() { repeat_.release(); }
+  void endPress();
 
   WindowHandle window_;
   ArrowRepeat repeat_;

@@ -12,6 +12,7 @@
 #include "platform/fake/fake_platform.h"
 #include "temp_folder.h"
 #include "ui/application.h"
+#include "window_roles.h"
 
 namespace murivane::testing {
 
@@ -32,11 +33,14 @@ struct MainWindowTest : ::testing::Test {
   }
 
   FakeWindow& window() { return fake.window("Form1"); }
-  FakeUpDownArrows& arrows() { return window().control<FakeUpDownArrows>("UpDown1"); }
-  FakeCheckList& checkList() { return window().control<FakeCheckList>("listbox1"); }
-  std::string interval() { return window().control<FakeLabel>("Label1").caption(); }
-  FakeCheckBox& randomOrder() { return window().control<FakeCheckBox>("CheckBox1"); }
-  FakeCheckBox& autoStart() { return window().control<FakeCheckBox>("CheckBox2"); }
+  FakeUpDownArrows& arrows() { return kIntervalArrows(window()); }
+  FakeCheckList& checkList() { return kPictureList(window()); }
+  std::string interval() { return kIntervalLabel(window()).caption(); }
+  FakeCheckBox& randomOrder() { return kRandomOrderBox(window()); }
+  FakeCheckBox& autoStart() { return kAutoStartBox(window()); }
+  FakeButton& startButton() { return kStartButton(window()); }
+  FakeButton& exitButton() { return kExitButton(window()); }
+  FakeButton& aboutButton() { return kAboutButton(window()); }
 
   void writeListFile(const std::vector<CheckListLine>& entries) {
     std::string content;
@@ -46,7 +50,6 @@ struct MainWindowTest : ::testing::Test {
   }
   void writeSettings(std::string_view content) { pictures.write("Murivane.ini", content); }
 
-  FakeButton& button(std::string_view name) { return window().control<FakeButton>(name); }
   // The texts of every message box so far.
   std::vector<std::string> boxTexts() const {
     std::vector<std::string> texts;

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/main_window_design.h"
 #include "core/error.h"
+#include "platform/qt/check_list_widget.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window.h"
 #include "platform/qt/tests/desktop_fixture.h"
 #include "platform/qt/tests/qt_test_support.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
@@ -279,6 +282,35 @@ TEST_F(TrayIconTest, RightClickOpensTheMenuAndTheChoiceMayHideTheIcon) {
   EXPECT_EQ(choices, std::vector<int>{8});
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(processUntil([&] { return desktop().trayIcon(instance) == 0; }, 3000));
+}
+
+// The catalogue as the main window's design has it, with more names than it can show.
+TEST_F(DesktopTest, TheCatalogueShowsWholeLinesOnly) {
+  struct ManyLines : CheckListSource {
+    int lineCount() const override { return 20; }
+    std::string_view lineText(int) const override { return "picture.bmp"; }
+    bool lineChecked(int) const override { return true; }
+  } lines;
+  QtPlatform platform(std::make_unique<NoWallpaper>());
+  const WindowDesign design = mainWindowDesign();
+  auto main = platform.createWindow(design);
+  main->checkList("listbox1").setSource(lines);
+  main->show();
+  auto& qtMain = dynamic_cast<QtWindow&>(*main);
+  ASSERT_TRUE(processUntil([&] { return qtMain.widget().isVisible(); }, 3000));
+  processUntil([] { return false; }, 200);
+  auto* list = dynamic_cast<CheckListWidget*>(qtMain.controlWidget("listbox1"));
+  ASSERT_NE(list, nullptr);
+
+  const int lineHeight = 16;
+  const QRect shown = list->viewport()->rect();
+  EXPECT_EQ(shown.height(), 13 * lineHeight) << "a part of a line shows at the bottom";
+  EXPECT_EQ(list->visualRect(list->model()->index(12, 0)).bottom(), shown.bottom());
+  EXPECT_EQ(list->visualRect(list->model()->index(13, 0)).top(), shown.bottom() + 1);
+  // The list keeps its place and width and grows no taller than designed.
+  EXPECT_EQ(list->geometry().topLeft(), QPoint(4, 4));
+  EXPECT_EQ(list->width(), 141);
+  EXPECT_LE(list->height(), 212);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
@@ -77,7 +78,13 @@ TEST_F(WidgetTest, ControlsSitWhereTheDesignPutsThem) {
   EXPECT_EQ(widget("Start")->geometry(), QRect(152, 4, 53, 21));
   EXPECT_EQ(widget("Option")->geometry(), QRect(172, 108, 16, 17));
   EXPECT_EQ(widget("Arrows")->geometry(), QRect(188, 192, 16, 24));
-  EXPECT_EQ(widget("List")->geometry(), QRect(4, 4, 141, 212));
+  // The list keeps whole lines of 16 only, within its designed 141 x 212.
+  const QWidget* list = widget("List");
+  EXPECT_EQ(list->geometry().topLeft(), QPoint(4, 4));
+  EXPECT_EQ(list->width(), 141);
+  EXPECT_LE(list->height(), 212);
+  EXPECT_GT(list->height(), 212 - 16);
+  EXPECT_EQ(list->contentsRect().height() % 16, 0);
   EXPECT_EQ(widget("Image")->geometry(), QRect(1, 1, 96, 80));
   EXPECT_FALSE(widget("Image")->isVisibleTo(&qtWindow.widget()));
   // Labels size themselves to their text from their top-left corner.
@@ -312,6 +319,27 @@ TEST_F(UpDownTest, HoldingRepeatsUntilTheRelease) {
   EXPECT_EQ(held.back(), 'R');
   processUntil([] { return false; }, 3 * ArrowRepeat::kIntervalMs);
   EXPECT_EQ(events, held);  // nothing after the release
+}
+
+// With the button down, the pointer off the arrow stops the repeat; back on it, it repeats again.
+TEST_F(UpDownTest, TheRepeatStopsWhileThePointerIsOffTheHeldArrow) {
+  const auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(target, &move);
+  };
+  QTest::mousePress(target, Qt::LeftButton, {}, QPoint(8, 4));
+  moveTo(QPoint(8, -30));
+  processUntil([] { return false; }, ArrowRepeat::kDelayMs + 3 * ArrowRepeat::kIntervalMs);
+  moveTo(QPoint(8, 20));  // the other arrow is no better
+  processUntil([] { return false; }, ArrowRepeat::kDelayMs + 3 * ArrowRepeat::kIntervalMs);
+  EXPECT_EQ(events, "U");
+  moveTo(QPoint(8, 4));
+  EXPECT_TRUE(processUntil([&] { return events.size() >= 3; },
+                           ArrowRepeat::kDelayMs + 10 * ArrowRepeat::kIntervalMs));
+  QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(8, 4));
+  EXPECT_EQ(events.substr(0, 3), "UUU");
+  EXPECT_EQ(events.back(), 'R');
 }
 
 TEST_F(UpDownTest, AWindowHiddenDuringAPressEndsIt) {

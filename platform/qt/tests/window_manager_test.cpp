@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "platform/qt/message_box.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/tests/program_fixture.h"
@@ -51,6 +52,45 @@ class WindowManagerTest : public DesktopTest {
     processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 5000);
     processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
     return desktop().frame(id);
+  }
+
+  // The width of the text the window manager draws in the middle of a window's title bar:
+  // the run of columns, gaps of a space's width closed, that holds or lies nearest the middle.
+  int titleTextWidth(XWindowId id) {
+    processUntil([&] { return desktop().activeWindow() == id; }, 3000);
+    processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
+    processUntil([] { return false; }, 200);  // the window manager's drawing
+    const ScreenRect outer = desktop().frame(id);
+    const int bar = static_cast<int>(desktop().items(id, "_NET_FRAME_EXTENTS").at(2));
+    const int top = outer.y + 2, rows = bar - 4;
+    const auto pixels = desktop().screenPixels(outer.x, top, outer.width, rows);
+    std::vector<bool> ink(static_cast<std::size_t>(outer.width));
+    for (int row = 0; row < rows; ++row) {
+      // The bar's colour changes from row to row, not along a row.
+      const Rgb background = pixels[static_cast<std::size_t>(row * outer.width + 2)];
+      for (int column = 0; column < outer.width; ++column)
+        if (!near(pixels[static_cast<std::size_t>(row * outer.width + column)], background, 40))
+          ink[static_cast<std::size_t>(column)] = true;
+    }
+    std::vector<std::pair<int, int>> runs;  // first and last column
+    constexpr int kSpace = 6;
+    for (int column = 0; column < outer.width; ++column) {
+      if (!ink[static_cast<std::size_t>(column)]) continue;
+      if (!runs.empty() && column - runs.back().second <= kSpace)
+        runs.back().second = column;
+      else
+        runs.emplace_back(column, column);
+    }
+    const int middle = outer.width / 2;
+    int best = 0, bestDistance = outer.width;
+    for (const auto& [first, last] : runs) {
+      const int distance = middle < first ? first - middle : middle > last ? middle - last : 0;
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = last - first + 1;
+      }
+    }
+    return best;
   }
 
   QtPlatform platform{std::make_unique<NoWallpaper>()};
@@ -102,6 +142,28 @@ TEST_F(WindowManagerTest, AnEmptyCaptionIsEmptyAndTheMainWindowsTaskbarTextIsThe
   shownFrame(*main);
   EXPECT_EQ(desktop().text(idOf(*main), "_NET_WM_NAME"), "Murivane");
   EXPECT_EQ(desktop().text(idOf(*main), "_NET_WM_ICON_NAME"), "Murivane V1");
+}
+
+// The window manager names a window in a font of its own; a box sized to a short message
+// still has room for the whole title.
+TEST_F(WindowManagerTest, TheErrorReportsTitleIsWhole) {
+  auto wide = window("Murivane V1", WindowStyle::Dialog, true);
+  wide->setOuterBounds({100, 100, 500, 120});
+  wide->show();
+  const XWindowId wideId = idOf(*wide);
+  shownFrame(*wide);
+  x11::activate(dynamic_cast<QtWindow&>(*wide).widget());
+  const int whole = titleTextWidth(wideId);
+  wide->hide();
+  ASSERT_GT(whole, 30) << "no title found in the bar";
+
+  int shown = 0;
+  testing::answerNextMessageBox([&](QMessageBox& box) {
+    shown = titleTextWidth(box.internalWinId());
+    box.accept();
+  });
+  showMessageBox({"Murivane V1", "Out of memory.", MessageIcon::Error, MessageButtons::Ok});
+  EXPECT_NEAR(shown, whole, 2) << "the title is cut";
 }
 
 // The real program, on desktops of each test's own with the window manager.

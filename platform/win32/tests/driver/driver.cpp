@@ -513,14 +513,18 @@ std::string run(const Arguments& args) {
     PostMessageA(control(args), WM_CHAR, static_cast<unsigned char>(argument(args, 3).at(0)), 1);
     return {};
   }
-  if (command == "press" || command == "release") {
-    // The arrow pair: "up" presses its upper half, "down" its lower half.
+  if (command == "press" || command == "release" || command == "drag") {
+    // The arrow pair: "up" presses its upper half, "down" its lower half; "drag" moves the
+    // pointer with the button down onto a half, or "off" the pair (below it).
     const HWND arrows = control(args);
     RECT r{};
     GetClientRect(arrows, &r);
-    const int y = argument(args, 3) == "up" ? r.bottom / 4 : r.bottom * 3 / 4;
+    const std::string& where = argument(args, 3);
+    const int y = where == "up" ? r.bottom / 4 : where == "down" ? r.bottom * 3 / 4 : r.bottom + 20;
     if (command == "press")
       PostMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, point(r.right / 2, y));
+    else if (command == "drag")
+      PostMessageA(arrows, WM_MOUSEMOVE, MK_LBUTTON, point(r.right / 2, y));
     else
       PostMessageA(arrows, WM_LBUTTONUP, 0, point(r.right / 2, y));
     return {};

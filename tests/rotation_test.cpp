@@ -102,6 +102,7 @@ TEST_F(RotationTest, RandomOrderDrawsEveryEnabledEntryEquallyOften) {
 
 TEST_F(RotationTest, NothingToShowStillHidesAfterTheFirstTickAndSetsNoWallpaper) {
   for (bool emptyCatalogue : {true, false}) {
+    SCOPED_TRACE(emptyCatalogue ? "empty catalogue" : "no entry the desktop can show");
     testing::TempFolder folder, temporary;
     folder.write("Murivane.ini", "[General]\r\nInterval=5\r\n");
     if (emptyCatalogue) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/win32/tests/wine_fixture.h"
 
@@ -209,6 +210,34 @@ TEST_F(WineTest, AClickPastLine65535TogglesThatLine) {
   const std::string name = "p" + std::to_string(100000 + kClicked) + ".bmp\r\n";
   expected.replace(expected.find(name) + name.size(), 4, "False");
   EXPECT_TRUE(read("Murivane.Dat") == expected) << "another line than " << kClicked << " toggled";
+}
+
+// The system draws a check box's focus around its caption: the two without one show it around
+// themselves, once Tab moves it there, and lose it when it moves on.
+TEST_F(BackendTest, TheCheckBoxesWithoutCaptionsShowTheFocus) {
+  const auto look = [&](int id) { return ask({"look", kMain, std::to_string(id)}); };
+  const auto focus = [&] { return std::stoi(ask({"focus-id", kMain})); };
+  const auto tabTo = [&](int id) {
+    for (int i = 0; i < 4 && focus() != id; ++i) {
+      const int before = focus();
+      ask({"key", kMain, std::to_string(before), "9"});
+      ASSERT_TRUE(waitFor([&] { return focus() != before; }, 5000));
+    }
+    ASSERT_EQ(focus(), id);
+  };
+  const int box1 = mainControl("CheckBox1"), box2 = mainControl("CheckBox2"),
+            list = mainControl("listbox1");
+  tabTo(list);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn without the focus
+  const std::string plain1 = look(box1), plain2 = look(box2);
+  for (const auto& [box, other, plain, plainOther] :
+       {std::tuple(box1, box2, plain1, plain2), std::tuple(box2, box1, plain2, plain1)}) {
+    tabTo(box);
+    EXPECT_TRUE(waitFor([&] { return look(box) != plain; }, 5000)) << "no focus shown on " << box;
+    EXPECT_EQ(look(other), plainOther);
+    tabTo(list);
+    EXPECT_TRUE(waitFor([&] { return look(box) == plain; }, 5000)) << "the focus stayed on " << box;
+  }
 }
 
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -450,6 +451,14 @@ std::string run(const Arguments& args) {
     if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "none";
     return className(info.hwndFocus);
   }
+  if (command == "focus-id") {
+    // The ID of the control with the keyboard focus in a window's thread, or 0.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(topLevel(argument(args, 1)), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "0";
+    return std::to_string(GetDlgCtrlID(info.hwndFocus));
+  }
   if (command == "taskbar-buttons") {
     // The program's windows the taskbar shows a button for: shown, and owned by none.
     int buttons = 0;
@@ -630,6 +639,14 @@ std::string run(const Arguments& args) {
     return std::to_string(pixelsOfColour(control(args), colour));
   }
   if (command == "ink") return inkRows(control(args));
+  if (command == "look") {
+    // A digest of the screen's pixels inside a control: equal looks give equal digests.
+    int width = 0;
+    std::uint32_t digest = 2166136261u;
+    for (const RGBQUAD& p : screenPixelsOf(control(args), width))
+      digest = (digest ^ colourOf(p)) * 16777619u;
+    return std::to_string(digest);
+  }
   if (command == "screen")
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN));

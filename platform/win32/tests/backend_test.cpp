@@ -240,6 +240,33 @@ TEST_F(BackendTest, TheCheckBoxesWithoutCaptionsShowTheFocus) {
   }
 }
 
+// The list's boxes and the arrow pair look as the system's own parts: of the visual theme
+// while one is active, the classic look without one.
+class ThemeTest : public WineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ThemeTest, TheListsBoxesAndTheArrowsAreDrawnAsTheSystemDrawsThem) {
+  const bool themed = GetParam();
+  bmp("a.bmp", kGrey);
+  ask({"theme-active", themed ? "1" : "0"});
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  const std::string list = std::to_string(mainControl("listbox1"));
+  const std::string arrows = std::to_string(mainControl("UpDown1"));
+  ask({"char", kMain, list, "-"});  // the line unticked, as the parts are drawn to compare
+  const char* look = themed ? "theme" : "classic";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return ask({"shows-part", kMain, list, "box", look}) == "1";
+      },
+      5000))
+      << "the list's box";
+  EXPECT_EQ(ask({"shows-part", kMain, arrows, "up", look}), "1") << "the upper arrow";
+  EXPECT_EQ(ask({"shows-part", kMain, arrows, "down", look}), "1") << "the lower arrow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Themed" : "Classic"; });
+
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
   click(kMain, mainControl(kAboutButton));
   ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";

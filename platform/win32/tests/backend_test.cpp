@@ -282,8 +282,14 @@ TEST_F(BackendTest, AMinimisedAboutWindowComesBackWithTheMainWindow) {
   click(kMain, mainControl(kAboutButton));
   ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
   ask({"minimise", kAbout, "0"});
-  EXPECT_TRUE(waitFor([&] { return state(kAbout) == "hidden" && state(kMain) == "hidden"; }, 5000));
-  EXPECT_EQ(state(kApplication), "minimised");
+  // The program hides its windows first and then minimises its button.
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return state(kAbout) == "hidden" && state(kMain) == "hidden" &&
+               state(kApplication) == "minimised";
+      },
+      5000))
+      << state(kAbout) << ", " << state(kMain) << ", " << state(kApplication);
   ask({"restore", kApplication, "0"});
   EXPECT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000));
   EXPECT_EQ(state(kMain), "disabled");

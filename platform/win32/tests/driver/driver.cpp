@@ -104,6 +104,16 @@ std::vector<HWND> messageBoxes(const std::string& caption) {
   return boxes;
 }
 
+// Polls until `done` holds or `ms` have passed; whether it held.
+template <typename Condition>
+bool waitUntil(Condition done, int ms) {
+  for (int waited = 0; !done(); waited += 50) {
+    if (waited >= ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
 std::string boxText(HWND box) {
   const HWND text = GetDlgItem(box, 0xFFFF);
   return text ? windowText(text) : std::string();
@@ -660,10 +670,8 @@ std::string run(const Arguments& args) {
     lost.uID = 1;  // the program has this one icon (Win32TrayIcon::kIconId)
     if (!Shell_NotifyIconA(NIM_DELETE, &lost)) throw Failure("the tray icon was not there");
     // Wine shows its taskbar only while an icon is in it: gone, the icon is really lost.
-    for (int waited = 0; taskbar(); waited += 50) {
-      if (waited >= 5000) throw Failure("the taskbar stayed without the icon");
-      Sleep(50);
-    }
+    if (!waitUntil([] { return !taskbar(); }, 5000))
+      throw Failure("the taskbar stayed without the icon");
     PostMessageA(icon, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
     return {};
   }
@@ -748,6 +756,10 @@ std::string run(const Arguments& args) {
     const HWND button = GetDlgItem(boxes.front(), number(argument(args, 2)));
     if (!button) throw Failure("no such button");
     PostMessageA(button, BM_CLICK, 0, 0);
+    // Answered once the box is gone: a look at the boxes right after sees the next one only.
+    if (!waitUntil([box = boxes.front()] { return !IsWindow(box) || !IsWindowVisible(box); },
+                   10000))
+      throw Failure("the message box stayed open");
     return {};
   }
   throw Failure("unknown command " + command);

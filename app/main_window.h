@@ -53,6 +53,14 @@ namespace murivane {
 //   checklistcurrent    the folder change check at start-up (main_window_folder_check.cpp)
 //   ListBox3            the check's sorted listing of the folder
 //   ConvertImage        the conversion's state: bitmap, GIF holder, 8-bit JPEG mode
+//   StartFolder         the folder the program started in, where its pictures are
+//   IntervalSecs        the rotation's interval, taken from Label1 at "Start"
+//   SpinStep            what one click of UpDown1 adds or subtracts
+//   CurrentIndex        the entry the rotation chose last; never reset during a run
+//   WallpaperFile       the file handed to the desktop
+//   ListFileName        the list file's name, for its delete at close
+//   AnyChecked          at least one entry of listbox1 is ticked
+//   listbox1, UpDown1, Timer1, Timer2, TrayIcon1  the controls the handlers drive
 //   Form2, Form3        the About window and the viewer
 class TForm1 {
  public:

@@ -9,9 +9,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -96,41 +94,28 @@ Round runOnce(Display* x, const std::string& program, const std::filesystem::pat
   XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
   XSync(x, True);
   const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  murivane::testing::ChildProcess child({program}, {.folder = folder.string()});
   Round round{};
   for (bool shown = false; !shown;) {
-    if (Clock::now() - start > std::chrono::milliseconds(kWindowTimeoutMs)) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
+    if (Clock::now() - start > std::chrono::milliseconds(kWindowTimeoutMs))
       throw std::runtime_error("no window within a minute");
-    }
     while (XPending(x) && !shown) {
       XEvent event;
       XNextEvent(x, &event);
       if (event.type != MapNotify || event.xmap.override_redirect) continue;
-      if (windowPid(x, event.xmap.window) != child) continue;
+      if (windowPid(x, event.xmap.window) != child.pid()) continue;
       round.toWindowMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      round.windowPeakKb = highWaterKb(child);
+      round.windowPeakKb = highWaterKb(child.pid());
       shown = true;
     }
     if (!shown) {
-      int status;
-      if (waitpid(child, &status, WNOHANG) == child)
-        throw std::runtime_error("the program ended before it showed a window");
+      if (!child.running()) throw std::runtime_error("the program ended before it showed a window");
       usleep(200);
     }
   }
-  kill(child, SIGTERM);
-  int status;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  round.runPeakKb = usage.ru_maxrss;
+  // The close writes the list file back: it may take its time.
+  child.stop(kWindowTimeoutMs);
+  round.runPeakKb = child.peakKiB();
   return round;
 }
 

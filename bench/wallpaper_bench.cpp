@@ -15,11 +15,7 @@
 //   wallpaper_bench PROGRAM BARE_TRAY_PROGRAM PICTURES [ROUNDS [TICKS]]
 //
 // PICTURES holds hd.jpg (1920 x 1080), big.jpg (6000 x 4000) and hd.gif (1920 x 1080).
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +37,7 @@
 #include "imaging/conversion.h"
 #include "platform/qt/memory_release.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
+#include "tests/host/child_process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -62,58 +59,30 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// A child process with its own environment and folder; ended with SIGTERM when dropped.
-class Child {
- public:
-  Child(const Strings& argv, const Strings& environment, const std::string& folder,
-        int keepFd = -1) {
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0), dup2(null, 1), dup2(null, 2);
-      if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
-      std::vector<char*> args, env;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-      args.push_back(nullptr), env.push_back(nullptr);
-      execvpe(args[0], args.data(), env.data());
-      _exit(127);
-    }
-  }
-  ~Child() { stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
+using murivane::testing::ChildOptions;
+using murivane::testing::ChildProcess;
+using Environment = std::map<std::string, std::string>;
 
-  pid_t pid() const { return pid_; }
-  // The largest resident set so far, in KiB, while it runs.
-  long peakKiB() const { return statusKiB("VmHWM:"); }
-  long residentKiB() const { return statusKiB("VmRSS:"); }
-  // Waits for the end (ending it first unless it ends by itself) and returns its peak in KiB.
-  long stop(bool endIt = true) {
-    if (pid_ <= 0) return peak_;
-    if (endIt) kill(pid_, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    wait4(pid_, &status, 0, &usage);
-    pid_ = 0;
-    peak_ = usage.ru_maxrss;
-    return peak_;
-  }
+// A figure of a running process's /proc status ("VmHWM:", "VmRSS:"), in KiB.
+long statusKiB(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long value = 0;
+  while (status >> key)
+    if (key == field && status >> value) return value;
+  return 0;
+}
 
- private:
-  long statusKiB(const char* field) const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-      if (key == field && status >> value) return value;
-    return 0;
-  }
-  pid_t pid_ = 0;
-  long peak_ = 0;
-};
+// A program of the run: the environment alone that the run gives, nothing of the bench's,
+// and no output.
+std::unique_ptr<ChildProcess> startChild(const Strings& argv, const Environment& environment,
+                                         const std::string& folder) {
+  return std::make_unique<ChildProcess>(argv, ChildOptions{.environment = environment,
+                                                           .inheritEnvironment = false,
+                                                           .folder = folder,
+                                                           .outputFile = "/dev/null",
+                                                           .errorFile = "/dev/null"});
+}
 
 // Xvfb on a free display, a tray host on it, and a watcher of the root window.
 class Desktop {
@@ -121,10 +90,9 @@ class Desktop {
   Desktop() {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("no pipe");
-    server_ =
-        std::make_unique<Child>(Strings{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                        "0", "1920x1080x24", "-nolisten", "tcp"},
-                                Strings{"PATH=" + std::string(std::getenv("PATH"))}, "/", fds[1]);
+    server_ = startChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                          "1920x1080x24", "-nolisten", "tcp"},
+                         {{"PATH", std::getenv("PATH")}}, "/");
     close(fds[1]);
     std::string number;
     char c = 0;
@@ -138,7 +106,7 @@ class Desktop {
     rootPixmap_ = XInternAtom(x_, "_XROOTPMAP_ID", False);
     pid_ = XInternAtom(x_, "_NET_WM_PID", False);
     XSelectInput(x_, root_, PropertyChangeMask | SubstructureNotifyMask);
-    tray_ = std::make_unique<Child>(Strings{"trayer"}, environment(), "/");
+    tray_ = startChild({"trayer"}, environment(), "/");
     const Atom selection = XInternAtom(x_, "_NET_SYSTEM_TRAY_S0", False);
     const auto start = Clock::now();
     while (XGetSelectionOwner(x_, selection) == None) {
@@ -153,11 +121,15 @@ class Desktop {
 
   const std::string& display() const { return display_; }
   // What every program gets: the same session, the temporary bitmap in `runtime`.
-  Strings environment(const std::string& home = "/tmp", const std::string& runtime = "/tmp") const {
-    return {"DISPLAY=" + display_, "PATH=" + std::string(std::getenv("PATH")), "HOME=" + home,
-            "XDG_RUNTIME_DIR=" + runtime, "XDG_CACHE_HOME=" + home + "/cache",
+  Environment environment(const std::string& home = "/tmp",
+                          const std::string& runtime = "/tmp") const {
+    return {{"DISPLAY", display_},
+            {"PATH", std::getenv("PATH")},
+            {"HOME", home},
+            {"XDG_RUNTIME_DIR", runtime},
+            {"XDG_CACHE_HOME", home + "/cache"},
             // No session bus: no program may start one of its own, and all are alike.
-            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/wallpaper-bench-bus"};
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/wallpaper-bench-bus"}};
   }
 
   struct Seen {
@@ -206,8 +178,8 @@ class Desktop {
     return pid;
   }
 
-  std::unique_ptr<Child> server_;
-  std::unique_ptr<Child> tray_;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> tray_;
   std::string display_;
   Display* x_ = nullptr;
   Window root_ = 0;
@@ -255,7 +227,7 @@ class Bench {
     fs::remove_all(runtime_);
   }
 
-  Strings environment(const std::string& home) const {
+  Environment environment(const std::string& home) const {
     return desktop_.environment(home, runtime_.string());
   }
 
@@ -265,14 +237,15 @@ class Bench {
     const std::string folder = programFolder(work_, "one-" + entry, {{entry, pictures_ / picture}});
     desktop_.drain();
     const auto start = Clock::now();
-    Child child({program_}, environment(folder), folder);
-    const auto seen = desktop_.watch(
-        start, child.pid(), 20000, [](const Desktop::Seen& s) { return s.rootSet && s.windowMap; });
+    const auto child = startChild({program_}, environment(folder), folder);
+    const auto seen = desktop_.watch(start, child->pid(), 20000, [](const Desktop::Seen& s) {
+      return s.rootSet && s.windowMap;
+    });
     if (!seen.rootSet) throw std::runtime_error("murivane did not set " + picture);
     // The tick ends after the root is set; its peak is in by then.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double peak = child.peakKiB() / 1024.0;
-    child.stop();
+    const double peak = statusKiB(child->pid(), "VmHWM:") / 1024.0;
+    child->stop();
     return {*seen.rootSet, std::max(*seen.rootSet, seen.windowMap.value_or(0)),
             seen.windowMap.value_or(0), peak};
   }
@@ -282,11 +255,12 @@ class Bench {
     const std::string home = (work_ / "peer").string();
     desktop_.drain();
     const auto start = Clock::now();
-    Child child(argv, environment(home), pictures_.string());
-    const auto seen = desktop_.watch(start, child.pid(), 20000,
+    const auto child = startChild(argv, environment(home), pictures_.string());
+    const auto seen = desktop_.watch(start, child->pid(), 20000,
                                      [](const Desktop::Seen& s) { return bool(s.rootSet); });
     if (!seen.rootSet) throw std::runtime_error(argv[0] + " did not set the root window");
-    const double peak = child.stop(false) / 1024.0;
+    if (child->waitForExit(20000) < 0) throw std::runtime_error(argv[0] + " did not end");
+    const double peak = child->peakKiB() / 1024.0;
     return {*seen.rootSet, *seen.rootSet, 0, peak};
   }
 
@@ -312,12 +286,12 @@ class Bench {
     const std::string home = (work_ / "peer").string();
     desktop_.drain();
     const auto start = Clock::now();
-    Child child({bare_}, environment(home), home);
-    const auto seen = desktop_.watch(start, child.pid(), 20000,
+    const auto child = startChild({bare_}, environment(home), home);
+    const auto seen = desktop_.watch(start, child->pid(), 20000,
                                      [](const Desktop::Seen& s) { return bool(s.windowMap); });
     if (!seen.windowMap) throw std::runtime_error("the bare tray program showed no window");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    return {*seen.windowMap, child.residentKiB() / 1024.0};
+    return {*seen.windowMap, statusKiB(child->pid(), "VmRSS:") / 1024.0};
   }
 
   // The resident set one second after each tick: `ticks` of 1920 x 1080, then one of
@@ -334,14 +308,14 @@ class Bench {
     const std::string folder = programFolder(work_, "resting", pictures);
     desktop_.drain();
     const auto start = Clock::now();
-    Child child({program_}, environment(folder), folder);
+    const auto child = startChild({program_}, environment(folder), folder);
     std::vector<double> sets;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-      const auto seen = desktop_.watch(Clock::now(), child.pid(), 20000,
+      const auto seen = desktop_.watch(Clock::now(), child->pid(), 20000,
                                        [](const Desktop::Seen& s) { return bool(s.rootSet); });
       if (!seen.rootSet) throw std::runtime_error("the rotation stopped");
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      sets.push_back(child.residentKiB() / 1024.0);
+      sets.push_back(statusKiB(child->pid(), "VmRSS:") / 1024.0);
       std::printf("  tick %2zu (%s): %.1f MiB at rest, %.0f s\n", i + 1, pictures[i].first.c_str(),
                   sets.back(), msSince(start) / 1000);
       std::fflush(stdout);

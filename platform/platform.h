@@ -62,17 +62,22 @@ class Platform {
   // - UnshowablePictureError when this file cannot be shown (missing, unreadable, no bitmap the
   //   desktop takes); the wallpaper stays as it was. The logic reports it for the bitmaps it
   //   converted itself and passes over it for entries handed over as they are.
-  // - any other Error for a failure of the desktop (a missing desktop tool, say), which the
-  //   backend throws once, not at every call, however the calls for unshowable files fall
-  //   between.
+  // - any other Error for a failure of the desktop (a missing desktop tool, say). The rule of
+  //   every backend (CommonPlatform): a failure of the desktop is reported once, and again only
+  //   after the desktop has shown a wallpaper or with a different message, so a rotation does
+  //   not open the same report at every change. That holds across setWallpaper, the prepared
+  //   path below and onWallpaperFailure alike. The files the BMP check refuses are reported at
+  //   every call and pass through without touching that state: they say nothing of the desktop.
   virtual void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) = 0;
 
   // The wallpaper from a picture in memory, where the desktop takes one, with no file between:
   // prepareWallpaper places the picture as `fit` says in the desktop's own form and returns
   // it, or returns null where the desktop reads a file (then the logic writes the bitmap file
   // and calls setWallpaper, as it does everywhere else). The picture may be let go once it
-  // returns. showWallpaper makes a prepared picture the wallpaper now. Both throw as
-  // setWallpaper does for a failure of the desktop; a picture in memory is always showable.
+  // returns. showWallpaper makes a prepared picture the wallpaper now, and throws as
+  // setWallpaper does for a failure of the desktop, one met while preparing included:
+  // prepareWallpaper, which runs beside the event loop, keeps it for showWallpaper. A picture
+  // in memory is always showable.
   virtual std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
                                                               WallpaperFit fit) {
     (void)picture, (void)fit;
@@ -106,9 +111,11 @@ class Platform {
   // the system's message when the entry cannot be written or removed.
   virtual void setStartAtLogin(const std::string& folder, bool on) = 0;
 
-  // Set by the logic: a failure of the desktop found after setWallpaper had returned. A
-  // backend that leaves the desktop's tools to run in the background (so that the windows
-  // answer meanwhile) reports their failures so, each lasting one once.
+  // Set by the logic: a failure of the desktop found after setWallpaper had returned, called
+  // on the event loop's thread. A backend that leaves the desktop's tools to run in the
+  // background (so that the windows answer meanwhile) reports their failures so, under the
+  // rule of setWallpaper: their successes count as the desktop showing a wallpaper, and a
+  // setWallpaper that returned before the tools ran does not.
   std::function<void(const Error&)> onWallpaperFailure;
 
   // Set by the logic: the user's session is ending (log-off, shutdown, SIGTERM); the backend

@@ -123,6 +123,7 @@ TEST_F(AboutTest, SparkleKeepsGoingWhileClosedAndReopeningAddsASecondOne) {
   // At 2000 ms the sparkle is at AnimatedImage4: the new one at 1 never catches it. At 2600 ms
   // it is at 3, which hands over at 3300 to 1, still running the new sparkle: that one ends.
   for (const Case& c : {Case{2000, {3, 4}}, Case{2600, {3}}}) {
+    SCOPED_TRACE(::testing::Message() << "reopened at " << c.reopenAt);
     testing::TempFolder p, t;
     FakePlatform platform{p.str(), t.str()};
     Application app{platform};

@@ -92,7 +92,9 @@ TEST(BmpReader, ReadsEveryUncompressedDepthBottomUpAndTopDown) {
        {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     for (bool topDown : {false, true}) {
+      SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
       BmpFile file{.height = topDown ? -2 : 2, .bits = c.bits, .compression = c.compression};
       file.extra = c.masks;
       // The 1-bit case has only two colours: red/green on top, red/green below too.
@@ -105,7 +107,7 @@ TEST(BmpReader, ReadsEveryUncompressedDepthBottomUpAndTopDown) {
       const Bitmap b = decodeBmp(file.bytes());
       const Picture want = c.bits == 1 ? Picture{{kRed, kGreen}, {kRed, kGreen}} : kSquare;
       EXPECT_EQ(colours(b), want) << c.name << (topDown ? " top-down" : " bottom-up");
-      EXPECT_EQ(b.bitsPerPixel(), c.bits <= 8 ? c.bits : 24) << c.name;
+      EXPECT_EQ(b.bitsPerPixel(), c.bits <= 8 ? c.bits : 24);
     }
   }
 }
@@ -221,17 +223,19 @@ TEST(BmpReader, RefusesBadFilesWithTheirReason) {
        "Bitmap image is not valid: the file is truncated"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     try {
       decodeBmp(c.bytes);
       ADD_FAILURE() << c.name << ": no failure";
     } catch (const BmpError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+      EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
 }
 
 TEST(BmpReader, ReadsWhatTheWriterWrites) {
   for (int bits : {1, 4, 8, 24}) {
+    SCOPED_TRACE(::testing::Message() << bits << " bits");
     Bitmap b(5, 3, bits);
     if (bits <= 8) b.palette() = {kRed, kGreen, kBlue, kWhite, kBlack};
     for (std::size_t i = 0; i < b.bits().size(); ++i)
@@ -240,13 +244,14 @@ TEST(BmpReader, ReadsWhatTheWriterWrites) {
     Bytes file = bitmapFileHeader(b);
     file.insert(file.end(), b.bits().begin(), b.bits().end());
     const Bitmap read = decodeBmp(file);
-    EXPECT_EQ(colours(read), colours(b)) << bits;
+    EXPECT_EQ(colours(read), colours(b));
     EXPECT_EQ(read.bitsPerPixel(), bits);
   }
 }
 
 TEST(BmpReader, RowsStoredAsABitmapKeepsThemAreReadWhereTheyLie) {
   for (int bits : {1, 4, 8, 24}) {
+    SCOPED_TRACE(::testing::Message() << bits << " bits");
     Bitmap b(5, 3, bits);
     if (bits <= 8) b.palette() = {kRed, kGreen, kBlue};
     for (std::size_t i = 0; i < b.bits().size(); ++i)
@@ -256,12 +261,12 @@ TEST(BmpReader, RowsStoredAsABitmapKeepsThemAreReadWhereTheyLie) {
     file.insert(file.end(), b.bits().begin(), b.bits().end());
     Bitmap decoded;
     const BitmapRows rows = readBmpRows(file, decoded);
-    EXPECT_EQ(rows.bits.data(), file.data() + offset) << bits;
-    EXPECT_TRUE(std::ranges::equal(rows.bits, b.bits())) << bits;
+    EXPECT_EQ(rows.bits.data(), file.data() + offset);
+    EXPECT_TRUE(std::ranges::equal(rows.bits, b.bits()));
     EXPECT_EQ(rows.width, 5);
     EXPECT_EQ(rows.height, 3);
     EXPECT_EQ(rows.bitsPerPixel, bits);
-    EXPECT_EQ(rows.palette, decodeBmp(file).palette()) << bits;
+    EXPECT_EQ(rows.palette, decodeBmp(file).palette());
     EXPECT_TRUE(decoded.empty());
   }
 
@@ -271,6 +276,7 @@ TEST(BmpReader, RowsStoredAsABitmapKeepsThemAreReadWhereTheyLie) {
   BmpFile rle8{.width = 2, .height = 1, .bits = 8, .compression = 1, .palette = {kBlack, kRed}};
   rle8.pixels = {2, 1, 0, 1};
   for (const BmpFile& f : {topDown, rle8}) {
+    SCOPED_TRACE(f.compression ? "RLE8" : "top-down");
     Bytes file = f.bytes();
     Bitmap decoded;
     const BitmapRows rows = readBmpRows(file, decoded);

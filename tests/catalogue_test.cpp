@@ -99,9 +99,10 @@ TEST_F(CatalogueTest, SortedModeReordersByNameAndKeepsEveryMarkWithItsName) {
 TEST_F(CatalogueTest, AnIndexOutsideTheListFailsWithItsMessage) {
   add({{"a.bmp", true}});
   for (int index : {-1, 1, 7}) {
+    SCOPED_TRACE(index);
     try {
       catalogue.text(index);
-      ADD_FAILURE() << index;
+      ADD_FAILURE();
     } catch (const ListIndexError& error) {
       EXPECT_EQ(std::string(error.what()),
                 "List index out of bounds (" + std::to_string(index) + ")");
@@ -151,10 +152,11 @@ TEST_F(CatalogueOnTheMainWindowTest, AnExistingListFileIsUsedAsItStandsWithoutAS
       {"b.bmp\r\nTrue\r\na.bmp\r\nFalse\r\n", {{"b.bmp", true}, {"a.bmp", false}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     pictures.write("Murivane.Dat", c.file);
     fake.answerMessageBoxes({MessageResult::Cancel});
     create();
-    EXPECT_EQ(checkList().lines(), c.catalogue) << c.file;
+    EXPECT_EQ(checkList().lines(), c.catalogue);
     EXPECT_FALSE(form->catalogue().sorted());
   }
 }

@@ -47,8 +47,9 @@ TEST(CommandLineTest, FolderOrNoneRunsTheProgramThere) {
            {{"--", "-x"}, "-x"},
            {{"/?"}, "/?"},  // only the Windows program takes it for help
        }) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
     Outcome outcome = start(arguments);
-    EXPECT_EQ(outcome.exitCode, std::nullopt) << folder;
+    EXPECT_EQ(outcome.exitCode, std::nullopt);
     EXPECT_EQ(outcome.entered, std::vector<std::string>{folder});
     EXPECT_EQ(outcome.out + outcome.err, "");
   }
@@ -68,8 +69,9 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStandardOutputAndEnterNothing) {
            {{"--help"}, CommandLineStyle::Windows, usageText(CommandLineStyle::Windows)},
            {{"--version"}, CommandLineStyle::Windows, version},
        }) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
     Outcome outcome = start(arguments, style);
-    EXPECT_EQ(outcome.exitCode, 0) << arguments.front();
+    EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, text);
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(outcome.entered.empty());
@@ -81,8 +83,9 @@ TEST(CommandLineTest, HelpAndVersionPrintOnStandardOutputAndEnterNothing) {
 TEST(CommandLineTest, UnknownOptionOrTwoFoldersIsBadUsageOnStandardError) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"-h"}, {"--bogus"}, {"--help=x"}, {"-x", "--help"}, {"one", "two"}, {"--", "a", "b"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
     Outcome outcome = start(arguments);
-    EXPECT_EQ(outcome.exitCode, 2) << arguments.front();
+    EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.err, usageText(CommandLineStyle::Posix));
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(outcome.entered.empty());

@@ -53,7 +53,8 @@ TEST_F(ConversionTest, JpegBecomesANewPrivateFileInTheTemporaryFolder) {
   std::string second = ConvertToTempBitmap(files_, "Beach.jpg", PictureKind::Jpeg, state_);
   EXPECT_NE(first, second);
   for (const std::string& path : {first, second}) {
-    EXPECT_EQ(path.rfind(temp_.str() + testing::kSeparator, 0), 0u) << path;
+    SCOPED_TRACE(path);
+    EXPECT_EQ(path.rfind(temp_.str() + testing::kSeparator, 0), 0u);
     EXPECT_TRUE(path.ends_with(".bmp"));
     std::vector<std::uint8_t> file = testing::readFileBytes(path);
     ASSERT_EQ(file.size(), 78u);
@@ -145,6 +146,7 @@ TEST_F(ConversionTest, FailedDecodeCreatesNothingAndKeepsTheLastPicture) {
   files_.deleteFile(ConvertToTempBitmap(files_, "good.jpg", PictureKind::Jpeg, state_));
   const auto before = state_.bitmap;
   for (const char* name : {"bad.jpg", "empty.jpg"}) {
+    SCOPED_TRACE(name);
     try {
       ConvertToTempBitmap(files_, name, PictureKind::Jpeg, state_);
       ADD_FAILURE() << name;

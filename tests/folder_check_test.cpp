@@ -60,6 +60,7 @@ TEST_F(FolderCheckTest, AsksOnlyWhenTheFolderDiffersFromACatalogueOfTwoOrMore) {
        false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     testing::TempFolder folder, temporary;
     for (const char* name : c.folder) folder.write(name, "x");
     std::string list;
@@ -69,10 +70,9 @@ TEST_F(FolderCheckTest, AsksOnlyWhenTheFolderDiffersFromACatalogueOfTwoOrMore) {
     Application app(platform);
     platform.answerMessageBoxes({MessageResult::Cancel});
     TForm1 created(app);
-    EXPECT_EQ(platform.messageBoxes(),
-              c.asks ? std::vector<MessageBoxRequest>{kQuestion} : std::vector<MessageBoxRequest>{})
-        << c.what;
-    EXPECT_EQ(created.catalogue().count(), static_cast<int>(c.listed.size())) << c.what;
+    EXPECT_EQ(platform.messageBoxes(), c.asks ? std::vector<MessageBoxRequest>{kQuestion}
+                                              : std::vector<MessageBoxRequest>{});
+    EXPECT_EQ(created.catalogue().count(), static_cast<int>(c.listed.size()));
   }
 }
 
@@ -122,6 +122,7 @@ TEST_F(FolderCheckTest, TheFolderIsListedOncePerStartUp) {
        MessageResult::Ok},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     if (c.listFile)
       writeListFile(*c.listFile);
     else
@@ -129,11 +130,10 @@ TEST_F(FolderCheckTest, TheFolderIsListedOncePerStartUp) {
     const int before = fake.files().searches();
     if (c.answer) fake.answerMessageBoxes({*c.answer});
     create();
-    EXPECT_EQ(asked(), c.answer.has_value()) << c.what;
-    EXPECT_EQ(fake.files().searches() - before, 1) << c.what;
+    EXPECT_EQ(asked(), c.answer.has_value());
+    EXPECT_EQ(fake.files().searches() - before, 1);
     EXPECT_THAT(catalogue(), ElementsAre(CheckListLine{"a.bmp", true}, CheckListLine{"B.jpg", true},
-                                         CheckListLine{"c.gif", true}))
-        << c.what;
+                                         CheckListLine{"c.gif", true}));
   }
 }
 

@@ -83,6 +83,7 @@ TEST_F(GifAnimatorTest, ComposesEachFrameOverTheEarlierOnes) {
       {"1, 3, 2", 3, 2, {first, second, {"RRBB", "RRRB", "RRRR"}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const SmallGif gif = threeFrames(c.disposal1, c.disposal2);
     load(gif);
     std::vector<Rows> seen{shown(gif)};
@@ -90,13 +91,13 @@ TEST_F(GifAnimatorTest, ComposesEachFrameOverTheEarlierOnes) {
     seen.push_back(shown(gif));
     fake.advance(1);  // no delay: the fastest the timer allows
     seen.push_back(shown(gif));
-    EXPECT_EQ(seen, c.frames) << c.name;
+    EXPECT_EQ(seen, c.frames);
     // The next pass starts afresh and composes the same pictures.
     fake.advance(50);
-    EXPECT_EQ(shown(gif), c.frames[0]) << c.name;
+    EXPECT_EQ(shown(gif), c.frames[0]);
     fake.advance(101);
-    EXPECT_EQ(shown(gif), c.frames[2]) << c.name;
-    EXPECT_EQ(picture.bounds(), (Rect{1, 1, 4, 3})) << c.name;
+    EXPECT_EQ(shown(gif), c.frames[2]);
+    EXPECT_EQ(picture.bounds(), (Rect{1, 1, 4, 3}));
   }
 }
 
@@ -117,13 +118,14 @@ TEST_F(GifAnimatorTest, BackgroundFollowsTheShownFrame) {
       {"no BackColor: window colour", std::nullopt, true, 200, "RW"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SmallGif gif{.width = 2, .height = 1, .backgroundIndex = c.backgroundIndex};
     gif.frames = {{.rows = {"GG"}, .disposal = 2, .delayCs = 10},
                   {.rows = {"R"}, .transparent = c.transparent, .delayCs = 100}};
     if (c.otherFrameTransparent) gif.frames.push_back({.rows = {"R"}, .transparent = 'Y'});
     load(gif);
     fake.advance(100);
-    EXPECT_EQ(shown(gif), Rows{c.picture}) << c.name;
+    EXPECT_EQ(shown(gif), Rows{c.picture});
   }
 }
 
@@ -183,16 +185,16 @@ TEST_F(GifAnimatorTest, ComposesTheFirstFramesSizeOfTheScreen) {
       {"the largest screen", 65535, 65535, {.rows = {"R"}, .delayCs = 1}, {"R"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SmallGif gif{.width = c.width, .height = c.height};
     gif.frames = {c.first, {.rows = {"G"}}};
     load(gif);
-    EXPECT_EQ(shown(gif), c.picture) << c.name;
+    EXPECT_EQ(shown(gif), c.picture);
     EXPECT_EQ(picture.bounds(), (Rect{1, 1, static_cast<int>(c.picture[0].size()),
-                                      static_cast<int>(c.picture.size())}))
-        << c.name;
+                                      static_cast<int>(c.picture.size())}));
     fake.advance(10);
-    EXPECT_EQ(animator.shownFrame(), 1) << c.name;
-    EXPECT_EQ(shown(gif)[0][0], 'G') << c.name;
+    EXPECT_EQ(animator.shownFrame(), 1);
+    EXPECT_EQ(shown(gif)[0][0], 'G');
   }
 }
 

@@ -170,9 +170,10 @@ TEST(GifReader, BlockLoopEndsQuietlyAfterAnImage) {
            Case{"zero bytes to the end", {0, 0}, 1},
            Case{"a stray byte, then a frame", cat({{0x55}, secondFrame}), 1},
        }) {
+    SCOPED_TRACE(c.what);
     auto gif = load(oneFrame({}, c.after));
-    EXPECT_EQ(gif->FrameCount(), c.frames) << c.what;
-    EXPECT_EQ(gif->ActiveFrame(), 0) << c.what;
+    EXPECT_EQ(gif->FrameCount(), c.frames);
+    EXPECT_EQ(gif->ActiveFrame(), 0);
   }
 }
 
@@ -329,11 +330,12 @@ TEST(GifBitmap, BitCountAndFillerEntriesFollowTheColourDepth) {
     int colorBits, bitmapBits;
   };
   for (auto c : {Case{1, 1}, Case{2, 4}, Case{4, 4}, Case{5, 8}, Case{8, 8}}) {
+    SCOPED_TRACE(::testing::Message() << c.colorBits << " colour bits");
     const int colors = 1 << c.colorBits;
     auto gif = load(cat({header(5, 3, 0x80 | (c.colorBits - 1)), table(colors), image(5, 3),
                          raster(5, 3, c.colorBits), kTrailer}));
     auto bitmap = gif->Frame(0).DecodedBitmap();
-    EXPECT_EQ(bitmap->bitsPerPixel(), c.bitmapBits) << c.colorBits;
+    EXPECT_EQ(bitmap->bitsPerPixel(), c.bitmapBits);
     const auto& palette = bitmap->palette();
     ASSERT_EQ(palette.size(), 1u << c.bitmapBits);
     for (int i = 0; i < static_cast<int>(palette.size()); ++i) {
@@ -395,6 +397,7 @@ TEST(GifBitmap, DrawStretchesAndLeavesTheColourKeyOut) {
 
 TEST(GifBitmap, DrawAtFullSizeCopiesEveryPixel) {
   for (int bits : {1, 3, 8}) {
+    SCOPED_TRACE(::testing::Message() << bits << " bits");
     auto gif = load(cat({header(11, 3, 0x80 | (bits - 1)), table(1 << bits), image(11, 3),
                          raster(11, 3, bits), kTrailer}));
     Bitmap canvas(11, 3, 24);
@@ -592,6 +595,8 @@ TEST(GifReference, CodeSizeBelowTheTableDepth) {
     int codeSize, tableBits;
   };
   for (auto c : {Case{2, 8}, Case{3, 5}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "code size " << c.codeSize << ", table of " << c.tableBits << " bits");
     const int width = 40, height = 30;
     Bytes pixels(width * height);
     for (int y = 0; y < height; ++y)

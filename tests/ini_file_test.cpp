@@ -141,11 +141,12 @@ TEST_F(IniFileTest, HostileContentReadsWithoutHarm) {
       {"binary garbage", "\xff\xfe[\x01=]\r\r\n\n=\x80[General]\x7f\r\nInterval=\x90"s, 30},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     folder.write("Murivane.ini", c.content);
-    EXPECT_EQ(ini().readInteger("General", "Interval", 30), c.interval) << c.what;
+    EXPECT_EQ(ini().readInteger("General", "Interval", 30), c.interval);
     // Written back, the file reads what was written.
     writeThree(77, false, false);
-    EXPECT_EQ(ini().readInteger("General", "Interval", 30), 77) << c.what;
+    EXPECT_EQ(ini().readInteger("General", "Interval", 30), 77);
   }
 }
 

@@ -70,10 +70,11 @@ TEST_F(IntervalTest, ClicksMoveByOneAndReleaseSetsTheHint) {
       {89, kUp, "90", "1 Min's 30 Sec's"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from " << c.start);
     startAt(c.start);
     arrows().click(c.direction);
-    EXPECT_EQ(interval(), c.value) << c.start;
-    EXPECT_EQ(arrows().hint(), c.hint) << c.start;
+    EXPECT_EQ(interval(), c.value);
+    EXPECT_EQ(arrows().hint(), c.hint);
   }
 }
 
@@ -158,12 +159,13 @@ TEST_F(IntervalTest, ValuesFromAnEditedFileAreClampedAsTheyAreRead) {
       {"0", "5", kUp, "6", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "stored " << c.stored);
     writeSettings(std::string("[General]\r\nInterval=") + c.stored + "\r\n");
     create();
-    EXPECT_EQ(interval(), c.shown) << c.stored;
+    EXPECT_EQ(interval(), c.shown);
     arrows().click(c.direction);
-    EXPECT_EQ(interval(), c.value) << c.stored;
-    EXPECT_EQ(arrows().hint(), c.hint) << c.stored;
+    EXPECT_EQ(interval(), c.value);
+    EXPECT_EQ(arrows().hint(), c.hint);
   }
 }
 

@@ -58,6 +58,7 @@ TEST(JpegDecoder, ColourFileGives24BitRowsInBlueGreenRedOrder) {
 
 TEST(JpegDecoder, GrayFileGives236LevelsBlackToWhite) {
   for (bool eightBitMode : {false, true}) {
+    SCOPED_TRACE(eightBitMode ? "eight-bit mode" : "full colour");
     Bitmap gray = decodeJpeg(encodeJpeg(patternSamples(40, 30, 1)), {.eightBitMode = eightBitMode});
     EXPECT_EQ(gray.bitsPerPixel(), 8);
     const auto& palette = gray.palette();
@@ -218,6 +219,7 @@ TEST(JpegDecoder, ReadsTheWholeFileThroughTheFileSystem) {
 TEST(JpegDecoder, RowsEqualTheReferenceDecoderByteForByte) {
   testing::TempFolder folder;
   for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
     std::vector<std::uint8_t> jpeg =
         encodeJpeg(patternSamples(45, 29, 3), {.progressive = progressive, .quality = 75});
     folder.write("in.jpg", jpeg);

@@ -89,6 +89,7 @@ TEST_F(MainWindowBehaviourTest, AListFileThatCannotBeReadIsNotOverwrittenAtClose
 TEST_F(MainWindowBehaviourTest, ExitCloseBoxAndSessionEndEachWriteBothFilesOnce) {
   enum class Way { Exit, CloseBox, SessionEnd };
   for (Way way : {Way::Exit, Way::CloseBox, Way::SessionEnd}) {
+    SCOPED_TRACE(::testing::Message() << "way " << static_cast<int>(way));
     testing::TempFolder folder, temporary;
     folder.write("a.bmp", "a");
     folder.write("b.gif", "b");

@@ -80,12 +80,13 @@ TEST(Oriented, TurnsAndMirrorsAsEachTagSays) {
                {5, 2, 0, 10, 2}, {6, 2, 10, 0, 12}, {7, 2, 12, 2, 10}, {8, 2, 2, 12, 0},
                {0, 3, 0, 2, 10}, {9, 3, 0, 2, 10}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "orientation " << c.orientation);
     const Bitmap shown = oriented(stored, c.orientation);
-    ASSERT_EQ(shown.width(), c.width) << c.orientation;
+    ASSERT_EQ(shown.width(), c.width);
     const std::int32_t right = shown.width() - 1, bottom = shown.height() - 1;
-    EXPECT_EQ(at(shown, 0, 0), c.topLeft) << c.orientation;
-    EXPECT_EQ(at(shown, right, 0), c.topRight) << c.orientation;
-    EXPECT_EQ(at(shown, 0, bottom), c.bottomLeft) << c.orientation;
+    EXPECT_EQ(at(shown, 0, 0), c.topLeft);
+    EXPECT_EQ(at(shown, right, 0), c.topRight);
+    EXPECT_EQ(at(shown, 0, bottom), c.bottomLeft);
   }
 }
 
@@ -98,6 +99,7 @@ TEST(Oriented, ExifTaggedJpegsComeOutTheRightWayUp) {
                            "orientation7.jpg", "orientation8.jpg", "orientation6_intel.jpg"}) {
     const Bytes file = testing::readFileBytes(testing::fixture("orientation", name));
     for (bool eightBitMode : {false, true}) {
+      SCOPED_TRACE(eightBitMode ? "eight-bit mode" : "full colour");
       const Bitmap shown = decodeJpeg(file, {.eightBitMode = eightBitMode});
       ASSERT_EQ(shown.width(), 32) << name;
       ASSERT_EQ(shown.height(), 16) << name;

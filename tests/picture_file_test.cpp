@@ -89,16 +89,16 @@ TEST(PictureFile, HeaderAndSizeAreCheckedBeforeTheFileIsRead) {
   testing::TempFolder folder;
   CountingFiles files(folder.str());
   for (const Kind& kind : kinds()) {
+    SCOPED_TRACE(kind.name);
     folder.write(kind.name, kind.foreign);
     std::filesystem::resize_file(folder / kind.name, std::uint64_t{64} << 20);
-    EXPECT_EQ(failureOf(kind, files), kind.refusal) << kind.name;
+    EXPECT_EQ(failureOf(kind, files), kind.refusal);
 
     folder.write(kind.name, kind.header);
     std::filesystem::resize_file(folder / kind.name, kind.maxBytes + 1);
     EXPECT_EQ(failureOf(kind, files), std::string("Picture too large: ") + kind.name +
                                           " holds more than " + std::to_string(kind.maxBytes) +
-                                          " bytes")
-        << kind.name;
+                                          " bytes");
   }
   EXPECT_EQ(files.wholeReads, 0);
 }

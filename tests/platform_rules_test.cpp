@@ -1,8 +1,10 @@
 // The rules every backend runs from platform/common/, held on the fake, which runs the same code.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/common/arrow_repeat.h"
@@ -175,6 +177,123 @@ TEST_F(PlatformRulesTest, OnlyABitmapTheProgramsReaderTakesReachesTheDesktop) {
               0u)
         << e.what();
   }
+}
+
+// The desktop's failure, reported once; a rotation would otherwise open the same report at
+// every change.
+struct WallpaperReportTest : PlatformRulesTest {
+  // The seam's three ways to the desktop.
+  enum class Path { File, Prepared, Late };
+
+  WallpaperReportTest() {
+    pictures.write("good.bmp", testing::smallBmp("good"));
+    pictures.write("junk.bmp", "no bitmap");
+    fake.onWallpaperFailure = [this](const Error& e) { late.push_back(e.what()); };
+  }
+
+  // One change of the wallpaper by `path`, the desktop failing with `failure` (none: it shows
+  // the picture); what was reported of it, if anything.
+  std::optional<std::string> change(Path path, const std::optional<std::string>& failure) {
+    fake.takePicturesInMemory(path == Path::Prepared);
+    fake.runToolsInBackground(path == Path::Late);
+    fake.failWallpaper(failure);
+    const std::size_t reportedLate = late.size();
+    try {
+      if (path == Path::Prepared) {
+        fake.showWallpaper(fake.prepareWallpaper(Bitmap(1, 1, 24), WallpaperFit::Fill));
+      } else {
+        fake.setWallpaper("good.bmp", WallpaperFit::Fill);
+        if (path == Path::Late) fake.toolsEnd(failure);
+      }
+    } catch (const UnshowablePictureError& e) {
+      ADD_FAILURE() << "the desktop's failure came as the picture's: " << e.what();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    if (late.size() > reportedLate) return late.back();
+    return std::nullopt;
+  }
+  // A file the BMP check refuses: reported at every call, whatever the desktop's state.
+  void refusedFile() {
+    EXPECT_THROW(fake.setWallpaper("junk.bmp", WallpaperFit::Fill), UnshowablePictureError);
+  }
+
+  std::vector<std::string> late;  // what onWallpaperFailure got
+};
+
+TEST_F(WallpaperReportTest, AFailureIsReportedOnceAndAgainWhenItChangesOrAfterASuccess) {
+  const std::string busy = "Cannot set the wallpaper: the desktop is busy";
+  const std::string gone = "Cannot set the wallpaper: gsettings could not be started";
+  const struct {
+    std::optional<std::string> failure;  // the desktop's; none: it shows the picture
+    std::optional<std::string> reported;
+    bool refusedFileBefore = false;  // a file the BMP check refuses comes first
+  } steps[] = {
+      {busy, busy},
+      {busy, std::nullopt},
+      {busy, std::nullopt, true},  // the refused file neither ends the failure nor repeats it
+      {busy, std::nullopt, true},
+      {gone, gone},
+      {gone, std::nullopt, true},
+      {std::nullopt, std::nullopt},
+      {gone, gone},  // new again after the success
+      {busy, busy},
+      {std::nullopt, std::nullopt, true},
+      {busy, busy},
+  };
+  for (const Path path : {Path::File, Path::Prepared, Path::Late}) {
+    SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(path));
+    // Each path from a desktop that has just shown a picture.
+    EXPECT_EQ(change(path, std::nullopt), std::nullopt);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(::testing::Message() << "step " << i);
+      if (steps[i].refusedFileBefore) refusedFile();
+      EXPECT_EQ(change(path, steps[i].failure), steps[i].reported);
+    }
+  }
+}
+
+// One state for all the ways: a failure reported by one is passed over by the others, and a
+// success by any ends it.
+TEST_F(WallpaperReportTest, TheRuleIsOneForEveryPath) {
+  const std::string busy = "Cannot set the wallpaper: the desktop is busy";
+  EXPECT_EQ(change(Path::File, busy), busy);
+  EXPECT_EQ(change(Path::Late, busy), std::nullopt);
+  EXPECT_EQ(change(Path::Prepared, busy), std::nullopt);
+  // The call that left the tools running is no success: the picture is not shown yet.
+  fake.runToolsInBackground(true);
+  fake.setWallpaper("good.bmp", WallpaperFit::Fill);
+  EXPECT_EQ(change(Path::File, busy), std::nullopt);
+  fake.toolsEnd(std::nullopt);
+  EXPECT_EQ(change(Path::Prepared, busy), busy);
+}
+
+// A desktop that cannot make the picture ready says so when it is to be shown, once: a
+// picture made ready ahead and dropped unshown takes no report with it, and one passed over
+// shows nothing.
+TEST_F(WallpaperReportTest, AFailedPreparationIsReportedWhenItIsShown) {
+  const std::string gone = "Cannot set the wallpaper: cannot open the X display";
+  const auto prepare = [&] { return fake.prepareWallpaper(Bitmap(1, 1, 24), WallpaperFit::Fill); };
+  fake.takePicturesInMemory(true);
+  fake.failPreparing(gone);
+  std::unique_ptr<PreparedWallpaper> dropped = prepare();
+  ASSERT_NE(dropped, nullptr);
+  dropped.reset();
+  for (const bool reported : {true, false}) {
+    SCOPED_TRACE(reported);
+    std::unique_ptr<PreparedWallpaper> prepared = prepare();
+    try {
+      fake.showWallpaper(std::move(prepared));
+      EXPECT_FALSE(reported) << "not reported";
+    } catch (const Error& e) {
+      EXPECT_TRUE(reported) << "reported again";
+      EXPECT_EQ(e.what(), gone);
+    }
+  }
+  EXPECT_TRUE(fake.wallpapers().empty());
+  fake.failPreparing(std::nullopt);
+  fake.showWallpaper(prepare());
+  EXPECT_EQ(fake.wallpapers().size(), 1u);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ TEST(PngDecoder, EveryColourTypeAndDepthGivesItsPicture) {
       {"rgba16_adam7.png", "rgba16_adam7.ppm", 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     const Bitmap decoded = decodeFixture(c.file);
-    EXPECT_EQ(decoded.bitsPerPixel(), 24) << c.file;
+    EXPECT_EQ(decoded.bitsPerPixel(), 24);
     const int difference = testing::largestDifference(
         decoded, testing::readNetpbm(testing::fixture("png", c.reference)));
     EXPECT_TRUE(difference >= 0 && difference <= c.tolerance) << c.file << ": " << difference;

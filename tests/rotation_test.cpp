@@ -102,6 +102,7 @@ TEST_F(RotationTest, RandomOrderDrawsEveryEnabledEntryEquallyOften) {
 
 TEST_F(RotationTest, NothingToShowStillHidesAfterTheFirstTickAndSetsNoWallpaper) {
   for (bool emptyCatalogue : {true, false}) {
+    SCOPED_TRACE(emptyCatalogue ? "empty catalogue" : "no entry the desktop can show");
     testing::TempFolder folder, temporary;
     folder.write("Murivane.ini", "[General]\r\nInterval=5\r\n");
     if (emptyCatalogue) {
@@ -223,6 +224,24 @@ TEST_F(TickFailureTest, ATrayClickDuringTheReportStopsTheRotationForGood) {
     EXPECT_FALSE(window().visible());
   });
   fake.clock().remove(clickTray);
+}
+
+// A lasting refusal opens one report, not one at every tick, and the rotation goes on past
+// it; once a picture has been shown, the same refusal is reported again.
+TEST_F(TickFailureTest, ALastingRefusalIsReportedOnceUntilAPictureIsShown) {
+  run([&] {
+    start();
+    fake.advance(10);  // the report is read meanwhile
+    fake.advance(3 * kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 4u);
+    EXPECT_THAT(boxTexts(), ElementsAre("The desktop refused the picture."));
+    fake.failWallpaper(std::nullopt);
+    fake.advance(kInterval);
+    fake.failWallpaper("The desktop refused the picture");
+    fake.advance(kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 6u);
+    EXPECT_EQ(boxTexts().size(), 2u);
+  });
 }
 
 TEST_F(RotationTest, ANameOver255CharactersIsReportedAndNeverHandedOver) {

@@ -46,16 +46,18 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheRulesAndWrittenBackInPlace) {
       {"-2147483648", "0", "0", "5", false, false, "Interval=5\r\nRandom=0\r\nAuto=0\r\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "Interval=" << c.interval << " Random=" << c.random << " Auto=" << c.autoStart);
     const std::string foreign = "; kept\n[Other]\nInterval=7\n";
     writeSettings(foreign + "[General]\r\nInterval=" + c.interval + "\r\nRandom=" + c.random +
                   "\r\nAuto=" + c.autoStart + "\r\nExtra=x\r\n");
     // Auto Start would start the rotation at activation; no picture makes that harmless.
     create();
-    EXPECT_EQ(interval(), c.shown) << c.interval;
-    EXPECT_EQ(randomOrder().checked(), c.randomTicked) << c.random;
-    EXPECT_EQ(autoStart().checked(), c.autoTicked) << c.autoStart;
+    EXPECT_EQ(interval(), c.shown);
+    EXPECT_EQ(randomOrder().checked(), c.randomTicked);
+    EXPECT_EQ(autoStart().checked(), c.autoTicked);
     form->FormClose();
-    EXPECT_EQ(settings(), foreign + "[General]\r\n" + c.written + "Extra=x\r\n") << c.interval;
+    EXPECT_EQ(settings(), foreign + "[General]\r\n" + c.written + "Extra=x\r\n");
   }
 }
 

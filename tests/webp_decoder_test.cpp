@@ -42,8 +42,9 @@ TEST(WebPDecoder, LossyAndLosslessWithAndWithoutAlphaGiveTheirPicture) {
       {"animated.webp", "png", "rose16.ppm", 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     const Bitmap decoded = decodeWebP(fixtureBytes(c.file));
-    EXPECT_EQ(decoded.bitsPerPixel(), 24) << c.file;
+    EXPECT_EQ(decoded.bitsPerPixel(), 24);
     const int difference = testing::largestDifference(decoded, reference(c.folder, c.reference));
     EXPECT_TRUE(difference >= 0 && difference <= c.tolerance) << c.file << ": " << difference;
   }

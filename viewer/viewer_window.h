@@ -22,6 +22,7 @@ namespace murivane {
 //   formClosed     the window closed: the animator lets go of its pictures
 //   Image1         the picture control of still pictures
 //   Gif            the GIF animator control, for GIF and animated WebP pictures
+//   ViewFileName   the name of the entry shown
 class TForm3 {
  public:
   TForm3(Application& application, const Catalogue& catalogue);

@@ -154,7 +154,8 @@ std::int32_t FakePlatform::random(std::int32_t n) {
   return CommonPlatform::random(n);
 }
 
-void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
+CommonPlatform::DesktopCall FakePlatform::setDesktopWallpaper(const std::string& bitmapFile,
+                                                              WallpaperFit fit) {
   WallpaperCall call{bitmapFile, std::nullopt, fit};
   try {
     call.content = files_.readFile(bitmapFile, FileSystem::kDefaultMaxRead);
@@ -165,7 +166,16 @@ void FakePlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit)
   // The desktop gets only what the check of every backend lets through; the call itself is
   // recorded first, so a test sees what was asked.
   checkShowableBitmap(files_, bitmapFile);
+  if (toolsInBackground_) return DesktopCall::Later;
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);
+  return DesktopCall::Done;
+}
+
+void FakePlatform::toolsEnd(std::optional<std::string> failure) {
+  if (failure)
+    lateWallpaperFailure(Error(*failure));
+  else
+    desktopShowedWallpaper();
 }
 
 namespace {
@@ -178,13 +188,14 @@ struct FakePreparedWallpaper : PreparedWallpaper {
 
 }  // namespace
 
-std::unique_ptr<PreparedWallpaper> FakePlatform::prepareWallpaper(const Bitmap& picture,
-                                                                  WallpaperFit fit) {
+std::unique_ptr<PreparedWallpaper> FakePlatform::prepareDesktopWallpaper(const Bitmap& picture,
+                                                                         WallpaperFit fit) {
   if (!picturesInMemory_) return nullptr;
+  if (preparingFailure_) throw Error(*preparingFailure_);
   return std::make_unique<FakePreparedWallpaper>(picture, fit);
 }
 
-void FakePlatform::showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
+void FakePlatform::showDesktopWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) {
   auto& prepared = dynamic_cast<FakePreparedWallpaper&>(*wallpaper);
   wallpapers_.push_back({.fit = prepared.fit, .picture = std::move(prepared.picture)});
   if (wallpaperFailure_) throw Error(*wallpaperFailure_);

@@ -87,10 +87,6 @@ class FakePlatform : public CommonPlatform {
   // The queued draws first (queueRandom), then the shared generator.
   std::int32_t random(std::int32_t n) override;
   FileSystem& fileSystem() override { return files_; }
-  void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
-  std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
-                                                      WallpaperFit fit) override;
-  void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override;
   // Background work runs on the test's thread when the virtual clock says so: once
   // backgroundWorkMs have passed after its start, or when it is waited for before that.
   std::unique_ptr<BackgroundWork> startBackgroundWork(std::function<void()> work) override;
@@ -127,6 +123,15 @@ class FakePlatform : public CommonPlatform {
   // The desktop takes pictures from memory, as the X root window does; by default it reads
   // files, as the others do.
   void takePicturesInMemory(bool inMemory) { picturesInMemory_ = inMemory; }
+  // Such a desktop refuses to make the next pictures ready with this message (its display gone,
+  // say); failWallpaper makes it refuse to show them.
+  void failPreparing(std::optional<std::string> message) { preparingFailure_ = std::move(message); }
+  // The desktop's tools run in the background, as on the desktops set through their tools:
+  // setWallpaper returns before they ran (failWallpaper does not touch it), and the test ends
+  // them with toolsEnd.
+  void runToolsInBackground(bool background) { toolsInBackground_ = background; }
+  // The tools in the background end: they showed the picture, or failed with this message.
+  void toolsEnd(std::optional<std::string> failure);
   // How long background work takes in virtual time; 0 by default: it runs as soon as the
   // clock moves on.
   void setBackgroundWorkMs(std::uint32_t ms) { backgroundWorkMs_ = ms; }
@@ -167,6 +172,10 @@ class FakePlatform : public CommonPlatform {
  private:
   bool sessionEnded() const override { return ended_; }
   void runMessageLoop(Window& mainWindow) override;
+  DesktopCall setDesktopWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepareDesktopWallpaper(const Bitmap& picture,
+                                                             WallpaperFit fit) override;
+  void showDesktopWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override;
 
   FakeFileSystem files_;
   FakeClock clock_;
@@ -188,7 +197,9 @@ class FakePlatform : public CommonPlatform {
   std::vector<MessageBoxRequest> boxes_;
   std::vector<WallpaperCall> wallpapers_;
   std::optional<std::string> wallpaperFailure_;
+  std::optional<std::string> preparingFailure_;
   bool picturesInMemory_ = false;
+  bool toolsInBackground_ = false;
   std::uint32_t backgroundWorkMs_ = 0;
   int pendingWork_ = 0;
   std::deque<std::int32_t> randoms_;

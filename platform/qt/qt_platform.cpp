@@ -41,14 +41,20 @@ QtPlatform::QtPlatform(std::unique_ptr<WallpaperSetter> wallpaper)
     : wallpaper_(wallpaper ? std::move(wallpaper) : sessionWallpaperSetter()), sessionEnd_([this] {
         if (onSessionEnd) onSessionEnd();
       }) {
-  if (auto* background = dynamic_cast<BackgroundSetter*>(wallpaper_.get()))
-    background->onFailure = [this](std::exception_ptr failure) {
+  if (auto* background = dynamic_cast<BackgroundSetter*>(wallpaper_.get())) {
+    toolsInBackground_ = true;
+    background->onEnd = [this](std::exception_ptr failure) {
+      if (!failure) {
+        desktopShowedWallpaper();
+        return;
+      }
       try {
         std::rethrow_exception(failure);
       } catch (const Error& error) {
-        if (onWallpaperFailure) onWallpaperFailure(error);
+        lateWallpaperFailure(error);
       }
     };
+  }
   // Hiding the last visible window must not end the program: it lives on in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(programIcon());
@@ -112,10 +118,12 @@ std::uint32_t QtPlatform::millisecondsSinceMidnight() const {
   return static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
 }
 
-void QtPlatform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
+CommonPlatform::DesktopCall QtPlatform::setDesktopWallpaper(const std::string& bitmapFile,
+                                                            WallpaperFit fit) {
   const std::string path = files_.resolve(bitmapFile);
   checkShowableBitmap(files_, path);
   wallpaper_->set(path, fit);
+  return toolsInBackground_ ? DesktopCall::Later : DesktopCall::Done;
 }
 
 bool QtPlatform::claimFolder(const std::string& folder) {

@@ -28,14 +28,6 @@ class QtPlatform : public CommonPlatform {
   int displayBitsPerPixel() const override;
   std::uint32_t millisecondsSinceMidnight() const override;
   FileSystem& fileSystem() override { return files_; }
-  void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
-  std::unique_ptr<PreparedWallpaper> prepareWallpaper(const Bitmap& picture,
-                                                      WallpaperFit fit) override {
-    return wallpaper_->prepare(picture, fit);
-  }
-  void showWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override {
-    wallpaper_->show(std::move(wallpaper));
-  }
   std::unique_ptr<BackgroundWork> startBackgroundWork(std::function<void()> work) override {
     return std::make_unique<ThreadWork>(std::move(work));
   }
@@ -49,9 +41,18 @@ class QtPlatform : public CommonPlatform {
  private:
   bool sessionEnded() const override { return sessionEnd_.ended(); }
   void runMessageLoop(Window& mainWindow) override;
+  DesktopCall setDesktopWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
+  std::unique_ptr<PreparedWallpaper> prepareDesktopWallpaper(const Bitmap& picture,
+                                                             WallpaperFit fit) override {
+    return wallpaper_->prepare(picture, fit);
+  }
+  void showDesktopWallpaper(std::unique_ptr<PreparedWallpaper> wallpaper) override {
+    wallpaper_->show(std::move(wallpaper));
+  }
 
   HostFileSystem files_;
   std::unique_ptr<WallpaperSetter> wallpaper_;
+  bool toolsInBackground_ = false;  // the setter is a BackgroundSetter
   NoTrayFallback fallback_;
   SessionEndWatcher sessionEnd_;
   FolderClaim claim_;

@@ -91,7 +91,8 @@ std::uint32_t Win32Platform::millisecondsSinceMidnight() const {
   return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
 }
 
-void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit) {
+Win32Platform::DesktopCall Win32Platform::setDesktopWallpaper(const std::string& bitmapFile,
+                                                              WallpaperFit fit) {
   // The call resolves a relative name against nothing the program controls (the shell's own
   // folder): it gets the full path.
   std::string path = files_.resolve(bitmapFile);
@@ -105,18 +106,15 @@ void Win32Platform::setWallpaper(const std::string& bitmapFile, WallpaperFit fit
   } catch (const Error& e) {
     failure = e.what();
   }
+  // The message names no file: the same refusal says the same for every picture, so it is
+  // reported once, and the tray hint names the picture.
   if (!SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDCHANGE)) {
     const DWORD code = GetLastError();
-    failure = "Cannot set the wallpaper to " + path;
+    failure = "Cannot set the wallpaper";
     if (code) failure += ": " + systemMessage(code);
   }
-  if (failure.empty()) {
-    wallpaperFailing_ = false;
-    return;
-  }
-  if (wallpaperFailing_) return;
-  wallpaperFailing_ = true;
-  throw Error(failure);
+  if (!failure.empty()) throw Error(failure);
+  return DesktopCall::Done;
 }
 
 bool Win32Platform::claimFolder(const std::string& folder) {

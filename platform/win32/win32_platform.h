@@ -30,7 +30,6 @@ class Win32Platform : public CommonPlatform {
   int displayBitsPerPixel() const override;
   std::uint32_t millisecondsSinceMidnight() const override;
   FileSystem& fileSystem() override { return files_; }
-  void setWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
   bool claimFolder(const std::string& folder) override;
   bool startsAtLogin(const std::string& folder) override;
   void setStartAtLogin(const std::string& folder, bool on) override;
@@ -38,6 +37,7 @@ class Win32Platform : public CommonPlatform {
  private:
   bool sessionEnded() const override { return host_.sessionEnded(); }
   void runMessageLoop(Window& mainWindow) override;
+  DesktopCall setDesktopWallpaper(const std::string& bitmapFile, WallpaperFit fit) override;
 
   HostFileSystem files_;
   HICON icon_;
@@ -45,8 +45,6 @@ class Win32Platform : public CommonPlatform {
   WindowRegistry windows_;
   HostWindow host_;
   std::unique_ptr<FolderInstance> instance_;
-  // A failing wallpaper call is reported once, until a call succeeds again.
-  bool wallpaperFailing_ = false;
 };
 
 }  // namespace murivane::win32

@@ -95,6 +95,7 @@ TEST(PosixFiles, SavedFileKeepsTheModeOfTheFileItReplaces) {
   const std::vector<std::uint8_t> content{'x', '\r', '\n'};
   const mode_t mask = ::umask(022);
   for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
     folder.write("Murivane.ini", "old");
     ASSERT_EQ(::chmod(folder.file("Murivane.ini").c_str(), mode), 0);
     files.replaceFile("Murivane.ini", content);

@@ -43,8 +43,9 @@ TEST(Win32Paths, RootsAndAbsolutePaths) {
       {L"C:.jpg", 2, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(win32_path::rootLength(c.path), c.root) << std::filesystem::path(c.path);
-    EXPECT_EQ(win32_path::isAbsolute(c.path), c.absolute) << std::filesystem::path(c.path);
+    SCOPED_TRACE(::testing::Message() << std::filesystem::path(c.path));
+    EXPECT_EQ(win32_path::rootLength(c.path), c.root);
+    EXPECT_EQ(win32_path::isAbsolute(c.path), c.absolute);
   }
 }
 
@@ -85,9 +86,9 @@ TEST(Win32Paths, FolderPartsAndTrailingSeparators) {
       {L"\\\\server\\share\\", L"\\\\server\\share\\", L"\\\\server\\share\\"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(win32_path::folderPart(c.path), c.folder) << std::filesystem::path(c.path);
-    EXPECT_EQ(win32_path::withoutTrailingSeparators(c.path), c.trimmed)
-        << std::filesystem::path(c.path);
+    SCOPED_TRACE(::testing::Message() << std::filesystem::path(c.path));
+    EXPECT_EQ(win32_path::folderPart(c.path), c.folder);
+    EXPECT_EQ(win32_path::withoutTrailingSeparators(c.path), c.trimmed);
   }
 }
 
@@ -127,8 +128,9 @@ struct Win32FilesTest : ::testing::Test {
 TEST_F(Win32FilesTest, DevicesAndFoldersAreNoFilesAndReadingThemDoesNotWait) {
   CreateDirectoryA(folder.file("sub.jpg").c_str(), nullptr);
   for (const char* name : {"CON", "con.jpg", "NUL.gif", "COM1.bmp", "CONIN$", "sub.jpg"}) {
-    EXPECT_FALSE(files.fileExists(name)) << name;
-    EXPECT_THROW(files.readFile(name, FileSystem::kDefaultMaxRead), FileOpenError) << name;
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files.fileExists(name));
+    EXPECT_THROW(files.readFile(name, FileSystem::kDefaultMaxRead), FileOpenError);
   }
   try {
     files.readFile("con.jpg", FileSystem::kDefaultMaxRead);
@@ -230,23 +232,24 @@ class LongFolder {
 // file's own name does.
 TEST_F(Win32FilesTest, LongFoldersKeepTheirFiles) {
   for (std::size_t length : {245u, 300u}) {
+    SCOPED_TRACE(::testing::Message() << "folder of " << length << " characters");
     LongFolder deep(folder.str(), length);
     HostFileSystem files(deep.str(), temporary.str());
     const std::vector<std::uint8_t> content{'l', 'i', 's', 't'};
     files.writeFile("Murivane.ini", content);
     files.replaceFile("Murivane.Dat", content);
     files.replaceFile("Murivane.Dat", content);
-    EXPECT_TRUE(files.fileExists("Murivane.Dat")) << length;
-    EXPECT_EQ(files.readFile("Murivane.Dat", 100), content) << length;
+    EXPECT_TRUE(files.fileExists("Murivane.Dat"));
+    EXPECT_EQ(files.readFile("Murivane.Dat", 100), content);
     EXPECT_EQ(files.readFileStart(deep.str() + "\\Murivane.ini", 2).bytes,
               (std::vector<std::uint8_t>{'l', 'i'}));
-    EXPECT_TRUE(files.lastWriteTime("Murivane.Dat")) << length;
+    EXPECT_TRUE(files.lastWriteTime("Murivane.Dat"));
     std::vector<std::string> names;
     for (auto search = files.startSearch("", "*"); auto entry = search->next();)
       names.push_back(entry->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Murivane.Dat", "Murivane.ini"}));
-    EXPECT_TRUE(files.deleteFile("Murivane.ini")) << length;
+    EXPECT_TRUE(files.deleteFile("Murivane.ini"));
   }
 }
 

@@ -45,12 +45,13 @@ TEST_F(ProgramCommandLineTest, HelpVersionAndMistakesNeedNoDisplayAndTouchNoFile
     std::vector<std::string> argv{MURIVANE_PROGRAM};
     argv.insert(argv.end(), answer.arguments.begin(), answer.arguments.end());
     // No display of any kind: a plain terminal.
-    ChildProcess child(argv,
-                       {{"DISPLAY", ""},
-                        {"WAYLAND_DISPLAY", ""},
-                        {"QT_QPA_PLATFORM", ""},
-                        {"ASAN_OPTIONS", "detect_leaks=0"}},
-                       path("pictures"), out, err);
+    ChildProcess child(argv, {.environment = {{"DISPLAY", ""},
+                                              {"WAYLAND_DISPLAY", ""},
+                                              {"QT_QPA_PLATFORM", ""},
+                                              {"ASAN_OPTIONS", "detect_leaks=0"}},
+                              .folder = path("pictures"),
+                              .outputFile = out,
+                              .errorFile = err});
     EXPECT_EQ(child.waitForExit(10000), answer.exitCode) << answer.arguments.front();
     EXPECT_EQ(contentOf(answer.exitCode == 0 ? out : err), answer.output);
     EXPECT_EQ(contentOf(answer.exitCode == 0 ? err : out), "");

@@ -16,7 +16,8 @@ class DesktopEntryTest : public ProgramTest {
     auto environment = programEnvironment();
     const std::string programFolder = QFileInfo(MURIVANE_PROGRAM).path().toStdString();
     environment["PATH"] = programFolder + ":" + std::getenv("PATH");
-    program = std::make_unique<ChildProcess>(argv, environment, "/");
+    program = std::make_unique<ChildProcess>(
+        argv, ChildOptions{.environment = environment, .folder = "/"});
   }
   // The program started where expected: its window came, and at Exit it wrote its list there.
   void expectWorkingIn(const std::string& folder) {

@@ -14,6 +14,7 @@
 
 #include "core/error.h"
 #include "imaging/bmp_writer.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/qt/tests/qt_test_support.h"
 #include "platform/qt/wallpaper/background_setter.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
@@ -239,15 +240,15 @@ TEST_F(DesktopToolsTest, ASwaybgThatEndsAtOnceIsReportedWithItsComplaint) {
 
 TEST_F(DesktopToolsTest, AFailingToolIsReportedOnceThenPassedOver) {
   tool("gsettings", "echo 'No such schema' >&2; exit 1\n");
-  auto setter = makeWallpaperSetter(Desktop::Mate, copyFolder());
+  QtPlatform platform(makeWallpaperSetter(Desktop::Mate, copyFolder()));
   try {
-    setter->set(picture(), WallpaperFit::Desktop);
+    platform.setWallpaper(picture(), WallpaperFit::Desktop);
     FAIL() << "no failure reported";
   } catch (const Error& failure) {
     EXPECT_STREQ(failure.what(),
                  "Cannot set the wallpaper: gsettings failed (exit status 1): No such schema");
   }
-  EXPECT_NO_THROW(setter->set(picture(), WallpaperFit::Desktop));
+  EXPECT_NO_THROW(platform.setWallpaper(picture(), WallpaperFit::Desktop));
 }
 
 TEST_F(DesktopToolsTest, GnomeWithoutTheDarkKeyStillSetsThePicture) {
@@ -287,24 +288,48 @@ TEST_F(DesktopToolsTest, InTheBackgroundSetReturnsAtOnceAndOnlyTheNewestWaits) {
 
 TEST_F(DesktopToolsTest, InTheBackgroundAFailureComesBackOnceAndAMissingPictureAtOnce) {
   tool("gsettings", "echo 'No such schema' >&2; exit 3\n");
-  BackgroundSetter setter(makeWallpaperSetter(Desktop::Gnome, copyFolder()));
+  auto background =
+      std::make_unique<BackgroundSetter>(makeWallpaperSetter(Desktop::Gnome, copyFolder()));
+  BackgroundSetter& setter = *background;
+  QtPlatform platform(std::move(background));
   std::vector<std::string> failures;
-  setter.onFailure = [&](std::exception_ptr failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const Error& e) {
-      failures.push_back(e.what());
-    }
-  };
-  setter.set(picture(), WallpaperFit::Desktop);
+  platform.onWallpaperFailure = [&](const Error& e) { failures.push_back(e.what()); };
+  platform.setWallpaper(picture(), WallpaperFit::Desktop);
   EXPECT_TRUE(testing::processUntil([&] { return !failures.empty(); }, 5000));
-  setter.set(picture(), WallpaperFit::Desktop);
+  platform.setWallpaper(picture(), WallpaperFit::Desktop);
   testing::processUntil([] { return false; }, 1000);
   EXPECT_EQ(failures,
             std::vector<std::string>{"Cannot set the wallpaper: gsettings failed (exit status 3): "
                                      "No such schema"});
+  // The setter's own check, before the copy, as well as the platform's.
   EXPECT_THROW(setter.set(folder.filePath("missing.bmp").toStdString(), WallpaperFit::Desktop),
                UnshowablePictureError);
+  EXPECT_THROW(
+      platform.setWallpaper(folder.filePath("missing.bmp").toStdString(), WallpaperFit::Desktop),
+      UnshowablePictureError);
+}
+
+// The tools' success reaches the platform too: the same failure after it is reported again.
+TEST_F(DesktopToolsTest, InTheBackgroundTheSameFailureAfterASuccessIsReportedAgain) {
+  const char* failing = "echo 'No such schema' >&2; exit 3\n";
+  tool("gsettings", failing);
+  QtPlatform platform(
+      std::make_unique<BackgroundSetter>(makeWallpaperSetter(Desktop::Gnome, copyFolder())));
+  std::vector<std::string> failures;
+  platform.onWallpaperFailure = [&](const Error& e) { failures.push_back(e.what()); };
+  platform.setWallpaper(picture(), WallpaperFit::Desktop);
+  ASSERT_TRUE(testing::processUntil([&] { return failures.size() == 1; }, 5000));
+  tool("gsettings", "");
+  forgetCalls();
+  platform.setWallpaper(picture(), WallpaperFit::Desktop);
+  // Both keys set, then the end's way back through the event loop.
+  ASSERT_TRUE(testing::processUntil(
+      [&] { return calls().find("picture-uri-dark") != std::string::npos; }, 5000));
+  testing::processUntil([] { return false; }, 500);
+  tool("gsettings", failing);
+  platform.setWallpaper(picture(), WallpaperFit::Desktop);
+  EXPECT_TRUE(testing::processUntil([&] { return failures.size() == 2; }, 5000));
+  EXPECT_EQ(failures.back(), failures.front());
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ class ProgramInstanceTest : public ProgramTest {
   // Another start of the program, on `folder` (as an argument) from the home folder.
   std::unique_ptr<ChildProcess> startAnother(const std::string& folder) {
     std::map<std::string, std::string> environment = programEnvironment();
-    return std::make_unique<ChildProcess>(std::vector<std::string>{MURIVANE_PROGRAM, folder},
-                                          environment, path("home"));
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{MURIVANE_PROGRAM, folder},
+        ChildOptions{.environment = environment, .folder = path("home")});
   }
   struct stat fileState(const std::string& name) {
     struct stat state {};

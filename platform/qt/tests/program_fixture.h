@@ -105,7 +105,9 @@ class ProgramTest : public DesktopTest {
     overrides.merge(programEnvironment());
     arguments.insert(arguments.begin(), MURIVANE_PROGRAM);
     program = std::make_unique<ChildProcess>(
-        arguments, overrides, workingFolder.empty() ? path("pictures") : workingFolder);
+        arguments,
+        ChildOptions{.environment = overrides,
+                     .folder = workingFolder.empty() ? path("pictures") : workingFolder});
   }
   std::map<std::string, std::string> programEnvironment() {
     return {{"DISPLAY", screen().display()},

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/tests/child_process.h"
+#include "platform/qt/tests/virtual_desktop.h"
 
 namespace murivane::qt::testing {
 

@@ -109,8 +109,9 @@ TEST_F(XEmbedTrayMenuTest, StartAtLoginEntryStartsTheProgramOnTheFolder) {
   QFile::remove(QString::fromStdString(odd + "/Murivane.Dat"));
 
   auto environment = programEnvironment();
-  program = std::make_unique<ChildProcess>(std::vector<std::string>{"gio", "launch", entry},
-                                           environment, path("home"));
+  program = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"gio", "launch", entry},
+      ChildOptions{.environment = environment, .folder = path("home")});
   icon = trayIcon();
   ASSERT_NE(icon, 0u) << "the entry did not start the program on the folder (Auto Start)";
   settle();

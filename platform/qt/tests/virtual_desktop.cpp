@@ -86,7 +86,7 @@ std::unique_ptr<ChildProcess> startServer(
   std::unique_ptr<ChildProcess> server;
   try {
     command.insert(command.begin() + 1, {"-displayfd", std::to_string(pipeFds[1])});
-    server = std::make_unique<ChildProcess>(command, environment);
+    server = std::make_unique<ChildProcess>(command, ChildOptions{.environment = environment});
     display = ":" + readDisplayNumber(pipeFds[0], 10000, command[0]);
   } catch (...) {
     close(pipeFds[0]);
@@ -146,7 +146,8 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
       environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus;
       command = {"xfwm4", "--compositor=off"};
     }
-    windowManager_ = std::make_unique<ChildProcess>(command, environment);
+    windowManager_ =
+        std::make_unique<ChildProcess>(command, ChildOptions{.environment = environment});
     if (!waitFor([&] { return windowManagerRunning(); }, 10000))
       throw std::runtime_error(
           "the window manager did not start (are openbox and xfwm4 installed?)");
@@ -159,7 +160,7 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
       std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "24", "--SetDockType", "false",
                                "--SetPartialStrut", "false", "--transparent", "false"},
-      std::map<std::string, std::string>{{"DISPLAY", display_}});
+      ChildOptions{.environment = {{"DISPLAY", display_}}});
   if (!waitFor([&] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 10000))
     throw std::runtime_error("the tray host did not start (is the trayer package installed?)");
 }

@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "core/bitmap.h"
-#include "platform/qt/tests/child_process.h"
+#include "tests/host/child_process.h"
 
 struct _XDisplay;
 
 namespace murivane::qt::testing {
+
+// The processes are the tests' common ones.
+using murivane::testing::ChildOptions;
+using murivane::testing::ChildProcess;
+using murivane::testing::outputOf;
+using murivane::testing::runToEnd;
 
 using XWindowId = unsigned long;
 

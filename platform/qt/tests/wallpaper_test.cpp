@@ -15,6 +15,7 @@
 
 #include "core/error.h"
 #include "imaging/bmp_writer.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/qt/wallpaper/cover_screen.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/desktop_setters.h"
@@ -70,55 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                 Desktop::Wlroots},
         Session{{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", kX}}, Desktop::Wlroots},
         Session{{}, Desktop::Unsupported}));
-
-// Fails with the message it is given, or succeeds when it is empty.
-class ScriptedSetter : public WallpaperSetter {
- public:
-  explicit ScriptedSetter(std::string& failure) : failure_(failure) {}
-  void set(const std::string&, WallpaperFit) override {
-    if (!failure_.empty()) throw Error(failure_);
-  }
-
- private:
-  std::string& failure_;
-};
-
-TEST(ReportOnceSetterTest, ALastingFailureIsReportedOnce) {
-  std::string failure = "Cannot set the wallpaper: gsettings could not be started";
-  ReportOnceSetter setter(std::make_unique<ScriptedSetter>(failure));
-  EXPECT_THROW(setter.set("a.bmp", WallpaperFit::Desktop), Error);
-  EXPECT_NO_THROW(setter.set("b.bmp", WallpaperFit::Desktop));  // the same failure again
-  failure = "Cannot set the wallpaper: another failure";
-  EXPECT_THROW(setter.set("c.bmp", WallpaperFit::Desktop), Error);
-  failure.clear();
-  EXPECT_NO_THROW(setter.set("d.bmp", WallpaperFit::Desktop));
-  failure = "Cannot set the wallpaper: another failure";
-  EXPECT_THROW(setter.set("e.bmp", WallpaperFit::Desktop),
-               Error);  // after a success it is new again
-}
-
-// Files that cannot be shown, between calls that meet the same lasting failure, neither open
-// a report of that failure again nor are passed over themselves.
-TEST(ReportOnceSetterTest, UnshowableFilesLeaveTheLastingFailureReportedOnce) {
-  std::string failure = "Cannot set the wallpaper: gsettings could not be started";
-  class Setter : public WallpaperSetter {
-   public:
-    explicit Setter(std::string& failure) : failure_(failure) {}
-    void set(const std::string& file, WallpaperFit) override {
-      if (file.starts_with("bad")) failUnshowable(file);
-      throw Error(failure_);
-    }
-
-   private:
-    std::string& failure_;
-  };
-  ReportOnceSetter setter(std::make_unique<Setter>(failure));
-  EXPECT_THROW(setter.set("a.bmp", WallpaperFit::Desktop), Error);
-  for (int pass = 0; pass < 2; ++pass) {
-    EXPECT_THROW(setter.set("bad.bmp", WallpaperFit::Desktop), UnshowablePictureError);
-    EXPECT_NO_THROW(setter.set("b.bmp", WallpaperFit::Desktop));
-  }
-}
 
 TEST(ExternalToolTest, ArgumentsReachTheToolUnchangedWithoutAShell) {
   EXPECT_EQ(runTool("printf", {"%s|", "a b;c", "$(echo no)", "*"}), "a b;c|$(echo no)|*|");
@@ -220,7 +172,7 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
   const testing::TempFolder temp;
   const auto blocker = temp / "blocker";
   std::ofstream(blocker) << "a file where the folder should be";
-  ReportOnceSetter setter(std::make_unique<GSettingsSetter>(
+  QtPlatform platform(std::make_unique<GSettingsSetter>(
       std::vector<GSettingsSetter::Key>{}, "org.gnome.desktop.background",
       StableCopy((blocker / "murivane").string())));
   std::vector<std::string> failures;
@@ -228,7 +180,7 @@ TEST(StableCopyTest, AFolderThatCannotTakeTheCopyFailsAlikeForEveryPicture) {
     const auto source = temp / name;
     writeBytes(source, bmpFile(1));
     try {
-      setter.set(source.string(), WallpaperFit::Desktop);
+      platform.setWallpaper(source.string(), WallpaperFit::Desktop);
     } catch (const Error& e) {
       failures.push_back(e.what());
     }

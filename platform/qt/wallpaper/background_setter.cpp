@@ -67,13 +67,12 @@ void BackgroundSetter::work() {
       failure = std::current_exception();
     }
     QFile::remove(QString::fromStdString(job.copy));
-    if (failure)
-      QMetaObject::invokeMethod(
-          receiver_.get(),
-          [this, failure] {
-            if (onFailure) onFailure(failure);
-          },
-          Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        receiver_.get(),
+        [this, failure] {
+          if (onEnd) onEnd(failure);
+        },
+        Qt::QueuedConnection);
   }
 }
 

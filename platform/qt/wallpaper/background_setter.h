@@ -18,9 +18,9 @@ namespace murivane::qt {
 // Runs a setter that calls the desktop's tools (gsettings, xfconf-query, swaymsg, ...) on a
 // thread of its own, so that the window, the tray icon and its menu answer while a tool runs.
 // set() copies the file (the caller may delete it at once) and returns; the newest picture
-// waits while one is set, and one that waited is passed over for a newer one. A failure of
-// the inner setter reaches `onFailure` on the thread that made this one, through its event
-// loop; the inner setter decides what is a failure worth reporting (once, say).
+// waits while one is set, and one that waited is passed over for a newer one. How the inner
+// setter ended for each picture it set reaches `onEnd` on the thread that made this one,
+// through its event loop, in the order they ended.
 class BackgroundSetter : public WallpaperSetter {
  public:
   explicit BackgroundSetter(std::unique_ptr<WallpaperSetter> inner);
@@ -28,7 +28,8 @@ class BackgroundSetter : public WallpaperSetter {
 
   void set(const std::string& file, WallpaperFit fit) override;
 
-  std::function<void(std::exception_ptr)> onFailure;
+  // The inner setter's failure, or null when it showed the picture.
+  std::function<void(std::exception_ptr failure)> onEnd;
 
  private:
   struct Job {

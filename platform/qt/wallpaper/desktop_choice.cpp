@@ -101,7 +101,7 @@ std::unique_ptr<WallpaperSetter> makeWallpaperSetter(Desktop desktop,
       setter = std::make_unique<UnsupportedDesktopSetter>();
       break;
   }
-  return std::make_unique<ReportOnceSetter>(std::move(setter));
+  return setter;
 }
 
 std::string processEnvironment(const char* name) {

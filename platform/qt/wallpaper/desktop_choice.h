@@ -29,8 +29,7 @@ using Environment = std::function<std::string(const char* name)>;
 // DESKTOP_SESSION, SWAYSOCK, WAYLAND_DISPLAY and DISPLAY.
 Desktop detectDesktop(const Environment& environment);
 
-// The setter for the desktop, reporting each lasting failure once. Desktops that read the
-// file later get copies in `copyFolder`.
+// The setter for the desktop. Desktops that read the file later get copies in `copyFolder`.
 std::unique_ptr<WallpaperSetter> makeWallpaperSetter(Desktop desktop,
                                                      const std::string& copyFolder);
 

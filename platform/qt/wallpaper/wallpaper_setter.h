@@ -10,7 +10,8 @@
 namespace murivane::qt {
 
 // One desktop's way of showing a bitmap file as the wallpaper. set() throws Error with a
-// message for the user when the desktop refuses.
+// message for the user when the desktop refuses, every time; the platform reports a lasting
+// failure once.
 class WallpaperSetter {
  public:
   virtual ~WallpaperSetter() = default;
@@ -30,24 +31,5 @@ class WallpaperSetter {
 [[noreturn]] void failWallpaper(const std::string& what);
 // Fails in that form with UnshowablePictureError: the file is missing or no picture.
 [[noreturn]] void failUnshowable(const std::string& file, const std::string& reason = {});
-
-// Reports a lasting failure once: the same failure again is passed over silently until a call
-// succeeds or fails differently, so a rotation does not open the same report at every tick.
-// A file that cannot be shown always passes through and leaves that state alone: it says
-// nothing about the desktop.
-class ReportOnceSetter : public WallpaperSetter {
- public:
-  explicit ReportOnceSetter(std::unique_ptr<WallpaperSetter> inner) : inner_(std::move(inner)) {}
-  void set(const std::string& file, WallpaperFit fit) override;
-  std::unique_ptr<PreparedWallpaper> prepare(const Bitmap& picture, WallpaperFit fit) override;
-  void show(std::unique_ptr<PreparedWallpaper> wallpaper) override;
-
- private:
-  template <typename Call>
-  void reportOnce(Call&& call);
-
-  std::unique_ptr<WallpaperSetter> inner_;
-  std::string lastFailure_;
-};
 
 }  // namespace murivane::qt

@@ -23,23 +23,23 @@ class BackendTest : public WineTest {
   std::string control(const char* command, const std::string& name) {
     return ask({command, kMain, std::to_string(mainControl(name))});
   }
-  std::string interval() { return control("text", "Label1"); }
+  std::string interval() { return control("text", kIntervalLabel); }
   // Space as a key press; "+" and "-" as the characters they type.
   void type(char key) {
-    const std::string list = std::to_string(mainControl("listbox1"));
+    const std::string list = std::to_string(mainControl(kPictureList));
     if (key == ' ')
       ask({"key", kMain, list, "32"});
     else
       ask({"char", kMain, list, std::string(1, key)});
   }
   void select(int line) {
-    ask({"select", kMain, std::to_string(mainControl("listbox1")), std::to_string(line)});
+    ask({"select", kMain, std::to_string(mainControl(kPictureList)), std::to_string(line)});
     ASSERT_TRUE(
-        waitFor([&] { return control("selected", "listbox1") == std::to_string(line); }, 5000));
+        waitFor([&] { return control("selected", kPictureList) == std::to_string(line); }, 5000));
   }
   // Exit, then the marks as the list file holds them, one letter a line: T or F.
   std::string marksAfterExit() {
-    click(kMain, mainControl("SpeedButton2"));
+    click(kMain, mainControl(kExitButton));
     EXPECT_EQ(waitForExit(10000), 0);
     std::istringstream in(read("Murivane.Dat"));
     std::string line, marks;
@@ -52,14 +52,14 @@ class BackendTest : public WineTest {
 TEST_F(BackendTest, MainWindowIsBuiltFromItsDesign) {
   EXPECT_EQ(ask({"text", kMain, "0"}), "Murivane");
   EXPECT_EQ(ask({"client", kMain, "0"}), "207 220");
-  EXPECT_EQ(control("text", "SpeedButton1"), "Start");
-  EXPECT_EQ(control("text", "SpeedButton2"), "Exit");
-  EXPECT_EQ(control("text", "SpeedButton3"), "About");
-  EXPECT_EQ(control("bounds", "SpeedButton1"), "152 4 53 21");
-  EXPECT_EQ(control("bounds", "listbox1"), "4 4 141 212");
+  EXPECT_EQ(control("text", kStartButton), "Start");
+  EXPECT_EQ(control("text", kExitButton), "Exit");
+  EXPECT_EQ(control("text", kAboutButton), "About");
+  EXPECT_EQ(control("bounds", kStartButton), "152 4 53 21");
+  EXPECT_EQ(control("bounds", kPictureList), "4 4 141 212");
   EXPECT_EQ(interval(), "30");
-  EXPECT_EQ(control("count", "listbox1"), "3");
-  EXPECT_EQ(control("checked", "CheckBox1"), "0");
+  EXPECT_EQ(control("count", kPictureList), "3");
+  EXPECT_EQ(control("checked", kRandomOrderBox), "0");
   // Centred on the screen when first shown.
   EXPECT_EQ(ask({"screen"}), "1024 768");
 }
@@ -78,7 +78,7 @@ TEST_F(BackendTest, FlatButtonsShowTheirCaptionsInTheirColours) {
 }
 
 TEST_F(BackendTest, ArrowPressAndReleaseStepTheInterval) {
-  const std::string arrows = std::to_string(mainControl("UpDown1"));
+  const std::string arrows = std::to_string(mainControl(kIntervalArrows));
   ask({"press", kMain, arrows, "up"});
   EXPECT_TRUE(waitFor([&] { return interval() != "30"; }, 5000)) << "the press did not step";
   ask({"release", kMain, arrows, "up"});
@@ -89,7 +89,7 @@ TEST_F(BackendTest, ArrowPressAndReleaseStepTheInterval) {
   ask({"release", kMain, arrows, "down"});
   // Released, the value rests: it is what the settings file gets.
   const std::string rested = interval();
-  click(kMain, mainControl("SpeedButton2"));
+  click(kMain, mainControl(kExitButton));
   EXPECT_EQ(waitForExit(10000), 0);
   EXPECT_NE(read("Murivane.ini").find("Interval=" + rested + "\r\n"), std::string::npos);
 }
@@ -110,10 +110,10 @@ TEST_F(BackendTest, AHeldArrowStopsRepeatingWhileThePointerIsOffIt) {
 }
 
 TEST_F(BackendTest, CheckBoxClicksTickTheOptions) {
-  click(kMain, mainControl("CheckBox1"));
-  click(kMain, mainControl("CheckBox2"));
-  EXPECT_TRUE(waitFor([&] { return control("checked", "CheckBox2") == "1"; }, 5000));
-  EXPECT_EQ(control("checked", "CheckBox1"), "1");
+  click(kMain, mainControl(kRandomOrderBox));
+  click(kMain, mainControl(kAutoStartBox));
+  EXPECT_TRUE(waitFor([&] { return control("checked", kAutoStartBox) == "1"; }, 5000));
+  EXPECT_EQ(control("checked", kRandomOrderBox), "1");
   EXPECT_EQ(marksAfterExit(), "TTT");
   EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=1\r\nAuto=1\r\n");
 }
@@ -196,14 +196,14 @@ TEST_F(WineTest, AClickPastLine65535TogglesThatLine) {
   ASSERT_TRUE(waitFor([&] { return ask({"boxes", "Confirm"}) != "0"; }, 10000));
   ask({"answer", "Confirm", "2"});
   ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
-  const std::string listbox = std::to_string(mainControl("listbox1"));
+  const std::string listbox = std::to_string(mainControl(kPictureList));
   ASSERT_EQ(ask({"count", kMain, listbox}), std::to_string(kLines));
   const std::string top = std::to_string(kClicked - 1), clicked = std::to_string(kClicked);
   ask({"scroll-to", kMain, listbox, top});
   ASSERT_TRUE(waitFor([&] { return ask({"top", kMain, listbox}) == top; }, 5000));
   ask({"click-box", kMain, listbox, clicked});
   ASSERT_TRUE(waitFor([&] { return ask({"selected", kMain, listbox}) == clicked; }, 5000));
-  click(kMain, mainControl("SpeedButton2"));
+  click(kMain, mainControl(kExitButton));
   ASSERT_EQ(waitForExit(10000), 0);
   std::string expected = list;
   const std::string name = "p" + std::to_string(100000 + kClicked) + ".bmp\r\n";
@@ -212,7 +212,7 @@ TEST_F(WineTest, AClickPastLine65535TogglesThatLine) {
 }
 
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
-  click(kMain, mainControl("SpeedButton3"));
+  click(kMain, mainControl(kAboutButton));
   ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
   EXPECT_EQ(state(kMain), "disabled");
   ask({"close-box", kAbout, "0"});
@@ -223,7 +223,7 @@ TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
 // Minimised, the About window takes the program to its taskbar button, which brings both
 // windows back as they were, the About window in front.
 TEST_F(BackendTest, AMinimisedAboutWindowComesBackWithTheMainWindow) {
-  click(kMain, mainControl("SpeedButton3"));
+  click(kMain, mainControl(kAboutButton));
   ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
   ask({"minimise", kAbout, "0"});
   EXPECT_TRUE(waitFor([&] { return state(kAbout) == "hidden" && state(kMain) == "hidden"; }, 5000));
@@ -237,7 +237,7 @@ TEST_F(BackendTest, AMinimisedAboutWindowComesBackWithTheMainWindow) {
 }
 
 TEST_F(BackendTest, DoubleClickShowsTheViewerWithTheMainWindowHidden) {
-  ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "2"});
+  ask({"double-click", kMain, std::to_string(mainControl(kPictureList)), "2"});
   ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";
   EXPECT_EQ(state(kMain), "hidden");
   ask({"close-box", kViewer, "0"});
@@ -247,7 +247,7 @@ TEST_F(BackendTest, DoubleClickShowsTheViewerWithTheMainWindowHidden) {
 }
 
 TEST_F(BackendTest, StartHidesToTheTrayAndItsClickBringsTheWindowBack) {
-  click(kMain, mainControl("SpeedButton1"));
+  click(kMain, mainControl(kStartButton));
   ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden"; }, 5000));
   EXPECT_EQ(ask({"tray"}), "1");
   ask({"tray-click", "left"});
@@ -258,7 +258,7 @@ TEST_F(BackendTest, StartHidesToTheTrayAndItsClickBringsTheWindowBack) {
 // The taskbar (explorer) restarting loses the icon; the program adds it again when the new
 // taskbar announces itself, and the click still reaches it.
 TEST_F(BackendTest, TheTrayIconComesBackWhenTheTaskbarRestarts) {
-  click(kMain, mainControl("SpeedButton1"));
+  click(kMain, mainControl(kStartButton));
   ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden"; }, 5000));
   ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
   ask({"taskbar-restart"});

@@ -21,7 +21,7 @@ std::string asShown(std::string text) {
 class ProgramArgumentsTest : public WineTest {
  protected:
   int listLines() {
-    return std::stoi(ask({"count", kMain, std::to_string(mainControl("listbox1"))}));
+    return std::stoi(ask({"count", kMain, std::to_string(mainControl(kPictureList))}));
   }
 };
 
@@ -80,7 +80,7 @@ TEST_F(ProgramArgumentsTest, TheProgramWorksInTheFolderGivenAsIfStartedThere) {
     ASSERT_EQ(startProgram(elsewhere, {c.argument}), program);
     ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
     EXPECT_EQ(listLines(), c.lines);
-    click(kMain, mainControl("SpeedButton2"));
+    click(kMain, mainControl(kExitButton));
     EXPECT_EQ(waitForExit(10000, program++), 0);
     EXPECT_TRUE(fs::exists(c.folder / "Murivane.Dat"));
     EXPECT_TRUE(fs::exists(c.folder / "Murivane.ini"));

@@ -47,7 +47,7 @@ TEST_P(DpiTest, TheMainWindowIsItsDesignScaledWithNothingCutOff) {
     }
   }
   // The digits are taller by the scale, and wholly inside their label.
-  const std::string label = std::to_string(mainControl("Label1"));
+  const std::string label = std::to_string(mainControl(kIntervalLabel));
   // Drawn once the window has painted itself.
   std::string rows;
   EXPECT_TRUE(waitFor([&] { return (rows = ask({"ink", kMain, label})) != "none"; }, 5000));

@@ -57,7 +57,7 @@ class EndToEndTest : public WineTest {
     return waitFor([&] { return ask({"wallpaper"}) == windowsPath(picture(name)); }, ms);
   }
   void exitProgram() {
-    click(kMain, mainControl("SpeedButton2"));
+    click(kMain, mainControl(kExitButton));
     EXPECT_EQ(waitForExit(10000), 0);
   }
 };
@@ -168,7 +168,7 @@ TEST_F(EndToEndTest, TheViewerPlaysAnAnimatedWebP) {
        murivane::testing::readFileBytes(murivane::testing::fixture("webp", "red_blue.webp")));
   startProgram();
   ASSERT_TRUE(mainWindowIs("shown"));
-  ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "0"});
+  ask({"double-click", kMain, std::to_string(mainControl(kPictureList)), "0"});
   ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";
   EXPECT_TRUE(screenShows(kRed, 3000));
   EXPECT_TRUE(screenShows(kBlue, 3000)) << "the animation did not step";
@@ -325,9 +325,9 @@ TEST_F(EndToEndTest, FolderWrittenByTheLinuxProgramIsReadUnchangedAndBack) {
 
   startProgram();
   ASSERT_TRUE(mainWindowIs("shown"));
-  EXPECT_EQ(text(kMain, mainControl("Label1")), "300");
-  EXPECT_EQ(ask({"checked", kMain, std::to_string(mainControl("CheckBox1"))}), "1");
-  EXPECT_EQ(ask({"checked", kMain, std::to_string(mainControl("CheckBox2"))}), "0");
+  EXPECT_EQ(text(kMain, mainControl(kIntervalLabel)), "300");
+  EXPECT_EQ(ask({"checked", kMain, std::to_string(mainControl(kRandomOrderBox))}), "1");
+  EXPECT_EQ(ask({"checked", kMain, std::to_string(mainControl(kAutoStartBox))}), "0");
   EXPECT_TRUE(reports().empty());
   exitProgram();
   EXPECT_EQ(read("Murivane.Dat"), list);

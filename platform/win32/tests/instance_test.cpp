@@ -36,7 +36,7 @@ TEST_F(OneInstanceTest, ASecondStartOnTheFolderShowsTheFirstAndEnds) {
   EXPECT_EQ(fs::last_write_time(picture("Murivane.Dat")), listWritten);
   EXPECT_EQ(fs::last_write_time(picture("Murivane.ini")), settingsWritten);
 
-  click(kMain, mainControl("SpeedButton2"));
+  click(kMain, mainControl(kExitButton));
   EXPECT_EQ(waitForExit(10000), 0);
   EXPECT_NE(fs::last_write_time(picture("Murivane.ini")), settingsWritten);
   EXPECT_EQ(read("Murivane.Dat"), "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");

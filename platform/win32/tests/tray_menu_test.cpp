@@ -80,7 +80,7 @@ TEST_F(TrayIconMenuTest, EveryItemDoesItsWorkAndTheRotationGoesOnMeanwhile) {
   choose(3);  // Show Window
   EXPECT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 5000));
   EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "0"; }, 5000));
-  click(kMain, mainControl("SpeedButton1"));  // Start again, into the tray
+  click(kMain, mainControl(kStartButton));  // Start again, into the tray
   ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden" && ask({"tray"}) == "1"; }, 10000));
 
   choose(6);  // Exit, past the separator

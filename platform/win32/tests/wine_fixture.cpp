@@ -84,11 +84,11 @@ void WineTest::SetUp() {
       << "no wine prefix at " << MURIVANE_WINE_TEMPLATE << " (made by the wine.prefix test)";
   for (const char* program : {MURIVANE_WIN32_PROGRAM, MURIVANE_DRIVER})
     ASSERT_TRUE(fs::exists(program)) << program << " is missing: `make win32` builds it";
-  ASSERT_EQ(runTool({"cp", "-a", MURIVANE_WINE_TEMPLATE, prefix_.string()}), 0);
+  ASSERT_EQ(runToEnd({"cp", "-a", MURIVANE_WINE_TEMPLATE, prefix_.string()}), 0);
 
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  server_ = std::make_unique<HostProcess>(
+  server_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
                                "1024x768x24", "-nolisten", "tcp"});
   close(ready[1]);
@@ -103,13 +103,14 @@ void WineTest::SetUp() {
   setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
   unsetenv("WAYLAND_DISPLAY");
   if (logPixels_ != 96) {
-    ASSERT_EQ(runTool({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
-                       "/t", "REG_DWORD", "/d", std::to_string(logPixels_), "/f"}),
+    ASSERT_EQ(runToEnd({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", std::to_string(logPixels_), "/f"}),
               0);
   }
   transcript_.open(case_ / "driver.log");
-  driver_ = std::make_unique<HostProcess>(std::vector<std::string>{"wine", MURIVANE_DRIVER},
-                                          pictures_, true);
+  driver_ =
+      std::make_unique<ChildProcess>(std::vector<std::string>{"wine", MURIVANE_DRIVER},
+                                     ChildOptions{.folder = pictures_.string(), .piped = true});
 }
 
 void WineTest::TearDown() {
@@ -120,7 +121,7 @@ void WineTest::TearDown() {
       // It ends without answering; the server's end below takes it along.
     }
   }
-  runTool({"wineserver", "-k"});
+  runToEnd({"wineserver", "-k"});
   driver_.reset();
   server_.reset();
   std::error_code ignored;
@@ -240,15 +241,20 @@ void WineTest::runLinuxProgram() {
   const fs::path home = case_ / "home";
   fs::create_directories(home / "run");
   fs::permissions(home / "run", fs::perms::owner_all);
-  HostProcess program(
-      {"env", "-u", "XDG_CURRENT_DESKTOP", "-u", "DESKTOP_SESSION", "QT_QPA_PLATFORM=xcb",
-       "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
-       "XDG_CACHE_HOME=" + (home / "cache").string(),
-       "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/murivane-test-bus",
-       "ASAN_OPTIONS=detect_leaks=0", MURIVANE_LINUX_PROGRAM},
-      pictures_);
+  ChildProcess program(
+      {MURIVANE_LINUX_PROGRAM},
+      {.environment = {{"XDG_CURRENT_DESKTOP", ""},
+                       {"DESKTOP_SESSION", ""},
+                       {"QT_QPA_PLATFORM", "xcb"},
+                       {"HOME", home.string()},
+                       {"XDG_RUNTIME_DIR", (home / "run").string()},
+                       {"XDG_CACHE_HOME", (home / "cache").string()},
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/murivane-test-bus"},
+                       {"ASAN_OPTIONS", "detect_leaks=0"}},
+       .folder = pictures_.string()});
   ASSERT_EQ(
-      runTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Murivane$"}, 30000), 0)
+      runToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Murivane$"}, {}, 30000),
+      0)
       << "the Linux program's window did not appear";
   // Its close sequence runs on SIGTERM as on "Exit".
   program.stop(10000);

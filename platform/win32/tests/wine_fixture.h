@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "core/bitmap.h"
-#include "platform/win32/tests/host_process.h"
+#include "tests/host/child_process.h"
 
 namespace murivane::win32::testing {
+
+// The processes are the tests' common ones.
+using murivane::testing::ChildOptions;
+using murivane::testing::ChildProcess;
+using murivane::testing::runToEnd;
 
 // The three windows as the test driver finds them: by class, then controls by ID, which is
 // 1000 + the control's index in its window's design.
@@ -25,6 +30,16 @@ inline constexpr const char* kReportCaption = "Murivane V1";
 inline constexpr const char* kApplication = "MurivaneApplication";
 int mainControl(const std::string& name);
 int aboutControl(const std::string& name);
+// The main window's controls by what they are for, as mainControl() takes them: the design
+// names are written here once, and a test says what it presses.
+inline constexpr const char* kStartButton = "SpeedButton1";
+inline constexpr const char* kExitButton = "SpeedButton2";
+inline constexpr const char* kAboutButton = "SpeedButton3";
+inline constexpr const char* kPictureList = "listbox1";
+inline constexpr const char* kRandomOrderBox = "CheckBox1";
+inline constexpr const char* kAutoStartBox = "CheckBox2";
+inline constexpr const char* kIntervalArrows = "UpDown1";
+inline constexpr const char* kIntervalLabel = "Label1";
 
 // Polls until `done` holds or `ms` have passed.
 bool waitFor(const std::function<bool()>& done, int ms);
@@ -80,7 +95,7 @@ class WineTest : public ::testing::Test {
 
  private:
   std::filesystem::path case_, prefix_, pictures_;
-  std::unique_ptr<HostProcess> server_, driver_;
+  std::unique_ptr<ChildProcess> server_, driver_;
   std::ofstream transcript_;  // the driver's commands and answers, kept for a failed case
 };
 

@@ -104,7 +104,10 @@ DesktopSession::DesktopSession(bool unprivileged) {
   bus_ = std::make_unique<ChildProcess>(
       asAccount({"dbus-daemon", "--session", "--nofork", "--nopidfile",
                  "--address=unix:path=" + path("run/bus")}),
-      environment_, folder_, path("logs/dbus.log"), path("logs/dbus.log"));
+      ChildOptions{.environment = environment_,
+                   .folder = folder_,
+                   .outputFile = path("logs/dbus.log"),
+                   .errorFile = path("logs/dbus.log")});
   if (!waitFor([&] { return fs::exists(path("run/bus")); }, 10000))
     throw std::runtime_error("the session bus did not start");
 }
@@ -165,8 +168,11 @@ ChildProcess& DesktopSession::start(const std::string& name, const std::vector<s
   for (const auto& [variable, value] : extra) variables[variable] = value;
   const std::string log = path("logs/" + name + ".log");
   components_.emplace_back(
-      name, std::make_unique<ChildProcess>(asAccount(argv), variables,
-                                           folder.empty() ? folder_ : folder, log, log));
+      name, std::make_unique<ChildProcess>(asAccount(argv),
+                                           ChildOptions{.environment = variables,
+                                                        .folder = folder.empty() ? folder_ : folder,
+                                                        .outputFile = log,
+                                                        .errorFile = log}));
   return *components_.back().second;
 }
 

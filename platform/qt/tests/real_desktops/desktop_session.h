@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/tests/child_process.h"
+#include "tests/host/child_process.h"
 
 namespace murivane::qt::testing {
+
+// The processes are the tests' common ones.
+using murivane::testing::ChildOptions;
+using murivane::testing::ChildProcess;
+using murivane::testing::outputOf;
+using murivane::testing::runToEnd;
 
 // One user's private desktop session: its own HOME, XDG folders, runtime folder and D-Bus
 // session bus, the components it runs and the account they run under. Desktops that refuse

@@ -26,16 +26,21 @@ class PushButton : public Button, public ChildControl {
   WindowHandle window_;
 };
 
-// The system's check box, ticked and unticked by the user.
+// The system's check box, ticked and unticked by the user. The system draws the focus
+// rectangle around the caption, so one without a caption shows its focus around itself.
 class CheckBoxControl : public CheckBox, public ChildControl {
  public:
   CheckBoxControl(const ControlDesign& design, int id, HWND parent, HFONT windowFont);
+  ~CheckBoxControl() override;
   HWND hwnd() const override { return window_.get(); }
   void rescale(const ControlDesign& scaled, DpiScale scale, HFONT windowFont) override;
   bool checked() const override;
   void setChecked(bool on) override;
 
  private:
+  static LRESULT CALLBACK drawFocus(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR self);
+
   WindowHandle window_;
 };
 

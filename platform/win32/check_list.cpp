@@ -1,6 +1,7 @@
 #include "platform/win32/check_list.h"
 
 #include <commctrl.h>
+#include <vsstyle.h>
 #include <windowsx.h>
 
 #include "core/error.h"
@@ -20,6 +21,7 @@ CheckListControl::CheckListControl(const ControlDesign& design, int id, HWND par
       createWindow(nullptr, "LISTBOX", "",
                    childStyle(design) | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY,
                    WS_EX_CLIENTEDGE, rectOf(design.bounds), parent, id));
+  theme_ = std::make_unique<VisualTheme>(hwnd(), L"BUTTON");
   takeLines(FALSE);
   SetWindowSubclass(hwnd(), &CheckListControl::subclass, kSubclassId,
                     reinterpret_cast<DWORD_PTR>(this));
@@ -116,8 +118,10 @@ void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
     const int boxLeft = line.left + scale_(kBoxLeft), boxSize = scale_(kBoxSize);
     const int boxTop = line.top + (line.bottom - line.top - boxSize) / 2;
     RECT box{boxLeft, boxTop, boxLeft + boxSize, boxTop + boxSize};
-    DrawFrameControl(dc, &box, DFC_BUTTON,
-                     DFCS_BUTTONCHECK | (source_->lineChecked(index) ? DFCS_CHECKED : 0));
+    // As the system's check boxes beside the list look.
+    const bool checked = source_->lineChecked(index);
+    if (!theme_->draw(dc, BP_CHECKBOX, checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, box))
+      DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));
     RECT text = line;
     text.left += scale_(kTextLeft);
     const std::string_view name = source_->lineText(index);
@@ -182,6 +186,10 @@ LRESULT CheckListControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, 
     case kTakeAppendedLines:
       takeAppendedLines();
       return 0;
+    case WM_THEMECHANGED:
+      theme_->changed();
+      InvalidateRect(hwnd, nullptr, FALSE);
+      break;
     case WM_LBUTTONDOWN: {
       const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
       const int box = boxAt(lParam);

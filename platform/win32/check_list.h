@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/controls.h"
 #include "platform/win32/child_control.h"
 #include "platform/win32/dpi_scale.h"
 #include "platform/win32/message_target.h"
+#include "platform/win32/visual_theme.h"
 
 namespace murivane::win32 {
 
@@ -50,6 +53,7 @@ class CheckListControl : public CheckListView, public ChildControl {
 
   DpiScale scale_;
   FontHandle font_;
+  std::unique_ptr<VisualTheme> theme_;  // the check boxes' look
   const CheckListSource* source_ = nullptr;
   // Lines appended one by one (a folder of many pictures) are taken in one step, once the
   // message loop runs again.

@@ -1,5 +1,6 @@
 #include "platform/win32/up_down_arrows.h"
 
+#include <vsstyle.h>
 #include <windowsx.h>
 
 namespace murivane::win32 {
@@ -21,6 +22,7 @@ UpDownArrowsControl::UpDownArrowsControl(const ControlDesign& design, int id, HW
   registerClass(kClassName, 0);
   window_.reset(createWindow(this, kClassName, design.caption.c_str(), childStyle(design), 0,
                              rectOf(design.bounds), parent, id));
+  theme_ = std::make_unique<VisualTheme>(hwnd(), L"SPIN");
   if (showsHint) hint_ = std::make_unique<Tooltip>(hwnd());
 }
 
@@ -34,10 +36,16 @@ void UpDownArrowsControl::paint() {
   const int half = client.bottom / 2;
   RECT upper{0, 0, client.right, half};
   RECT lower{0, half, client.right, client.bottom};
-  DrawFrameControl(scope.dc(), &upper, DFC_SCROLL,
-                   DFCS_SCROLLUP | (repeat_.held() == ArrowDirection::Up ? DFCS_PUSHED : 0));
-  DrawFrameControl(scope.dc(), &lower, DFC_SCROLL,
-                   DFCS_SCROLLDOWN | (repeat_.held() == ArrowDirection::Down ? DFCS_PUSHED : 0));
+  const bool upHeld = repeat_.held() == ArrowDirection::Up;
+  const bool downHeld = repeat_.held() == ArrowDirection::Down;
+  // The theme's arrows may leave their corners to what lies beneath.
+  FillRect(scope.dc(), &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (!theme_->draw(scope.dc(), SPNP_UP, upHeld ? UPS_PRESSED : UPS_NORMAL, upper) ||
+      !theme_->draw(scope.dc(), SPNP_DOWN, downHeld ? DNS_PRESSED : DNS_NORMAL, lower)) {
+    DrawFrameControl(scope.dc(), &upper, DFC_SCROLL, DFCS_SCROLLUP | (upHeld ? DFCS_PUSHED : 0));
+    DrawFrameControl(scope.dc(), &lower, DFC_SCROLL,
+                     DFCS_SCROLLDOWN | (downHeld ? DFCS_PUSHED : 0));
+  }
 }
 
 std::optional<ArrowDirection> UpDownArrowsControl::arrowAt(LPARAM lParam) const {
@@ -70,6 +78,10 @@ LRESULT UpDownArrowsControl::handleMessage(HWND hwnd, UINT message, WPARAM wPara
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_THEMECHANGED:
+      theme_->changed();
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_LBUTTONDOWN:
       press(lParam);
       return 0;

@@ -8,6 +8,7 @@
 #include "platform/win32/child_control.h"
 #include "platform/win32/message_target.h"
 #include "platform/win32/tooltip.h"
+#include "platform/win32/visual_theme.h"
 
 namespace murivane::win32 {
 
@@ -33,6 +34,7 @@ class UpDownArrowsControl : public UpDownArrows, public ChildControl, private Me
 
   WindowHandle window_;
   ArrowRepeat repeat_;
+  std::unique_ptr<VisualTheme> theme_;  // the system's arrow pairs' look
   std::unique_ptr<Tooltip> hint_;
 };
 

@@ -124,9 +124,18 @@ void Win32Window::show() {
     centreOnScreen();
   }
   ShowWindow(hwnd(), SW_SHOW);
+  hideFocusCues();
   context_.registry->visibilityChanged();
   // A report open over the window comes to the front with it.
   SetForegroundWindow(inputWindowFor(hwnd()));
+}
+
+void Win32Window::hideFocusCues() {
+  // Hidden until the keyboard is used, unless the user has the system always show them.
+  BOOL alwaysShown = FALSE;
+  SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
+  SendMessageA(hwnd(), WM_CHANGEUISTATE,
+               MAKEWPARAM(alwaysShown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
 }
 
 void Win32Window::hide() {
@@ -260,6 +269,8 @@ bool Win32Window::handleDialogKey(const MSG& message) {
       next = stops.size() - 1;
     }
     SetFocus(stops[next]);
+    // Moved by the keyboard: from now on the focus shows, as in the system's dialogs.
+    SendMessageA(hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     return true;
   }
   if (message.wParam == VK_RETURN) {

@@ -59,7 +59,7 @@ class Win32Window : public Window, private MessageTarget {
   HWND hwnd() const { return window_.get(); }
   bool isMain() const { return context_.registry->main() == this; }
   // Tab and Shift+Tab move the focus along the design's tab order; Enter clicks a focused push
-  // button. True when the key was one of those.
+  // button. True when the key was one of those. Tab also shows the focus from then on.
   bool handleDialogKey(const MSG& message);
 
  private:
@@ -70,6 +70,8 @@ class Win32Window : public Window, private MessageTarget {
   Control& find(std::string_view name) const;
   std::vector<HWND> tabStops() const;
   void focusFirst();
+  // The focus rectangle and the underlined access keys, as a shown window starts.
+  void hideFocusCues();
   void centreOnScreen();
   // Takes the scale of the monitor the window went to, at the place the system suggests.
   void rescale(DpiScale scale, const RECT& suggested);

@@ -146,6 +146,13 @@ TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
   const std::string next = StableCopy(folder.string()).copy(copies[2]);
   EXPECT_GT(next, copies[2]);
   EXPECT_THROW(copy.copy(source.string()), Error);
+  // Nor does it go below a copy stamped by a clock that was ahead: that one would be taken
+  // for the newer and the new copy deleted at once.
+  const std::string ahead = (folder / "wallpaper-9000000000000000.bmp").string();
+  writeBytes(ahead, bmpFile(1));
+  const std::string after = StableCopy(folder.string()).copy(ahead);
+  EXPECT_GT(after, ahead);
+  EXPECT_TRUE(std::filesystem::exists(after));
 }
 
 TEST(StableCopyTest, ANamedPipeIsRefusedAtOnceInsteadOfHoldingTheTick) {

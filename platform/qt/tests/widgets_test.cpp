@@ -258,6 +258,19 @@ TEST_F(CheckListTest, KeysRequestMarkChanges) {
   EXPECT_EQ(view.selectedIndex(), 0);
 }
 
+// Type-ahead, as on Windows: a letter typed after a pause selects the next line whose name
+// begins with it, without regard to case, going round past the end.
+TEST_F(CheckListTest, ALetterSelectsTheNextNameBeginningWithIt) {
+  std::vector<int> selected;
+  for (char typed : {'z', 'A', 'Z', 'q'}) {
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(list, typed);
+    selected.push_back(view.selectedIndex());
+  }
+  EXPECT_EQ(selected, (std::vector<int>{2, 0, 2, 2}));
+  EXPECT_TRUE(toggles.empty());
+}
+
 TEST_F(CheckListTest, DoubleClickOnTheTextIsReported) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, textOf(2));
   EXPECT_EQ(doubleClicks, 1);

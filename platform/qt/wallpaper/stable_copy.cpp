@@ -58,8 +58,13 @@ std::string StableCopy::copy(const std::string& file) {
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   if (error) failWallpaper("cannot write a copy in " + folder_);
-  // A stamp later than any before, also of an earlier run, that names no file yet.
-  lastStamp_ = std::max(millisecondsNow(), lastStamp_ + 1);
+  // A stamp later than any before, also of an earlier run (whose clock may have been ahead,
+  // or which made several copies in one millisecond), that names no file yet. A lower one
+  // would be taken for an older copy and deleted at once.
+  const std::vector<std::string> earlier = copyNames();
+  const std::int64_t newest =
+      earlier.empty() ? 0 : std::stoll(earlier.back().substr(kPrefix.size(), 16));
+  lastStamp_ = std::max({millisecondsNow(), lastStamp_ + 1, newest + 1});
   while (files_.fileExists(copyName(lastStamp_))) ++lastStamp_;
   const std::string target = folder_ + "/" + copyName(lastStamp_);
   try {
@@ -72,14 +77,19 @@ std::string StableCopy::copy(const std::string& file) {
   return target;
 }
 
-void StableCopy::deleteOlderCopies() {
+std::vector<std::string> StableCopy::copyNames() {
   std::vector<std::string> copies;
   auto search = files_.startSearch(folder_ + "/", "*");
   while (auto record = search->next())
     if (!(record->attributes & attr::kFolder) && isCopyName(record->name))
       copies.push_back(record->name);
-  if (copies.size() <= kKeptCopies) return;
   std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+void StableCopy::deleteOlderCopies() {
+  const std::vector<std::string> copies = copyNames();
+  if (copies.size() <= kKeptCopies) return;
   // A copy that cannot be deleted is only left behind; the next change tries again.
   for (std::size_t i = 0; i + kKeptCopies < copies.size(); ++i) files_.deleteFile(copies[i]);
 }

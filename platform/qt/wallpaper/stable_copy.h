@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hostfs/host_file_system.h"
 
@@ -19,6 +20,8 @@ class StableCopy {
   std::string copy(const std::string& file);
 
  private:
+  // Our copies in the folder, oldest first.
+  std::vector<std::string> copyNames();
   void deleteOlderCopies();
 
   std::string folder_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/win32/tests/wine_fixture.h"
 
@@ -210,6 +211,61 @@ TEST_F(WineTest, AClickPastLine65535TogglesThatLine) {
   expected.replace(expected.find(name) + name.size(), 4, "False");
   EXPECT_TRUE(read("Murivane.Dat") == expected) << "another line than " << kClicked << " toggled";
 }
+
+// The system draws a check box's focus around its caption: the two without one show it around
+// themselves, once Tab moves it there, and lose it when it moves on.
+TEST_F(BackendTest, TheCheckBoxesWithoutCaptionsShowTheFocus) {
+  const auto look = [&](int id) { return ask({"look", kMain, std::to_string(id)}); };
+  const auto focus = [&] { return std::stoi(ask({"focus-id", kMain})); };
+  const auto tabTo = [&](int id) {
+    for (int i = 0; i < 4 && focus() != id; ++i) {
+      const int before = focus();
+      ask({"key", kMain, std::to_string(before), "9"});
+      ASSERT_TRUE(waitFor([&] { return focus() != before; }, 5000));
+    }
+    ASSERT_EQ(focus(), id);
+  };
+  const int box1 = mainControl("CheckBox1"), box2 = mainControl("CheckBox2"),
+            list = mainControl("listbox1");
+  tabTo(list);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn without the focus
+  const std::string plain1 = look(box1), plain2 = look(box2);
+  for (const auto& [box, other, plain, plainOther] :
+       {std::tuple(box1, box2, plain1, plain2), std::tuple(box2, box1, plain2, plain1)}) {
+    tabTo(box);
+    EXPECT_TRUE(waitFor([&] { return look(box) != plain; }, 5000)) << "no focus shown on " << box;
+    EXPECT_EQ(look(other), plainOther);
+    tabTo(list);
+    EXPECT_TRUE(waitFor([&] { return look(box) == plain; }, 5000)) << "the focus stayed on " << box;
+  }
+}
+
+// The list's boxes and the arrow pair look as the system's own parts: of the visual theme
+// while one is active, the classic look without one.
+class ThemeTest : public WineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ThemeTest, TheListsBoxesAndTheArrowsAreDrawnAsTheSystemDrawsThem) {
+  const bool themed = GetParam();
+  bmp("a.bmp", kGrey);
+  ask({"theme-active", themed ? "1" : "0"});
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  const std::string list = std::to_string(mainControl("listbox1"));
+  const std::string arrows = std::to_string(mainControl("UpDown1"));
+  ask({"char", kMain, list, "-"});  // the line unticked, as the parts are drawn to compare
+  const char* look = themed ? "theme" : "classic";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return ask({"shows-part", kMain, list, "box", look}) == "1";
+      },
+      5000))
+      << "the list's box";
+  EXPECT_EQ(ask({"shows-part", kMain, arrows, "up", look}), "1") << "the upper arrow";
+  EXPECT_EQ(ask({"shows-part", kMain, arrows, "down", look}), "1") << "the lower arrow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Themed" : "Classic"; });
 
 TEST_F(BackendTest, AboutIsModalOverTheMainWindow) {
   click(kMain, mainControl(kAboutButton));

@@ -3,10 +3,13 @@
 // Arguments are separated by tabs, so that paths may hold blanks. Every answer is one line:
 // "ok" with a value, or "error" with what went wrong.
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <shellapi.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -213,6 +216,60 @@ std::string inkRows(HWND window) {
   return first < 0 ? "none" : std::to_string(first) + " " + std::to_string(last);
 }
 
+// A picture of a part as the system draws it, of the theme or in the classic look, over a
+// background colour, as 32-bit pixels row by row.
+std::vector<RGBQUAD> drawnPart(const std::string& what, bool themed, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT rect{0, 0, width, height};
+  const bool box = what == "box";
+  FillRect(dc, &rect, GetSysColorBrush(box ? COLOR_WINDOW : COLOR_BTNFACE));
+  const HTHEME theme = themed ? OpenThemeData(nullptr, box ? L"BUTTON" : L"SPIN") : nullptr;
+  if (themed && !theme) throw Failure("no theme for " + what);
+  if (box) {
+    if (theme)
+      DrawThemeBackground(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, &rect, nullptr);
+    else
+      DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONCHECK);
+  } else {
+    const bool up = what == "up";
+    if (theme)
+      DrawThemeBackground(theme, dc, up ? SPNP_UP : SPNP_DOWN,
+                          up ? int{UPS_NORMAL} : int{DNS_NORMAL}, &rect, nullptr);
+    else
+      DrawFrameControl(dc, &rect, DFC_SCROLL, up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN);
+  }
+  if (theme) CloseThemeData(theme);
+  GdiFlush();
+  const auto* pixels = static_cast<const RGBQUAD*>(bits);
+  std::vector<RGBQUAD> picture(pixels, pixels + static_cast<std::size_t>(width) * height);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return picture;
+}
+
+// Whether the picture shows anywhere on the screen inside the window.
+bool showsPicture(HWND window, const std::vector<RGBQUAD>& picture, int width, int height) {
+  int screenWidth = 0;
+  const std::vector<RGBQUAD> screen = screenPixelsOf(window, screenWidth);
+  const int screenHeight = screenWidth ? static_cast<int>(screen.size()) / screenWidth : 0;
+  for (int top = 0; top + height <= screenHeight; ++top)
+    for (int left = 0; left + width <= screenWidth; ++left) {
+      bool same = true;
+      for (int y = 0; same && y < height; ++y)
+        for (int x = 0; same && x < width; ++x)
+          same = colourOf(screen[static_cast<std::size_t>(top + y) * screenWidth + left + x]) ==
+                 colourOf(picture[static_cast<std::size_t>(y) * width + x]);
+      if (same) return true;
+    }
+  return false;
+}
+
 std::string wallpaper() {
   char path[MAX_PATH] = {};
   SystemParametersInfoA(SPI_GETDESKWALLPAPER, sizeof path, path, 0);
@@ -401,6 +458,35 @@ std::string run(const Arguments& args) {
     if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "none";
     return className(info.hwndFocus);
   }
+  if (command == "shows-part") {
+    // Whether a control shows a part as the system draws it, "theme" or "classic": an unticked
+    // check box ("box", 13 pixels square) or a half of an arrow pair ("up", "down").
+    const HWND window = control(args);
+    const std::string& what = argument(args, 3);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = what == "box" ? 13 : client.right;
+    const int height = what == "box" ? 13 : client.bottom / 2;
+    const auto picture = drawnPart(what, argument(args, 4) == "theme", width, height);
+    return showsPicture(window, picture, width, height) ? "1" : "0";
+  }
+  if (command == "theme-active") {
+    // The visual theme on ("1") or off ("0") for programs started after it.
+    const std::string on = argument(args, 1);
+    if (RegSetKeyValueA(HKEY_CURRENT_USER,
+                        "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", "ThemeActive",
+                        REG_SZ, on.c_str(), static_cast<DWORD>(on.size() + 1)) != ERROR_SUCCESS)
+      throw Failure("cannot set the theme");
+    return {};
+  }
+  if (command == "focus-id") {
+    // The ID of the control with the keyboard focus in a window's thread, or 0.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(topLevel(argument(args, 1)), nullptr);
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return "0";
+    return std::to_string(GetDlgCtrlID(info.hwndFocus));
+  }
   if (command == "taskbar-buttons") {
     // The program's windows the taskbar shows a button for: shown, and owned by none.
     int buttons = 0;
@@ -581,6 +667,14 @@ std::string run(const Arguments& args) {
     return std::to_string(pixelsOfColour(control(args), colour));
   }
   if (command == "ink") return inkRows(control(args));
+  if (command == "look") {
+    // A digest of the screen's pixels inside a control: equal looks give equal digests.
+    int width = 0;
+    std::uint32_t digest = 2166136261u;
+    for (const RGBQUAD& p : screenPixelsOf(control(args), width))
+      digest = (digest ^ colourOf(p)) * 16777619u;
+    return std::to_string(digest);
+  }
   if (command == "screen")
     return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
            std::to_string(GetSystemMetrics(SM_CYSCREEN));

@@ -38,6 +38,8 @@
 #include "platform/qt/memory_release.h"
 #include "platform/qt/wallpaper/x_root_setter.h"
 #include "tests/host/child_process.h"
+#include "tests/host/wait_for.h"
+#include "tests/host/x_server.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -73,33 +75,28 @@ long statusKiB(pid_t pid, const char* field) {
   return 0;
 }
 
-// A program of the run: the environment alone that the run gives, nothing of the bench's,
-// and no output.
+// How a program of the run starts: the environment alone that the run gives, nothing of the
+// bench's, and no output.
+ChildOptions quietly(const Environment& environment, const std::string& folder) {
+  return {.environment = environment,
+          .inheritEnvironment = false,
+          .folder = folder,
+          .outputFile = "/dev/null",
+          .errorFile = "/dev/null"};
+}
+
 std::unique_ptr<ChildProcess> startChild(const Strings& argv, const Environment& environment,
                                          const std::string& folder) {
-  return std::make_unique<ChildProcess>(argv, ChildOptions{.environment = environment,
-                                                           .inheritEnvironment = false,
-                                                           .folder = folder,
-                                                           .outputFile = "/dev/null",
-                                                           .errorFile = "/dev/null"});
+  return std::make_unique<ChildProcess>(argv, quietly(environment, folder));
 }
 
 // Xvfb on a free display, a tray host on it, and a watcher of the root window.
 class Desktop {
  public:
-  Desktop() {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
-    server_ = startChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "1920x1080x24", "-nolisten", "tcp"},
-                         {{"PATH", std::getenv("PATH")}}, "/");
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number;
+  Desktop()
+      : server_(Strings{"Xvfb", "-screen", "0", "1920x1080x24"},
+                quietly({{"PATH", std::getenv("PATH")}}, "/")),
+        display_(server_.display()) {
     x_ = XOpenDisplay(display_.c_str());
     if (!x_) throw std::runtime_error("cannot connect to Xvfb");
     root_ = DefaultRootWindow(x_);
@@ -108,11 +105,9 @@ class Desktop {
     XSelectInput(x_, root_, PropertyChangeMask | SubstructureNotifyMask);
     tray_ = startChild({"trayer"}, environment(), "/");
     const Atom selection = XInternAtom(x_, "_NET_SYSTEM_TRAY_S0", False);
-    const auto start = Clock::now();
-    while (XGetSelectionOwner(x_, selection) == None) {
-      if (msSince(start) > 10000) throw std::runtime_error("trayer did not start");
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!murivane::testing::waitFor([&] { return XGetSelectionOwner(x_, selection) != None; },
+                                    10000))
+      throw std::runtime_error("trayer did not start");
   }
   ~Desktop() {
     tray_.reset();
@@ -178,7 +173,7 @@ class Desktop {
     return pid;
   }
 
-  std::unique_ptr<ChildProcess> server_;
+  murivane::testing::XServer server_;
   std::unique_ptr<ChildProcess> tray_;
   std::string display_;
   Display* x_ = nullptr;

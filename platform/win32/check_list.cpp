@@ -133,7 +133,8 @@ void CheckListControl::drawItem(const DRAWITEMSTRUCT& item) {
   } else {
     FillRect(dc, &line, GetSysColorBrush(COLOR_WINDOW));
   }
-  if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &line);
+  // The system says when its focus cues are hidden (until the keyboard is used).
+  if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &line);
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,12 @@
 #include "platform/qt/wallpaper/background_setter.h"
 #include "platform/qt/wallpaper/desktop_choice.h"
 #include "platform/qt/wallpaper/desktop_setters.h"
+#include "tests/host/wait_for.h"
 
 namespace murivane::qt {
 namespace {
+
+using murivane::testing::waitFor;
 
 // Stand-ins for the desktops' tools, first on PATH: each writes its arguments, one a line, to
 // a log and answers as the real tool would.
@@ -56,10 +58,6 @@ class DesktopToolsTest : public ::testing::Test {
     QFile log(folder.filePath("calls.log"));
     if (!log.open(QIODevice::ReadOnly)) return {};
     return log.readAll().toStdString();
-  }
-  static bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 250 && !done(); ++i) usleep(20000);
-    return done();
   }
   void forgetCalls() { QFile::remove(folder.filePath("calls.log")); }
   std::string picture() {
@@ -221,7 +219,7 @@ TEST_F(DesktopToolsTest, WlrootsGetsANewSwaybgAndTheOldOneEndsOnlyOnceItHasDrawn
   // The first still ran while the second started; gone once it had drawn; the second stays.
   ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
   EXPECT_EQ(seen.readAll().trimmed(), "running " + both[0]);
-  EXPECT_TRUE(waitUntil([&] { return kill(both[0].toInt(), 0) != 0; }));
+  EXPECT_TRUE(waitFor([&] { return kill(both[0].toInt(), 0) != 0; }, 5000));
   EXPECT_EQ(kill(both[1].toInt(), 0), 0);
   kill(both[1].toInt(), SIGTERM);
 }
@@ -265,7 +263,7 @@ TEST_F(DesktopToolsTest, InTheBackgroundSetReturnsAtOnceAndOnlyTheNewestWaits) {
   BackgroundSetter setter(makeWallpaperSetter(Desktop::Gnome, copyFolder()));
   setter.set(picture(), WallpaperFit::Desktop);
   QFile::remove(folder.filePath("temp.bmp"));  // the caller deletes its file at once
-  ASSERT_TRUE(waitUntil([&] { return !calls().empty(); })) << "the tool did not start";
+  ASSERT_TRUE(waitFor([&] { return !calls().empty(); }, 5000)) << "the tool did not start";
   setter.set(picture(), WallpaperFit::Fill);     // passed over
   setter.set(picture(), WallpaperFit::Stretch);  // the newest
   EXPECT_EQ(calls().find("picture-options"), std::string::npos);
@@ -278,7 +276,7 @@ TEST_F(DesktopToolsTest, InTheBackgroundSetReturnsAtOnceAndOnlyTheNewestWaits) {
       ++count;
     return count;
   };
-  ASSERT_TRUE(waitUntil([&] { return callCount() >= 5; })) << calls();
+  ASSERT_TRUE(waitFor([&] { return callCount() >= 5; }, 5000)) << calls();
   usleep(300000);
   EXPECT_EQ(callCount(), 5u) << calls();
   const std::string log = calls();

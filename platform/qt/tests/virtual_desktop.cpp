@@ -1,13 +1,10 @@
 #include "platform/qt/tests/virtual_desktop.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,22 +15,6 @@ namespace {
 
 int ignoreErrors(Display*, XErrorEvent*) {
   return 0;
-}
-
-// Reads the display number an X server writes to the pipe once it accepts connections.
-std::string readDisplayNumber(int fd, int ms, const std::string& server) {
-  std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char c = 0;
-    if (read(fd, &c, 1) != 1) break;
-    if (c == '\n') return number;
-    number += c;
-  }
-  throw std::runtime_error(server +
-                           " did not start (are the xvfb and xserver-xephyr packages installed?)");
 }
 
 std::string windowClassInstance(Display* x, Window window) {
@@ -77,52 +58,21 @@ unsigned channelOf(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / maximum);
 }
 
-// Starts an X server on a free display and returns it with the display's name.
-std::unique_ptr<ChildProcess> startServer(
-    std::vector<std::string> command, std::string& display,
-    const std::map<std::string, std::string>& environment = {}) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for " + command[0]);
-  std::unique_ptr<ChildProcess> server;
-  try {
-    command.insert(command.begin() + 1, {"-displayfd", std::to_string(pipeFds[1])});
-    server = std::make_unique<ChildProcess>(command, ChildOptions{.environment = environment});
-    display = ":" + readDisplayNumber(pipeFds[0], 10000, command[0]);
-  } catch (...) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    throw;
-  }
-  close(pipeFds[0]);
-  close(pipeFds[1]);
-  return server;
-}
-
 }  // namespace
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 VirtualDesktop::VirtualDesktop(DesktopParts parts) {
   std::vector<std::string> xvfb{
-      "Xvfb",
-      "-screen",
-      "0",
-      std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth),
-      "-nolisten",
-      "tcp"};
+      "Xvfb", "-screen", "0",
+      std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(parts.depth)};
   xvfb.insert(xvfb.end(), parts.serverOptions.begin(), parts.serverOptions.end());
-  server_ = startServer(xvfb, display_);
+  server_ = std::make_unique<XServer>(xvfb);
+  display_ = server_->display();
   if (!parts.monitors.empty()) {
-    std::vector<std::string> xephyr{"Xephyr", "+xinerama", "-nolisten", "tcp"};
+    std::vector<std::string> xephyr{"Xephyr", "+xinerama"};
     for (const std::string& size : parts.monitors) xephyr.insert(xephyr.end(), {"-screen", size});
-    nestedServer_ = startServer(xephyr, display_, {{"DISPLAY", display_}});
+    nestedServer_ =
+        std::make_unique<XServer>(xephyr, ChildOptions{.environment = {{"DISPLAY", display_}}});
+    display_ = nestedServer_->display();
   }
   x_ = XOpenDisplay(display_.c_str());
   if (!x_) throw std::runtime_error("cannot connect to Xvfb on " + display_);

@@ -7,16 +7,20 @@
 
 #include "core/bitmap.h"
 #include "tests/host/child_process.h"
+#include "tests/host/wait_for.h"
+#include "tests/host/x_server.h"
 
 struct _XDisplay;
 
 namespace murivane::qt::testing {
 
-// The processes are the tests' common ones.
+// The processes, the wait and the X server are the tests' common ones.
 using murivane::testing::ChildOptions;
 using murivane::testing::ChildProcess;
 using murivane::testing::outputOf;
 using murivane::testing::runToEnd;
+using murivane::testing::waitFor;
+using murivane::testing::XServer;
 
 using XWindowId = unsigned long;
 
@@ -116,8 +120,8 @@ class VirtualDesktop {
   void activate(XWindowId window);
 
  private:
-  std::unique_ptr<ChildProcess> server_;
-  std::unique_ptr<ChildProcess> nestedServer_;
+  std::unique_ptr<XServer> server_;
+  std::unique_ptr<XServer> nestedServer_;
   std::unique_ptr<ChildProcess> settingsBus_;
   std::unique_ptr<ChildProcess> windowManager_;
   std::unique_ptr<ChildProcess> trayHost_;
@@ -125,8 +129,5 @@ class VirtualDesktop {
   std::string display_;
   _XDisplay* x_ = nullptr;
 };
-
-// Polls until `done` holds or `ms` have passed.
-bool waitFor(const std::function<bool()>& done, int ms);
 
 }  // namespace murivane::qt::testing

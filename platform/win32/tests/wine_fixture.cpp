@@ -1,17 +1,14 @@
 #include "platform/win32/tests/wine_fixture.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "about/about_window_design.h"
 #include "app/main_window_design.h"
@@ -34,19 +31,6 @@ int controlId(const WindowDesign& design, const std::string& name) {
   return 1000 + static_cast<int>(found - controls.begin());
 }
 
-// Reads the display number Xvfb writes once it accepts connections.
-std::string displayNumber(int fd) {
-  std::string number;
-  for (;;) {
-    pollfd ready{fd, POLLIN, 0};
-    char c = 0;
-    if (poll(&ready, 1, 10000) <= 0 || read(fd, &c, 1) != 1)
-      throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
-    if (c == '\n') return number;
-    number += c;
-  }
-}
-
 // The case's folder name: its suite and name, "/" of parameterised names left out.
 std::string caseName() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -65,15 +49,6 @@ int aboutControl(const std::string& name) {
   return controlId(aboutWindowDesign(), name);
 }
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return true;
-}
-
 void WineTest::SetUp() {
   case_ = fs::path(MURIVANE_WINE_CASES) / caseName();
   prefix_ = case_ / "prefix";
@@ -86,14 +61,9 @@ void WineTest::SetUp() {
     ASSERT_TRUE(fs::exists(program)) << program << " is missing: `make win32` builds it";
   ASSERT_EQ(runToEnd({"cp", "-a", MURIVANE_WINE_TEMPLATE, prefix_.string()}), 0);
 
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  server_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"});
-  close(ready[1]);
-  const std::string display = ":" + displayNumber(ready[0]);
-  close(ready[0]);
+  server_ =
+      std::make_unique<XServer>(std::vector<std::string>{"Xvfb", "-screen", "0", "1024x768x24"});
+  const std::string display = server_->display();
 
   // Every wine run of the case, the driver's and the server's, shares this environment.
   setenv("DISPLAY", display.c_str(), 1);

@@ -12,13 +12,17 @@
 
 #include "core/bitmap.h"
 #include "tests/host/child_process.h"
+#include "tests/host/wait_for.h"
+#include "tests/host/x_server.h"
 
 namespace murivane::win32::testing {
 
-// The processes are the tests' common ones.
+// The processes, the wait and the X server are the tests' common ones.
 using murivane::testing::ChildOptions;
 using murivane::testing::ChildProcess;
 using murivane::testing::runToEnd;
+using murivane::testing::waitFor;
+using murivane::testing::XServer;
 
 // The three windows as the test driver finds them: by class, then controls by ID, which is
 // 1000 + the control's index in its window's design.
@@ -40,9 +44,6 @@ inline constexpr const char* kRandomOrderBox = "CheckBox1";
 inline constexpr const char* kAutoStartBox = "CheckBox2";
 inline constexpr const char* kIntervalArrows = "UpDown1";
 inline constexpr const char* kIntervalLabel = "Label1";
-
-// Polls until `done` holds or `ms` have passed.
-bool waitFor(const std::function<bool()>& done, int ms);
 
 // One case of a wine tier: a copy of the run's wine prefix, a private X server with wine's
 // virtual desktop on it, a fresh picture folder, and the test driver started in that prefix.
@@ -95,7 +96,8 @@ class WineTest : public ::testing::Test {
 
  private:
   std::filesystem::path case_, prefix_, pictures_;
-  std::unique_ptr<ChildProcess> server_, driver_;
+  std::unique_ptr<XServer> server_;
+  std::unique_ptr<ChildProcess> driver_;
   std::ofstream transcript_;  // the driver's commands and answers, kept for a failed case
 };
 

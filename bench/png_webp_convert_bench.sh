@@ -33,8 +33,12 @@ convert png.bmp png.ppm && convert big.png ref.ppm
 cmp png.ppm ref.ppm || { echo "PNG pixels differ" >&2; exit 1; }
 rm -f ./*.bmp ./*.ppm
 
+# Each timed run writes its BMP to a new file, as the program's conversion does (a new temporary
+# file at every tick): the previous run's 72 MB output is deleted before it, untimed, so that
+# freeing it is not counted against whichever command writes one.
 compare() {  # NAME PEER_COMMAND OUR_COMMAND
-  hyperfine -N --warmup 2 --runs "$runs" --export-csv times.csv "$2" "$3" >/dev/null
+  hyperfine -N --warmup 2 --runs "$runs" --prepare "rm -f out.bmp ref.bmp" --export-csv times.csv \
+    "$2" "$3" >/dev/null
   local peer_time our_time
   peer_time=$(awk -F, -v c="$2" 'NR > 1 && $1 == c { print $2 }' times.csv)
   our_time=$(awk -F, -v c="$3" 'NR > 1 && $1 == c { print $2 }' times.csv)

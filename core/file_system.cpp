@@ -44,6 +44,18 @@ void removeLeftoverReplacements(FileSystem& files) {
   }
 }
 
+FileStart readStartOf(FileReader& file, std::size_t count) {
+  FileStart start{std::vector<std::uint8_t>(
+                      static_cast<std::size_t>(std::min<std::uint64_t>(count, file.size()))),
+                  file.size()};
+  start.bytes.resize(file.read(start.bytes));
+  return start;
+}
+
+FileStart FileSystem::readFileStart(std::string_view name, std::size_t count) const {
+  return readStartOf(*openFile(name), count);
+}
+
 void FileSystem::writeFilePieces(std::string_view name,
                                  std::span<const std::span<const std::uint8_t>> pieces) {
   std::vector<std::uint8_t> joined;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_source.h"
+
 namespace murivane {
 
 // Attribute bits of a found entry, as the host's file attributes number them.
@@ -37,6 +39,13 @@ struct SearchRecord {
 struct FileStart {
   std::vector<std::uint8_t> bytes;
   std::uint64_t size = 0;
+};
+
+// A file open for reading, front to back; closed when destroyed.
+class FileReader : public ByteSource {
+ public:
+  // The file's size when it was opened; it may grow or shrink while it is read.
+  virtual std::uint64_t size() const = 0;
 };
 
 // A running search. It may hand over more than the mask asked for (hosts differ in their
@@ -77,7 +86,10 @@ class FileSystem {
                                              std::size_t maxBytes = kDefaultMaxRead) const = 0;
   // The first `count` bytes (all of a shorter file) and the file's size, so that a header can
   // be checked before a large file is read. FileOpenError or ReadError as readFile.
-  virtual FileStart readFileStart(std::string_view name, std::size_t count) const = 0;
+  FileStart readFileStart(std::string_view name, std::size_t count) const;
+  // The file open for reading piece by piece, for a decoder that takes it as it goes.
+  // FileOpenError as readFile; its reads throw ReadError.
+  virtual std::unique_ptr<FileReader> openFile(std::string_view name) const = 0;
   // Replaces the file in one rename: the content goes to a new file in the same folder first.
   // On failure (FileCreateError naming `name`, or WriteError) the old file is as it was.
   virtual void replaceFile(std::string_view name, std::span<const std::uint8_t> content) = 0;
@@ -97,6 +109,10 @@ class FileSystem {
   virtual std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
                                                     std::string_view mask) const = 0;
 };
+
+// The first `count` bytes of an open file (all of a shorter one), read from where it stands,
+// and its size.
+FileStart readStartOf(FileReader& file, std::size_t count);
 
 // True for the name of a file that replaceFile writes before its rename.
 bool isReplacementName(std::string_view name);

@@ -23,7 +23,7 @@ class HostFileSystem : public FileSystem {
   bool fileExists(std::string_view name) const override;
   std::optional<std::int64_t> lastWriteTime(std::string_view name) const override;
   std::vector<std::uint8_t> readFile(std::string_view name, std::size_t maxBytes) const override;
-  FileStart readFileStart(std::string_view name, std::size_t count) const override;
+  std::unique_ptr<FileReader> openFile(std::string_view name) const override;
   void replaceFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFilePieces(std::string_view name,

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/byte_source.h"
 #include "core/file_system.h"
 
 namespace murivane {
@@ -32,5 +34,13 @@ FileStart checkPictureFile(const FileSystem& files, std::string_view name, std::
 std::vector<std::uint8_t> readPictureFile(const FileSystem& files, std::string_view name,
                                           std::uint64_t maxBytes,
                                           const PictureHeaderCheck& checkHeader);
+
+// Opens a picture file for a decoder that reads it as it goes, with readPictureFile's checks
+// and failures: the start goes to checkHeader and the size is held to maxBytes before anything
+// more is read. The source gives the file from its first byte on, and never more than maxBytes
+// of it, even of a file that grows meanwhile.
+std::unique_ptr<ByteSource> openPictureFile(const FileSystem& files, std::string_view name,
+                                            std::uint64_t maxBytes,
+                                            const PictureHeaderCheck& checkHeader);
 
 }  // namespace murivane

@@ -1,6 +1,7 @@
 #include "imaging/png_decoder.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -31,15 +32,58 @@ struct ContextFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
-void check(int status) {
-  if (status == SPNG_EMEM) throw std::bad_alloc();
-  if (status != 0) throw PngError(spng_strerror(status));
-}
+// libspng with its input pulled from a source. A failure of the source must not unwind through
+// the library's C frames: the callback keeps it and tells libspng of a stream error, which then
+// fails the decode as libspng reports it ("PNG error: stream error"); anything but the source's
+// own failure (memory running out) goes on as it was thrown.
+class Reader {
+ public:
+  // The zlib stream's Adler-32 is not checked: every chunk's CRC-32 already covers the
+  // compressed bytes, so it would only catch a faulty encoder, at a twentieth of the time.
+  explicit Reader(ByteSource& source)
+      : source_(source), ctx_(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32)) {
+    if (!ctx_) throw std::bad_alloc();
+    check(spng_set_png_stream(ctx_.get(), &Reader::read, this));
+  }
+
+  spng_ctx* ctx() const { return ctx_.get(); }
+
+  void check(int status) const {
+    if (status == 0) return;
+    if (failure_) {
+      try {
+        std::rethrow_exception(failure_);
+      } catch (const Error&) {
+      }
+    }
+    if (status == SPNG_EMEM) throw std::bad_alloc();
+    throw PngError(spng_strerror(status));
+  }
+
+ private:
+  static int read(spng_ctx*, void* user, void* into, std::size_t length) {
+    auto& reader = *static_cast<Reader*>(user);
+    try {
+      return reader.source_.read({static_cast<std::uint8_t*>(into), length}) == length
+                 ? 0
+                 : SPNG_IO_EOF;
+    } catch (...) {
+      reader.failure_ = std::current_exception();
+      return SPNG_IO_ERROR;
+    }
+  }
+
+  ByteSource& source_;
+  std::unique_ptr<spng_ctx, ContextFree> ctx_;
+  std::exception_ptr failure_;
+};
 
 std::uint8_t overBlack(std::uint8_t colour, std::uint8_t alpha) {
   return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
 }
 
+// The eXIf chunk's orientation. Asked before the image data, so only a chunk before it counts:
+// the format puts eXIf there, and one after the image (or a broken one) means orientation 1.
 Orientation orientationOf(spng_ctx* ctx) {
   spng_exif exif{};
   if (spng_get_exif(ctx, &exif) != 0 || exif.data == nullptr) return 1;
@@ -50,18 +94,16 @@ Orientation orientationOf(spng_ctx* ctx) {
 
 PngError::PngError(std::string_view reason) : Error("PNG error: " + std::string(reason)) {}
 
-Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
-  std::unique_ptr<spng_ctx, ContextFree> owner(spng_ctx_new(0));
-  if (!owner) throw std::bad_alloc();
-  spng_ctx* ctx = owner.get();
+Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
+  Reader reader(source);
+  spng_ctx* ctx = reader.ctx();
   const auto side = static_cast<std::uint32_t>(
       std::min<std::int64_t>(maxPixels, std::numeric_limits<std::int32_t>::max()));
-  check(spng_set_image_limits(ctx, side, side));
-  check(spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCache));
-  check(spng_set_png_buffer(ctx, data.data(), data.size()));
+  reader.check(spng_set_image_limits(ctx, side, side));
+  reader.check(spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCache));
 
   spng_ihdr header{};
-  check(spng_get_ihdr(ctx, &header));
+  reader.check(spng_get_ihdr(ctx, &header));
   if (std::int64_t{header.width} * header.height > maxPixels)
     throw PngError("image of " + std::to_string(header.width) + " x " +
                    std::to_string(header.height) + " pixels exceeds the limit of " +
@@ -74,22 +116,23 @@ Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
   // of RGBA composited over black. Each pass of an interlaced file fills its own pixels of a row.
   spng_trns transparency{};
   const int trns = spng_get_trns(ctx, &transparency);  // reads the chunks before the image
-  if (trns != SPNG_ECHUNKAVAIL) check(trns);
+  if (trns != SPNG_ECHUNKAVAIL) reader.check(trns);
+  const Orientation orientation = orientationOf(ctx);
   const bool opaque = header.color_type != SPNG_COLOR_TYPE_GRAYSCALE_ALPHA &&
                       header.color_type != SPNG_COLOR_TYPE_TRUECOLOR_ALPHA &&
                       trns == SPNG_ECHUNKAVAIL;
-  check(spng_decode_image(ctx, nullptr, 0, opaque ? SPNG_FMT_RGB8 : SPNG_FMT_RGBA8,
-                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+  reader.check(spng_decode_image(ctx, nullptr, 0, opaque ? SPNG_FMT_RGB8 : SPNG_FMT_RGBA8,
+                                 SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
   std::vector<std::uint8_t> rgba(opaque ? 0 : std::size_t{header.width} * 4);
   for (;;) {
     spng_row_info row{};
     int status = spng_get_row_info(ctx, &row);
     if (status == SPNG_EOI) break;
-    check(status);
+    reader.check(status);
     auto out = bitmap.row(static_cast<std::int32_t>(row.row_num));
     status = opaque ? spng_decode_row(ctx, out.data(), std::size_t{header.width} * 3)
                     : spng_decode_row(ctx, rgba.data(), rgba.size());
-    if (status != 0 && status != SPNG_EOI) check(status);
+    if (status != 0 && status != SPNG_EOI) reader.check(status);
     const bool interlaced = header.interlace_method != 0;
     const std::uint32_t start = interlaced ? kPassStart[row.pass] : 0;
     const std::uint32_t step = interlaced ? kPassStep[row.pass] : 1;
@@ -106,16 +149,22 @@ Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
     }
     if (status == SPNG_EOI) break;
   }
-  return oriented(std::move(bitmap), orientationOf(ctx));
+  return oriented(std::move(bitmap), orientation);
+}
+
+Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
+  SpanSource source(data);
+  return decodePng(source, maxPixels);
 }
 
 Bitmap decodePngFile(const FileSystem& files, std::string_view name) {
-  return decodePng(readPictureFile(
+  const auto source = openPictureFile(
       files, name, kMaxPngFileBytes, [](std::span<const std::uint8_t> start, std::uint64_t) {
         if (start.size() < sizeof kSignature ||
             !std::equal(std::begin(kSignature), std::end(kSignature), start.begin()))
           throw PngError(spng_strerror(SPNG_ESIGNATURE));
-      }));
+      });
+  return decodePng(*source);
 }
 
 }  // namespace murivane

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/bitmap.h"
+#include "core/byte_source.h"
 #include "core/error.h"
 #include "core/file_system.h"
 
@@ -21,17 +22,22 @@ class PngError : public Error {
 // refused as too large, as it would not fit a 32-bit program beside its bitmap anyway.
 inline constexpr std::uint64_t kMaxPngFileBytes = 4 * Bitmap::kMaxPixels + (1 << 20);
 
-// Decodes a PNG held in memory, every colour type and bit depth, palette transparency, 16-bit
-// samples and Adam7 interlace, into a 24-bit bitmap: transparent pixels composited over
-// black, turned the right way up as an eXIf chunk says. A header that declares more than
+// Decodes a PNG read from the source as it goes, every colour type and bit depth, palette
+// transparency, 16-bit samples and Adam7 interlace, into a 24-bit bitmap: transparent pixels
+// composited over black, turned the right way up as an eXIf chunk before the image data says.
+// Only the bitmap and a few rows are held, never the file. A header that declares more than
 // maxPixels fails before anything of that size is taken; ancillary chunks are held to a few
-// megabytes and a thousand, so a flood of them fails too. Throws PngError, or the Bitmap's
-// "Picture too large" for a size past the bitmap's own bound.
+// megabytes and a thousand, so a flood of them fails too. Throws PngError (a source that fails
+// or ends early too), or the Bitmap's "Picture too large" for a size past the bitmap's own
+// bound.
+Bitmap decodePng(ByteSource& source, std::int64_t maxPixels = Bitmap::kMaxPixels);
+
+// Decodes a PNG held in memory, as above.
 Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels = Bitmap::kMaxPixels);
 
-// Reads the file, then decodes it as decodePng does. A file that does not begin with PNG's
-// signature fails before the rest of it is read; one larger than kMaxPngFileBytes with "Picture
-// too large: ...". FileOpenError or ReadError when the file cannot be read.
+// Opens the file and decodes it as it is read. A file that does not begin with PNG's signature
+// fails before the rest of it is read; one larger than kMaxPngFileBytes with "Picture too large:
+// ...". FileOpenError when the file cannot be opened.
 Bitmap decodePngFile(const FileSystem& files, std::string_view name);
 
 }  // namespace murivane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -101,6 +102,29 @@ TEST(PictureFile, HeaderAndSizeAreCheckedBeforeTheFileIsRead) {
                                           " bytes");
   }
   EXPECT_EQ(files.wholeReads, 0);
+}
+
+// A picture read as it goes is the whole file from its first byte, the checked start and the
+// rest alike, and never more than the bound, even of a file that grows while it is read.
+TEST(PictureFile, AStreamedPictureIsTheFileUpToTheBound) {
+  testing::TempFolder folder;
+  HostFileSystem files(folder.str());
+  Bytes file(3 * kPictureHeaderBytes);
+  for (std::size_t i = 0; i < file.size(); ++i)
+    file[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  folder.write("x.png", file);
+  const std::uint64_t bound = file.size() + 100;
+  const auto noCheck = [](std::span<const std::uint8_t>, std::uint64_t) {};
+  Bytes read(file.size() + 1000);
+  read.resize(openPictureFile(files, "x.png", bound, noCheck)->read(read));
+  EXPECT_EQ(read, file);
+
+  const auto stream = openPictureFile(files, "x.png", bound, noCheck);
+  std::ofstream(folder / "x.png", std::ios::binary | std::ios::app) << std::string(5000, 'x');
+  read.assign(file.size() + 1000, 0);
+  read.resize(stream->read(read));
+  EXPECT_EQ(read.size(), bound);
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), read.begin()));
 }
 
 }  // namespace

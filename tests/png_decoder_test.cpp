@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/orientation.h"
@@ -68,6 +72,61 @@ using testing::PngChunk;
 using testing::pngData;
 using testing::pngHeader;
 using testing::pngOf;
+
+// The Exif block of a photograph turned a quarter clockwise: a big-endian TIFF header, then
+// IFD0 with the one entry 0x0112 (orientation, SHORT) = 6.
+const Bytes kTurnedExif{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
+                        3,   0,   0, 0,  1, 0, 6, 0, 0, 0, 0,    0,    0};
+
+// The format puts eXIf before the image data, and only there does it turn the picture: one
+// after the data (which a streamed decode has not read when the picture is done) leaves it
+// upright, and fails nothing.
+TEST(PngDecoder, OnlyAnExifChunkBeforeTheImageDataTurnsThePicture) {
+  const Bytes rows{0, 10, 20, 30, 40, 50, 60};  // filter byte, then two RGB pixels
+  const PngChunk exif{"eXIf", kTurnedExif}, end{"IEND", {}};
+  const Bitmap before = decodePng(pngOf({pngHeader(2, 1), exif, pngData(rows), end}));
+  EXPECT_EQ(before.width(), 1);
+  EXPECT_EQ(before.height(), 2);
+  const Bitmap after = decodePng(pngOf({pngHeader(2, 1), pngData(rows), exif, end}));
+  EXPECT_EQ(after.width(), 2);
+  EXPECT_EQ(after.pixel(1, 0), (Rgb{40, 50, 60}));
+}
+
+// Gives the file's bytes up to `failAt`, then fails as `failure` says.
+class FailingSource : public ByteSource {
+ public:
+  FailingSource(Bytes bytes, std::size_t failAt, std::function<void()> failure)
+      : bytes_(std::move(bytes)), failAt_(failAt), failure_(std::move(failure)) {}
+  std::size_t read(std::span<std::uint8_t> into) override {
+    if (given_ + into.size() > failAt_) failure_();
+    std::copy_n(bytes_.begin() + given_, into.size(), into.begin());
+    given_ += into.size();
+    return into.size();
+  }
+
+ private:
+  Bytes bytes_;
+  std::size_t failAt_, given_ = 0;
+  std::function<void()> failure_;
+};
+
+// A file that cannot be read to its end fails as a PNG the library could not read, in the
+// header or in the middle of the image data alike; a failure that is no read error (memory
+// running out) is not turned into one.
+TEST(PngDecoder, ASourceThatFailsMidFileFailsTheDecode) {
+  const Bytes file = testing::readFileBytes(testing::fixture("png", "rgb8.png"));
+  for (std::size_t failAt : {std::size_t{20}, file.size() / 2}) {
+    FailingSource unreadable(file, failAt, [] { throw ReadError(); });
+    try {
+      decodePng(unreadable);
+      ADD_FAILURE() << failAt << ": no failure";
+    } catch (const PngError& e) {
+      EXPECT_STREQ(e.what(), "PNG error: stream error") << failAt;
+    }
+  }
+  FailingSource exhausted(file, file.size() / 2, [] { throw std::bad_alloc(); });
+  EXPECT_THROW(decodePng(exhausted), std::bad_alloc);
+}
 
 std::string failureOf(const Bytes& file) {
   try {

@@ -130,6 +130,17 @@ std::size_t readInto(int fd, std::span<std::uint8_t> content) {
   return done;
 }
 
+class PosixFileReader : public FileReader {
+ public:
+  PosixFileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  std::size_t read(std::span<std::uint8_t> into) override { return readInto(fd_.get(), into); }
+
+ private:
+  Descriptor fd_;
+  std::uint64_t size_;
+};
+
 // The folder for the program's temporary files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
 std::string temporaryFolder() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -184,14 +195,10 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                    [&](std::span<std::uint8_t> rest) { return readInto(fd.get(), rest); });
 }
 
-FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {
+std::unique_ptr<FileReader> HostFileSystem::openFile(std::string_view name) const {
   struct stat st {};
   Descriptor fd(openPlainFile(resolve(name), name, st));
-  FileStart start{std::vector<std::uint8_t>(
-                      std::min<std::uint64_t>(count, static_cast<std::uint64_t>(st.st_size))),
-                  static_cast<std::uint64_t>(st.st_size)};
-  start.bytes.resize(readInto(fd.get(), start.bytes));
-  return start;
+  return std::make_unique<PosixFileReader>(fd.release(), static_cast<std::uint64_t>(st.st_size));
 }
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {

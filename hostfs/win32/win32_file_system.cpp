@@ -133,6 +133,17 @@ std::size_t readInto(HANDLE file, std::span<std::uint8_t> content) {
   return done;
 }
 
+class Win32FileReader : public FileReader {
+ public:
+  Win32FileReader(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  std::size_t read(std::span<std::uint8_t> into) override { return readInto(file_.get(), into); }
+
+ private:
+  Handle file_;
+  std::uint64_t size_;
+};
+
 // kReplacementUniqueLength letters or digits that differ between processes and between calls;
 // CREATE_NEW still decides whether the name is free.
 std::string uniquePart() {
@@ -273,14 +284,10 @@ std::vector<std::uint8_t> HostFileSystem::readFile(std::string_view name,
                    [&](std::span<std::uint8_t> rest) { return readInto(file.get(), rest); });
 }
 
-FileStart HostFileSystem::readFileStart(std::string_view name, std::size_t count) const {
+std::unique_ptr<FileReader> HostFileSystem::openFile(std::string_view name) const {
   std::uint64_t size = 0;
   Handle file(openDiskFile(widePath(folder_, name), name, size));
-  FileStart start{
-      std::vector<std::uint8_t>(static_cast<std::size_t>(std::min<std::uint64_t>(count, size))),
-      size};
-  start.bytes.resize(readInto(file.get(), start.bytes));
-  return start;
+  return std::make_unique<Win32FileReader>(file.release(), size);
 }
 
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {

@@ -10,9 +10,9 @@ std::vector<std::uint8_t> FakeFileSystem::readFile(std::string_view name,
   return HostFileSystem::readFile(name, maxBytes);
 }
 
-FileStart FakeFileSystem::readFileStart(std::string_view name, std::size_t count) const {
+std::unique_ptr<FileReader> FakeFileSystem::openFile(std::string_view name) const {
   if (unreadable_.contains(name)) throw FileOpenError(std::string(name));
-  return HostFileSystem::readFileStart(name, count);
+  return HostFileSystem::openFile(name);
 }
 
 void FakeFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {

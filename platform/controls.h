@@ -96,7 +96,8 @@ class CheckListView {
 class Picture {
  public:
   virtual ~Picture() = default;
-  virtual void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) = 0;
+  // Takes the bitmap: a large picture handed over with std::move is held once, not twice.
+  virtual void setBitmap(Bitmap bitmap, std::optional<Rgb> transparentKey) = 0;
   virtual void clear() = 0;
   virtual void setBounds(Rect bounds) = 0;
   virtual Rect bounds() const = 0;

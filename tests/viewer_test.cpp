@@ -299,11 +299,12 @@ TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
   });
   runWholeProgram([&] {
     checkList().doubleClick(0);
-    // Closed, the viewer holds its frame.
+    // Closed, the viewer holds no frame (one may be as large as a still picture), and no
+    // step brings one back.
     const FakePicture& gif = testing::kAnimatedPicture(fake.window("Form3"));
-    const Bitmap held = *gif.bitmap();
+    EXPECT_FALSE(gif.bitmap().has_value());
     fake.advance(100);
-    EXPECT_EQ(*gif.bitmap(), held);
+    EXPECT_FALSE(gif.bitmap().has_value());
   });
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_NE(drawn[0], drawn[1]);

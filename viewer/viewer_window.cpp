@@ -1,6 +1,7 @@
 #include "viewer/viewer_window.h"
 
 #include <string>
+#include <utility>
 
 #include "imaging/bmp_reader.h"
 #include "imaging/conversion.h"
@@ -115,9 +116,9 @@ bool TForm3::showPicture() {
         copy.Assign(&Gif->image());
         see = copy.AssignTo(first);
       }
-      setImage1(first, see == kNoColor
-                           ? std::nullopt
-                           : std::optional<Rgb>({redOf(see), greenOf(see), blueOf(see)}));
+      setImage1(std::move(first),
+                see == kNoColor ? std::nullopt
+                                : std::optional<Rgb>({redOf(see), greenOf(see), blueOf(see)}));
       Gif->setVisible(true);
       return true;
     }
@@ -134,14 +135,15 @@ bool TForm3::showPicture() {
   return false;
 }
 
-void TForm3::setImage1(const Bitmap& bitmap, std::optional<Rgb> key) {
+void TForm3::setImage1(Bitmap bitmap, std::optional<Rgb> key) {
   if (bitmap.empty()) {
     Image1.clear();
     return;
   }
-  Image1.setBitmap(bitmap, key);
+  const int width = bitmap.width(), height = bitmap.height();
+  Image1.setBitmap(std::move(bitmap), key);
   const Rect at = Image1.bounds();
-  Image1.setBounds({at.left, at.top, bitmap.width(), bitmap.height()});
+  Image1.setBounds({at.left, at.top, width, height});
 }
 
 void TForm3::FormDblClick() {
@@ -152,6 +154,8 @@ void TForm3::FormDblClick() {
 // the room); it is loaded again when the viewer next opens.
 void TForm3::formClosed() {
   Gif->release();
+  // The animator's control keeps the frame it shows, which may be as large as a still picture.
+  window_->picture("Gif").clear();
   Image1.clear();
 }
 

@@ -19,7 +19,7 @@ namespace murivane {
 //   FormActivate   each showing: loads the selected entry into Image1 or Gif and sizes the
 //                  window to it
 //   FormDblClick   a double click on the window or the picture: closes it
-//   formClosed     the window closed: the animator lets go of its pictures
+//   formClosed     the window closed: the animator and both controls let go of their pictures
 //   Image1         the picture control of still pictures
 //   Gif            the GIF animator control, for GIF and animated WebP pictures
 //   ViewFileName   the name of the entry shown
@@ -45,8 +45,8 @@ class TForm3 {
  private:
   // Loads and shows the picture; false when it cannot be shown.
   bool showPicture();
-  // Puts a picture into Image1, which takes its size when it has one.
-  void setImage1(const Bitmap& bitmap, std::optional<Rgb> key);
+  // Puts a picture into Image1, which takes it over and takes its size when it has one.
+  void setImage1(Bitmap bitmap, std::optional<Rgb> key);
 
   Application& application_;
   const Catalogue& catalogue_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/arrow_repeat.h"
@@ -130,8 +131,8 @@ class FakePicture : public Picture, public FakeControl {
         bounds_(design.bounds),
         visible_(design.visible),
         showsHint_(showsHint) {}
-  void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) override {
-    bitmap_ = bitmap;
+  void setBitmap(Bitmap bitmap, std::optional<Rgb> transparentKey) override {
+    bitmap_ = std::move(bitmap);
     key_ = transparentKey;
   }
   void clear() override {

@@ -11,7 +11,7 @@ namespace murivane::qt {
 PictureWidget::PictureWidget(bool showsHint, QWidget* parent)
     : QWidget(parent), showsHint_(showsHint) {}
 
-void PictureWidget::setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) {
+void PictureWidget::setBitmap(Bitmap bitmap, std::optional<Rgb> transparentKey) {
   image_ = toImage(bitmap, transparentKey);
   update();
 }

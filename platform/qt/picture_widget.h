@@ -12,7 +12,7 @@ class PictureWidget : public QWidget, public Picture {
  public:
   PictureWidget(bool showsHint, QWidget* parent);
 
-  void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) override;
+  void setBitmap(Bitmap bitmap, std::optional<Rgb> transparentKey) override;
   void clear() override;
   void setBounds(Rect bounds) override;
   Rect bounds() const override;

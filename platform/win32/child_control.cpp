@@ -31,16 +31,24 @@ LRESULT GraphicControl::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 void GraphicControl::paint(HWND hwnd) {
-  PaintScope scope(hwnd);
-  const RECT at = area();
-  const RECT& own = scope.part();
-  const RECT part{at.left + own.left, at.top + own.top, at.left + own.right, at.top + own.bottom};
-  if (part.right > part.left && part.bottom > part.top)
-    layer_.paint(scope.dc(), part, {own.left, own.top});
+  try {
+    PaintScope scope(hwnd);
+    const RECT at = area();
+    const RECT& own = scope.part();
+    const RECT part{at.left + own.left, at.top + own.top, at.left + own.right, at.top + own.bottom};
+    if (part.right > part.left && part.bottom > part.top)
+      layer_.paint(scope.dc(), part, {own.left, own.top});
+  } catch (const std::exception& failure) {
+    layer_.paintFailed(failure);
+  }
 }
 
 void GraphicControl::redraw(const RECT& area) {
   layer_.invalidate(area);
+}
+
+void GraphicControl::showsAnew() {
+  layer_.forgetFailure();
 }
 
 void GraphicLayer::remove(GraphicControl& control) {
@@ -48,6 +56,31 @@ void GraphicLayer::remove(GraphicControl& control) {
 }
 
 void GraphicLayer::paint(HDC dc, const RECT& area, POINT at) const {
+  // From the top control down: its opaque part goes to the screen; the rest of its area, where
+  // what lies beneath shows through, is composed. What no control covers is background.
+  const POINT origin{area.left - at.x, area.top - at.y};
+  Region remaining(area), composed;
+  for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
+    if (!(*control)->shown()) continue;
+    Region direct((*control)->opaqueArea());
+    direct.intersect(remaining);
+    for (const RECT& piece : direct.rectangles()) (*control)->drawOpaque(dc, origin, piece);
+    remaining.subtract(direct);
+    Region beneath((*control)->area());
+    beneath.intersect(remaining);
+    composed.add(beneath);
+    remaining.subtract(beneath);
+  }
+  BrushHandle brush(background_);
+  for (RECT piece : remaining.rectangles()) {
+    OffsetRect(&piece, -origin.x, -origin.y);
+    FillRect(dc, &piece, brush.get());
+  }
+  for (const RECT& piece : composed.rectangles())
+    compose(dc, piece, {piece.left - origin.x, piece.top - origin.y});
+}
+
+void GraphicLayer::compose(HDC dc, const RECT& area, POINT at) const {
   Surface surface(area.right - area.left, area.bottom - area.top);
   {
     BrushHandle brush(background_);
@@ -66,6 +99,12 @@ void GraphicLayer::paint(HDC dc, const RECT& area, POINT at) const {
 
 void GraphicLayer::invalidate(const RECT& area) const {
   RedrawWindow(window_, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void GraphicLayer::paintFailed(const std::exception& failure) {
+  if (failureReported_) return;
+  failureReported_ = true;
+  reportUncaught(&failure);
 }
 
 }  // namespace murivane::win32

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <vector>
 
 #include "platform/design.h"
@@ -66,10 +67,18 @@ class GraphicControl : public ChildControl, protected MessageTarget {
   virtual bool shown() const = 0;
   // Draws itself on a surface whose top-left corner lies at `origin` of the client area.
   virtual void draw(Surface& surface, POINT origin) = 0;
+  // The part of its area that it covers with pixels of its own, nothing showing through: that
+  // part goes to the screen straight, with no surface to compose it in. Empty for most.
+  virtual RECT opaqueArea() const { return {0, 0, 0, 0}; }
+  // Draws the part `clip` (client coordinates) of its opaque area on a device context whose
+  // top-left corner lies at `origin` of the client area.
+  virtual void drawOpaque(HDC /*dc*/, POINT /*origin*/, const RECT& /*clip*/) {}
 
  protected:
   // Has the part of the window drawn again, this control and all others over it included.
   void redraw(const RECT& area);
+  // What it shows is new: a failure to paint it is worth a report again.
+  void showsAnew();
   // The messages besides painting, which the layer does.
   virtual LRESULT otherMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -91,15 +100,27 @@ class GraphicLayer {
 
   void add(GraphicControl& control) { controls_.push_back(&control); }
   void remove(GraphicControl& control);
-  // Paints the part `area` (client coordinates of the window) into `dc` at `at`.
+  // Paints the part `area` (client coordinates of the window) into `dc` at `at`. Only where
+  // controls show through others, or the background through them, is it composed off-screen
+  // first; an opaque picture goes to the screen from its own bitmap.
   void paint(HDC dc, const RECT& area, POINT at) const;
   // Has the part drawn again, all controls over it included.
   void invalidate(const RECT& area) const;
 
+  // A paint that failed is reported once: the window is painted again and again (at every
+  // exposure, under a compositor at every frame), and each would fail the same way. What the
+  // controls show changing makes a failure worth reporting again.
+  void paintFailed(const std::exception& failure);
+  void forgetFailure() { failureReported_ = false; }
+
  private:
+  // Composes the part `area` with the background and every control over it, in design order.
+  void compose(HDC dc, const RECT& area, POINT at) const;
+
   HWND window_ = nullptr;
   COLORREF background_;
   std::vector<GraphicControl*> controls_;
+  bool failureReported_ = false;
 };
 
 }  // namespace murivane::win32

@@ -96,6 +96,34 @@ SIZE textExtent(HFONT font, std::string_view text) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+namespace {
+
+HRGN checkedRegion(HRGN region) {
+  if (!region) throw Error("Out of system resources");
+  return region;
+}
+
+}  // namespace
+
+Region::Region() : region_(checkedRegion(CreateRectRgn(0, 0, 0, 0))) {}
+
+Region::Region(const RECT& rect) : region_(checkedRegion(CreateRectRgnIndirect(&rect))) {}
+
+void Region::combine(const Region& other, int mode) {
+  if (CombineRgn(region_, region_, other.region_, mode) == ERROR)
+    throw Error("Out of system resources");
+}
+
+std::vector<RECT> Region::rectangles() const {
+  const DWORD size = GetRegionData(region_, 0, nullptr);
+  std::vector<std::uint8_t> data(size);
+  auto* header = reinterpret_cast<RGNDATA*>(data.data());
+  if (size < sizeof(RGNDATAHEADER) || GetRegionData(region_, size, header) != size)
+    throw Error("Out of system resources");
+  const auto* first = reinterpret_cast<const RECT*>(header->Buffer);
+  return std::vector<RECT>(first, first + header->rdh.nCount);
+}
+
 Surface::Surface(int width, int height)
     : width_(width < 1 ? 1 : width), height_(height < 1 ? 1 : height) {
   BITMAPINFO info{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 
@@ -84,6 +85,29 @@ class PaintScope {
 
 // The size the text takes in the font, on one line per line break.
 SIZE textExtent(HFONT font, std::string_view text);
+
+// A set of rectangles (client coordinates), to split a part to paint into what can go to the
+// screen directly and what must be composed first.
+class Region {
+ public:
+  // Empty, or one rectangle. Throws Error("Out of system resources") when the system refuses.
+  Region();
+  explicit Region(const RECT& rect);
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+  ~Region() { DeleteObject(region_); }
+
+  void intersect(const Region& other) { combine(other, RGN_AND); }
+  void add(const Region& other) { combine(other, RGN_OR); }
+  void subtract(const Region& other) { combine(other, RGN_DIFF); }
+  // The rectangles that make it up, none overlapping another.
+  std::vector<RECT> rectangles() const;
+
+ private:
+  void combine(const Region& other, int mode);
+
+  HRGN region_;
+};
 
 // An off-screen picture of 32-bit pixels, top row first, to compose overlapping controls in
 // before it goes to the screen in one piece.

@@ -1,6 +1,7 @@
 #include "platform/win32/picture_control.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace murivane::win32 {
 namespace {
@@ -21,8 +22,8 @@ std::uint32_t surfacePixel(const RGBQUAD& colour) {
 
 }  // namespace
 
-DeviceBitmap::DeviceBitmap(const Bitmap& bitmap, std::optional<Rgb> key)
-    : bitmap_(bitmap), key_(key) {
+DeviceBitmap::DeviceBitmap(Bitmap bitmap, std::optional<Rgb> key)
+    : bitmap_(std::move(bitmap)), key_(key) {
   const std::vector<RGBQUAD> table = colourTable(bitmap_);
   header_.resize(sizeof(BITMAPINFOHEADER) + table.size() * sizeof(RGBQUAD));
   BITMAPINFOHEADER info{};
@@ -39,17 +40,25 @@ DeviceBitmap::DeviceBitmap(const Bitmap& bitmap, std::optional<Rgb> key)
 }
 
 void DeviceBitmap::draw(Surface& surface, POINT at, const RECT& clip) const {
-  if (key_) {
+  if (key_)
     drawKeyed(surface, at, clip);
-    return;
-  }
-  const int saved = SaveDC(surface.dc());
-  IntersectClipRect(surface.dc(), clip.left, clip.top, clip.right, clip.bottom);
-  SetDIBitsToDevice(surface.dc(), at.x, at.y, static_cast<DWORD>(width()),
-                    static_cast<DWORD>(height()), 0, 0, 0, static_cast<UINT>(height()),
-                    bitmap_.bits().data(), reinterpret_cast<const BITMAPINFO*>(header_.data()),
-                    DIB_RGB_COLORS);
-  RestoreDC(surface.dc(), saved);
+  else
+    drawOpaque(surface.dc(), at, clip);
+}
+
+void DeviceBitmap::drawOpaque(HDC dc, POINT at, const RECT& clip) const {
+  // Only the rows and columns within the clip are handed over, so that a repaint of a part of a
+  // large picture works through that part alone.
+  const int left = std::max(0, static_cast<int>(clip.left - at.x));
+  const int top = std::max(0, static_cast<int>(clip.top - at.y));
+  const int right = std::min(width(), static_cast<int>(clip.right - at.x));
+  const int bottom = std::min(height(), static_cast<int>(clip.bottom - at.y));
+  if (left >= right || top >= bottom) return;
+  // The rows are kept bottom-up: the source's y counts from the picture's bottom edge.
+  SetDIBitsToDevice(dc, at.x + left, at.y + top, static_cast<DWORD>(right - left),
+                    static_cast<DWORD>(bottom - top), left, height() - bottom, 0,
+                    static_cast<UINT>(height()), bitmap_.bits().data(),
+                    reinterpret_cast<const BITMAPINFO*>(header_.data()), DIB_RGB_COLORS);
 }
 
 void DeviceBitmap::drawKeyed(Surface& surface, POINT at, const RECT& clip) const {
@@ -92,13 +101,17 @@ PictureControl::PictureControl(const ControlDesign& design, int id, HWND parent,
   if (showsHint) hint_ = std::make_unique<Tooltip>(hwnd());
 }
 
-void PictureControl::setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) {
-  picture_ = bitmap.empty() ? nullptr : std::make_unique<DeviceBitmap>(bitmap, transparentKey);
+void PictureControl::setBitmap(Bitmap bitmap, std::optional<Rgb> transparentKey) {
+  // The frames of an animation are one picture; a picture where there was none is new.
+  if (!picture_) showsAnew();
+  picture_ =
+      bitmap.empty() ? nullptr : std::make_unique<DeviceBitmap>(std::move(bitmap), transparentKey);
   redraw(rect_);
 }
 
 void PictureControl::clear() {
   picture_.reset();
+  showsAnew();
   redraw(rect_);
 }
 
@@ -137,6 +150,18 @@ void PictureControl::draw(Surface& surface, POINT origin) {
   const RECT clip{rect_.left - origin.x, rect_.top - origin.y, rect_.right - origin.x,
                   rect_.bottom - origin.y};
   picture_->draw(surface, {clip.left, clip.top}, clip);
+}
+
+RECT PictureControl::opaqueArea() const {
+  if (!picture_ || picture_->keyed()) return {0, 0, 0, 0};
+  return {rect_.left, rect_.top, std::min(rect_.right, rect_.left + picture_->width()),
+          std::min(rect_.bottom, rect_.top + picture_->height())};
+}
+
+void PictureControl::drawOpaque(HDC dc, POINT origin, const RECT& clip) {
+  const RECT at{clip.left - origin.x, clip.top - origin.y, clip.right - origin.x,
+                clip.bottom - origin.y};
+  picture_->drawOpaque(dc, {rect_.left - origin.x, rect_.top - origin.y}, at);
 }
 
 LRESULT PictureControl::otherMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,15 +11,19 @@
 
 namespace murivane::win32 {
 
-// A bitmap ready for the screen: a copy of the picture in its own device-independent layout
-// with the header the system draws it from, and the colour key that makes pixels see-through.
+// A bitmap ready for the screen: the picture, whose layout is the system's own, with the header
+// the system draws it from, and the colour key that makes pixels see-through.
 class DeviceBitmap {
  public:
-  DeviceBitmap(const Bitmap& bitmap, std::optional<Rgb> key);
+  DeviceBitmap(Bitmap bitmap, std::optional<Rgb> key);
   int width() const { return bitmap_.width(); }
   int height() const { return bitmap_.height(); }
+  bool keyed() const { return key_.has_value(); }
   // Draws it with its top-left corner at `at` of the surface, within `clip` of the surface.
   void draw(Surface& surface, POINT at, const RECT& clip) const;
+  // Draws the part within `clip` with its top-left corner at `at` of the device context, every
+  // pixel as it is (the key is not looked at).
+  void drawOpaque(HDC dc, POINT at, const RECT& clip) const;
 
  private:
   void drawKeyed(Surface& surface, POINT at, const RECT& clip) const;
@@ -39,7 +43,7 @@ class PictureControl : public Picture, public GraphicControl {
   PictureControl(const ControlDesign& design, int id, HWND parent, GraphicLayer& layer,
                  bool showsHint);
 
-  void setBitmap(const Bitmap& bitmap, std::optional<Rgb> transparentKey) override;
+  void setBitmap(Bitmap bitmap, std::optional<Rgb> transparentKey) override;
   void clear() override;
   void setBounds(Rect bounds) override;
   // Moves to the scaled place and keeps its size: the picture's.
@@ -53,6 +57,8 @@ class PictureControl : public Picture, public GraphicControl {
   RECT area() const override { return rect_; }
   bool shown() const override { return visible_; }
   void draw(Surface& surface, POINT origin) override;
+  RECT opaqueArea() const override;
+  void drawOpaque(HDC dc, POINT origin, const RECT& clip) override;
 
  private:
   LRESULT otherMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;

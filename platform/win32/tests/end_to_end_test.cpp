@@ -2,9 +2,14 @@
 // on the virtual desktop's screen, its error reports and its tray icon.
 #include "platform/win32/tests/wine_fixture.h"
 
+#include <chrono>
+#include <sstream>
+#include <thread>
+
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
 #include "support/png_bytes.h"
+#include "support/small_gif.h"
 #include "support/webp_bytes.h"
 
 namespace murivane::win32::testing {
@@ -176,6 +181,85 @@ TEST_F(EndToEndTest, TheViewerPlaysAnAnimatedWebP) {
   ask({"close-box", kViewer, "0"});
   EXPECT_TRUE(mainWindowIs("shown"));
   EXPECT_TRUE(reports().empty());
+}
+
+// The program's working set and its peak so far, in bytes.
+struct Memory {
+  std::int64_t current = 0, peak = 0;
+};
+
+// A large picture is held once, from decoding to the screen, and painted straight from that
+// one bitmap; closed, the viewer lets go of it. Without a compositor the parts painted are the
+// screen's, so each repaint here asks for the whole window, as a compositor does.
+TEST_F(EndToEndTest, TheViewerHoldsALargePictureOnceAndLetsGoOfItWhenClosed) {
+  constexpr int kWidth = 8192, kHeight = 4096;
+  constexpr std::int64_t kPictureBytes = std::int64_t{kWidth} * kHeight * 3;
+  save("large.jpg", murivane::testing::encodeJpeg(
+                        {kWidth, kHeight, 3, std::vector<std::uint8_t>(kPictureBytes, 128)}));
+  auto memory = [&] {
+    std::istringstream in(ask({"memory"}));
+    Memory counted;
+    in >> counted.current >> counted.peak;
+    return counted;
+  };
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  const Memory before = memory();
+  ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "0"});
+  ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 20000)) << "no viewer";
+  ASSERT_TRUE(screenShows({128, 128, 128}, 5000));
+  const Memory shown = memory();
+  for (int i = 0; i < 3; ++i) {
+    ask({"redraw", kViewer, "0"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const Memory repainted = memory();
+  EXPECT_LT(shown.peak - before.peak, kPictureBytes * 3 / 2) << "the picture was held twice";
+  EXPECT_LT(repainted.peak - shown.peak, kPictureBytes / 4) << "a repaint took the picture's size";
+  ask({"close-box", kViewer, "0"});
+  ASSERT_TRUE(mainWindowIs("shown"));
+  EXPECT_LT(memory().current - before.current, kPictureBytes / 4) << "the closed viewer holds it";
+  EXPECT_TRUE(reports().empty());
+}
+
+// Where the window must be composed (a GIF's see-through pixels over the background), a paint
+// that fails for want of memory is reported once, not at every repaint; with memory back, the
+// picture shows again.
+TEST_F(EndToEndTest, AFailingPaintIsReportedOnce) {
+  murivane::testing::SmallGif file;
+  file.letters = "CT";
+  file.colours = {kBlue, kRed};
+  file.backgroundIndex = 0;
+  file.width = 1000;
+  file.height = 700;
+  file.frames = {
+      {.rows = std::vector<std::string>(700, std::string(1000, 'C')), .transparent = 'T'}};
+  save("keyed.gif", file.bytes());
+  startProgram();
+  ASSERT_TRUE(mainWindowIs("shown"));
+  ask({"double-click", kMain, std::to_string(mainControl("listbox1")), "0"});
+  ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";
+  ASSERT_TRUE(screenShows(kBlue, 5000));
+  // No stretch of 1 MiB is left: composing 1000 x 700 pixels needs 2.7 MiB in one piece.
+  ASSERT_NE(ask({"reserve-address-space", std::to_string(1 << 20)}), "0");
+  auto repaint = [&] {
+    for (int i = 0; i < 3; ++i) {
+      ask({"redraw", kViewer, "0"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  };
+  repaint();
+  std::vector<std::string> open;
+  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 5000)) << "no report";
+  repaint();
+  EXPECT_EQ(reports().size(), 1u);
+  ask({"answer", kReportCaption, "1"});
+  repaint();
+  EXPECT_TRUE(reports().empty()) << "reported again";
+  ask({"release-address-space"});
+  ask({"redraw", kViewer, "0"});
+  EXPECT_TRUE(screenShows(kBlue, 5000));
+  EXPECT_EQ(open[0], "Out of system resources.");
 }
 
 // A PNG and a WebP that declare more pixels than the bound fail fast with their message.

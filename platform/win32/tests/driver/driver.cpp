@@ -4,6 +4,7 @@
 // "ok" with a value, or "error" with what went wrong.
 #include <windows.h>
 // After windows.h, which they need.
+#include <psapi.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
@@ -349,6 +350,42 @@ std::string exitCode(const Arguments& args) {
   return code == STILL_ACTIVE ? "running" : std::to_string(code);
 }
 
+HANDLE firstProgram() {
+  if (programs.empty()) throw Failure("no program");
+  return programs.front().hProcess;
+}
+
+// The first program's working set and its peak so far, in bytes.
+std::string memory() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(firstProgram(), &counters, sizeof counters))
+    throw Failure("no memory counters");
+  return std::to_string(counters.WorkingSetSize) + " " +
+         std::to_string(counters.PeakWorkingSetSize);
+}
+
+// The first program's address space taken in stretches of at least `least` bytes (reserved,
+// nothing committed), wherever the system finds them, so that no allocation that large can
+// succeed there.
+std::vector<void*> reservations;
+
+std::string reserveAddressSpace(SIZE_T least) {
+  SIZE_T taken = 0;
+  for (SIZE_T size = SIZE_T{1} << 30; size >= least; size /= 2)
+    while (void* reserved =
+               VirtualAllocEx(firstProgram(), nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+      reservations.push_back(reserved);
+      taken += size;
+    }
+  return std::to_string(taken);
+}
+
+void releaseAddressSpace() {
+  for (void* reserved : reservations) VirtualFreeEx(firstProgram(), reserved, 0, MEM_RELEASE);
+  reservations.clear();
+}
+
 // The open menus of the program (a submenu has a window of its own), the latest first.
 std::vector<HWND> openMenus() {
   std::vector<HWND> menus;
@@ -405,6 +442,18 @@ std::string run(const Arguments& args) {
   const std::string& command = argument(args, 0);
   if (command == "start") return start(args);
   if (command == "exit-code") return exitCode(args);
+  if (command == "memory") return memory();
+  if (command == "reserve-address-space")
+    return reserveAddressSpace(static_cast<SIZE_T>(number(argument(args, 1))));
+  if (command == "release-address-space") {
+    releaseAddressSpace();
+    return {};
+  }
+  if (command == "redraw") {
+    // The whole window and its children painted again, as a compositor has it.
+    RedrawWindow(control(args), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return {};
+  }
   if (command == "windows") return std::to_string(topLevelWindows(argument(args, 1)).size());
   if (command == "state") {
     // "none", "hidden", "minimised", "disabled" or "shown": the first window of a class.

@@ -52,8 +52,7 @@ TForm1::TForm1(Application& application)
   Timer2->onTick = guarded(&TForm1::Timer2Timer);
   TrayIcon1.icon().onClick = guarded(&TForm1::TrayIcon1Click);
   TrayIcon1.icon().onMenuChoice = application_.guard<int>([this](int id) { trayMenuChoice(id); });
-  // Another start on this folder brings the window back as a click on the tray icon does.
-  platform_.onSecondStart = guarded(&TForm1::TrayIcon1Click);
+  platform_.onSecondStart = guarded(&TForm1::secondStart);
   platform_.onWallpaperFailure = [this](const Error& failure) { reportDesktopFailure(failure); };
   // Log-off, shutdown or a termination signal keeps the user's edits like a close does.
   platform_.onSessionEnd = guarded(&TForm1::FormClose);
@@ -95,6 +94,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormActivate() {
+  activated_ = true;
   // Guarded on its own, so that AnyChecked is brought up to date whatever happens.
   if (CheckBox2().checked()) guarded (&TForm1::BitBtn1Click)();
   ListBox1ClickCheck();

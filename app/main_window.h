@@ -91,6 +91,7 @@ class TForm1 {
   void ListBox1ClickCheck();
   void Timer1Timer();
   void TrayIcon1Click();
+  void secondStart();
   void trayMenuChoice(int id);
   void nextPictureClick();
   void previousPictureClick();
@@ -194,6 +195,8 @@ class TForm1 {
   bool settingsRead_ = false;
   // The close sequence runs once, whether the window closes or the session ends first.
   bool closed_ = false;
+  // The window has been shown and activated: the start-up is over.
+  bool activated_ = false;
   // Counts the stops, so that a tick can tell that the rotation was stopped while its error
   // report was open.
   std::uint32_t stops_ = 0;

@@ -185,6 +185,17 @@ void TForm1::showPicture(const std::string& name, std::unique_ptr<NextPicture> r
   platform_.fileSystem().deleteFile(WallpaperFile);
 }
 
+// Another start on this folder brings the window back as a click on the tray icon does. While
+// the start-up is still under way (its question or a report is open, the window not yet
+// shown), that box comes to the front instead, and the start-up goes on.
+void TForm1::secondStart() {
+  if (!activated_) {
+    platform_.bringMessageBoxForward();
+    return;
+  }
+  TrayIcon1Click();
+}
+
 void TForm1::TrayIcon1Click() {
   Timer1->setEnabled(false);
   Timer1->setInterval(kFirstTickMs);

@@ -40,8 +40,13 @@ class Platform {
   virtual std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) = 0;
   virtual std::unique_ptr<TrayIcon> createTrayIcon() = 0;
 
-  // A modal message box; returns when the user has answered it.
+  // A modal message box; returns when the user has answered it. While it is open, a window
+  // shown comes up under it, and the box keeps the focus; once it is answered, the window it
+  // was brought over has the focus again.
   virtual MessageResult showMessageBox(const MessageBoxRequest& request) = 0;
+  // Brings the open message box (the one answered next) to the front, with the focus; false
+  // when none is open.
+  virtual bool bringMessageBoxForward() = 0;
 
   virtual Size screenSize() const = 0;
   // Bits per pixel times colour planes of the display; more than 8 where the host has no

@@ -136,6 +136,12 @@ MessageResult FakePlatform::showMessageBox(const MessageBoxRequest& request) {
   return request.buttons == MessageButtons::Ok ? MessageResult::Ok : answer;
 }
 
+bool FakePlatform::bringMessageBoxForward() {
+  if (openBoxes_ == 0) return false;
+  ++boxesBroughtForward_;
+  return true;
+}
+
 std::uint32_t FakePlatform::millisecondsSinceMidnight() const {
   return static_cast<std::uint32_t>((dayStartMs_ + clock_.now()) % 86'400'000);
 }

@@ -80,6 +80,7 @@ class FakePlatform : public CommonPlatform {
   std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
   std::unique_ptr<TrayIcon> createTrayIcon() override;
   MessageResult showMessageBox(const MessageBoxRequest& request) override;
+  bool bringMessageBoxForward() override;
   Size screenSize() const override { return screen_; }
   int displayBitsPerPixel() const override { return displayBits_; }
   std::uint32_t millisecondsSinceMidnight() const override;
@@ -152,6 +153,8 @@ class FakePlatform : public CommonPlatform {
 
   const std::string& title() const { return title_; }
   const std::vector<MessageBoxRequest>& messageBoxes() const { return boxes_; }
+  // How often an open message box was brought to the front.
+  int messageBoxesBroughtForward() const { return boxesBroughtForward_; }
   const std::vector<WallpaperCall>& wallpapers() const { return wallpapers_; }
   std::optional<std::uint32_t> randomSeed() const { return seed_; }
   bool running() const { return running_; }
@@ -185,6 +188,7 @@ class FakePlatform : public CommonPlatform {
   std::vector<FakeWindow*> windows_;
   std::vector<FakeWindow*> modalStack_;
   int openBoxes_ = 0;
+  int boxesBroughtForward_ = 0;
   std::vector<FakeTrayIcon*> trayIcons_;
   FakeWindow* main_ = nullptr;
   bool running_ = false;

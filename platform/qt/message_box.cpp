@@ -4,10 +4,13 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <vector>
 
 #include "platform/qt/design_look.h"
+#include "platform/qt/x11_window.h"
 
 namespace murivane::qt {
 namespace {
@@ -40,7 +43,30 @@ void makeRoomForTitle(QMessageBox& box) {
                 0, 1, grid->columnCount());
 }
 
+// The boxes open now, the innermost last, each with the window it was brought over.
+struct OpenBox {
+  QMessageBox* box;
+  QPointer<QWidget> over;
+};
+
+std::vector<OpenBox>& openBoxes() {
+  static std::vector<OpenBox> boxes;
+  return boxes;
+}
+
 }  // namespace
+
+bool bringMessageBoxForward(QWidget* over) {
+  if (openBoxes().empty()) return false;
+  OpenBox& open = openBoxes().back();
+  if (over) {
+    open.over = over;
+    x11::setTransientFor(*open.box, *over);
+  }
+  open.box->raise();
+  x11::activate(*open.box);
+  return true;
+}
 
 MessageResult showMessageBox(const MessageBoxRequest& request) {
   QString text = fromBytes(request.text);
@@ -57,7 +83,11 @@ MessageResult showMessageBox(const MessageBoxRequest& request) {
     box.setEscapeButton(ok);
   }
   makeRoomForTitle(box);
+  openBoxes().push_back({&box, nullptr});
   box.exec();
+  const QPointer<QWidget> over = openBoxes().back().over;
+  openBoxes().pop_back();
+  if (over && over->isVisible()) x11::activate(*over);
   return box.clickedButton() == ok ? MessageResult::Ok : MessageResult::Cancel;
 }
 

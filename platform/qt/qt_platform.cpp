@@ -105,6 +105,10 @@ MessageResult QtPlatform::showMessageBox(const MessageBoxRequest& request) {
   return qt::showMessageBox(request);
 }
 
+bool QtPlatform::bringMessageBoxForward() {
+  return qt::bringMessageBoxForward();
+}
+
 Size QtPlatform::screenSize() const {
   const QSize size = QGuiApplication::primaryScreen()->size();
   return {size.width(), size.height()};

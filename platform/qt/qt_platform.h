@@ -24,6 +24,7 @@ class QtPlatform : public CommonPlatform {
   std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
   std::unique_ptr<TrayIcon> createTrayIcon() override;
   MessageResult showMessageBox(const MessageBoxRequest& request) override;
+  bool bringMessageBoxForward() override;
   Size screenSize() const override;
   int displayBitsPerPixel() const override;
   std::uint32_t millisecondsSinceMidnight() const override;

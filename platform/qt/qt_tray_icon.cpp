@@ -1,5 +1,7 @@
 #include "platform/qt/qt_tray_icon.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusInterface>
 
@@ -24,7 +26,9 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
     : menu_(std::make_unique<QMenu>()),
       icon_(icon),
       fallback_(fallback),
-      onStatusNotifierHost_(statusNotifierHostRegistered()) {
+      onStatusNotifierHost_(statusNotifierHostRegistered()),
+      blockedPresses_(
+          [this](WId window, int button) { return pressedWhileBlocked(window, button); }) {
   // An XEmbed icon reports the press from inside its window's mouse event, which hiding the
   // icon would delete under Qt's feet; the click is handled once that event is over. A right
   // click opens the menu (Qt's own doing) and is no click.
@@ -44,6 +48,22 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
 
 QtTrayIcon::~QtTrayIcon() {
   fallback_.onIconClick = nullptr;
+}
+
+// Qt drops the presses on an XEmbed icon's window while a modal window (a message box) is
+// open, and a click on the icon is the way to the window the box belongs to: they are taken
+// here as Qt takes them otherwise (the left button clicks, the right one opens the menu).
+bool QtTrayIcon::pressedWhileBlocked(WId window, int button) {
+  if (!QApplication::activeModalWidget()) return false;
+  const QWidget* pressed = QWidget::find(window);
+  if (!pressed || !pressed->inherits("QSystemTrayIconSys")) return false;
+  constexpr int kLeftButton = 1, kRightButton = 3;
+  if (button == kLeftButton)
+    QMetaObject::invokeMethod(
+        &icon_, [this] { clicked(); }, Qt::QueuedConnection);
+  else if (button == kRightButton && icon_.contextMenu())
+    icon_.contextMenu()->popup(QCursor::pos());
+  return true;
 }
 
 void QtTrayIcon::clicked() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/qt/no_tray_fallback.h"
+#include "platform/qt/x11_window.h"
 #include "platform/tray_icon.h"
 
 namespace murivane::qt {
@@ -13,7 +14,8 @@ namespace murivane::qt {
 // A left click (a StatusNotifier host's Activate) reports onClick; the menu opens on a right
 // click, drawn by Qt on XEmbed trays and by the host from the exported menu on D-Bus. Every
 // report waits for the event that caused it to end: the handler hides the icon, and an XEmbed
-// icon's window goes with it, so it must not go while its own event is delivered.
+// icon's window goes with it, so it must not go while its own event is delivered. An open
+// message box does not keep the icon from its clicks and its menu.
 class QtTrayIcon : public TrayIcon {
  public:
   QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback);
@@ -29,6 +31,7 @@ class QtTrayIcon : public TrayIcon {
   void clicked();
   void chosen(int id);
   void fill();
+  bool pressedWhileBlocked(WId window, int button);
 
   std::unique_ptr<QMenu> menu_;
   QSystemTrayIcon icon_;
@@ -36,6 +39,7 @@ class QtTrayIcon : public TrayIcon {
   const bool onStatusNotifierHost_;
   Menu items_;
   bool refillWhenClosed_ = false;
+  x11::ButtonPressWatcher blockedPresses_;
 };
 
 }  // namespace murivane::qt

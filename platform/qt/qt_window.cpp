@@ -9,6 +9,7 @@
 
 #include "platform/qt/check_list_widget.h"
 #include "platform/qt/design_look.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/picture_widget.h"
 #include "platform/qt/simple_controls.h"
 #include "platform/qt/up_down_widget.h"
@@ -197,7 +198,7 @@ void QtWindow::show() {
   }
   if (widget_->isVisible()) {
     widget_->raise();
-    x11::activate(*widget_);
+    takeFocus();
     return;
   }
   if (style_ == WindowStyle::Tool) x11::offerOnlyClose(*widget_);
@@ -221,7 +222,13 @@ void QtWindow::show() {
   // best there is.
   if (!extents_) placeNow();
   widget_->raise();
-  if (!activateOnMap_) x11::activate(*widget_);
+  if (!activateOnMap_) takeFocus();
+}
+
+// A message box open meanwhile (a report raised while the window was hidden) comes over the
+// window and keeps the focus, as it would had it been raised over the window.
+void QtWindow::takeFocus() {
+  if (!bringMessageBoxForward(widget_.get())) x11::activate(*widget_);
 }
 
 Rect QtWindow::centred() const {
@@ -260,7 +267,7 @@ void QtWindow::mapped() {
   if (!activateOnMap_) return;
   activateOnMap_ = false;
   QTimer::singleShot(0, widget_.get(), [this] {
-    if (widget_->isVisible() && !standingIn_) x11::activate(*widget_);
+    if (widget_->isVisible() && !standingIn_) takeFocus();
   });
 }
 

@@ -79,6 +79,7 @@ class QtWindow : public Window {
   Rect centred() const;  // the outer bounds that centre the window on the screen
   x11::FrameExtents frame() const;
   void mapped();
+  void takeFocus();
 
   std::unique_ptr<DesignedWidget> widget_;
   ControlTable<QWidget> controls_;  // owned by widget_

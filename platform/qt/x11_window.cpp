@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +29,17 @@ constexpr int kMwmHintsLength = 5;
 
 // _NET_ACTIVE_WINDOW's source indication for an application.
 constexpr long kSourceApplication = 1;
+
+// The start of an XInput 2 device event as the protocol lays it out (no header of the
+// extension is at hand), and the type of a button's press.
+struct XiDeviceEvent {
+  std::uint8_t responseType, extension;
+  std::uint16_t sequence;
+  std::uint32_t length;
+  std::uint16_t eventType, deviceId;
+  std::uint32_t time, detail, root, event;
+};
+constexpr std::uint16_t kXiButtonPress = 4;
 
 // Qt's own connection, on which requests keep their order with Qt's.
 Display* qtDisplay() {
@@ -232,6 +244,14 @@ void activate(QWidget& window) {
   XFlush(display);
 }
 
+void setTransientFor(QWidget& dialog, QWidget& owner) {
+  Display* display = qtDisplay();
+  const Window id = dialog.internalWinId(), ownerId = owner.internalWinId();
+  if (!display || !id || !ownerId) return;
+  XSetTransientForHint(display, id, ownerId);
+  XFlush(display);
+}
+
 void withdrawIfMapped(QWidget& window) {
   Display* display = qtDisplay();
   const Window id = window.internalWinId();
@@ -272,6 +292,35 @@ bool WindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message
     }
   }
   return false;  // Qt goes on with the event as usual
+}
+
+ButtonPressWatcher::ButtonPressWatcher(std::function<bool(WId, int)> onPress)
+    : onPress_(std::move(onPress)) {
+  int event = 0, error = 0;
+  if (Display* display = qtDisplay();
+      !display || !XQueryExtension(display, "XInputExtension", &xinputOpcode_, &event, &error))
+    xinputOpcode_ = 0;
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+ButtonPressWatcher::~ButtonPressWatcher() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool ButtonPressWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const int type = event->response_type & 0x7f;
+  if (type == XCB_BUTTON_PRESS) {
+    const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+    return onPress_(press->event, press->detail);
+  }
+  // Qt takes the pointer through XInput 2 where the server has it.
+  if (type != XCB_GE_GENERIC || !xinputOpcode_) return false;
+  const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+  if (generic->extension != xinputOpcode_ || generic->event_type != kXiButtonPress) return false;
+  const auto* press = reinterpret_cast<const XiDeviceEvent*>(event);
+  return onPress_(press->event, static_cast<int>(press->detail));
 }
 
 }  // namespace murivane::qt::x11

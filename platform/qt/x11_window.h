@@ -45,6 +45,10 @@ void offerOnlyClose(QWidget& toolWindow);
 // not taken for one stealing the focus. Off X11, Qt's own activation.
 void activate(QWidget& window);
 
+// Keeps `dialog` over `owner` from now on, as the window manager keeps a dialog over the
+// window it belongs to (WM_TRANSIENT_FOR), shown or not.
+void setTransientFor(QWidget& dialog, QWidget& owner);
+
 // Unmaps a window that the window manager mapped after the program had hidden it (a map it
 // was late to handle), and tells the window manager it is withdrawn.
 void withdrawIfMapped(QWidget& window);
@@ -65,6 +69,20 @@ class WindowWatcher : public QAbstractNativeEventFilter {
  private:
   std::function<void(WId, WindowChange)> onChange_;
   unsigned long wmState_ = 0;  // the WM_STATE atom
+};
+
+// Reports the presses of a mouse button on the application's windows, before Qt sees them;
+// onPress returns true where it has handled the press, which Qt then does not get. It sees the
+// presses Qt would drop for a window that a modal one blocks.
+class ButtonPressWatcher : public QAbstractNativeEventFilter {
+ public:
+  explicit ButtonPressWatcher(std::function<bool(WId window, int button)> onPress);
+  ~ButtonPressWatcher() override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  std::function<bool(WId, int)> onPress_;
+  int xinputOpcode_ = 0;
 };
 
 }  // namespace murivane::qt::x11

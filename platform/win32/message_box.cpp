@@ -69,6 +69,15 @@ HWND inputWindowFor(HWND window) {
   return search.found ? inputWindowFor(search.found) : window;
 }
 
+bool bringMessageBoxForward() {
+  const HWND main = mainWindow();
+  if (!main || !IsWindow(main)) return false;
+  const HWND input = inputWindowFor(main);
+  if (input == main) return false;
+  SetForegroundWindow(input);
+  return true;
+}
+
 void setUncaughtCaption(std::string caption) {
   uncaughtCaption() = std::move(caption);
 }

@@ -14,6 +14,10 @@ UINT messageBoxFlags(const MessageBoxRequest& request);
 // button, and the owner has the focus again when the box closes.
 MessageResult showMessageBox(const MessageBoxRequest& request);
 
+// Brings the open message box (the one the main window's input goes to) to the front; false
+// when none is open.
+bool bringMessageBoxForward();
+
 // The main window, the owner of last resort; null when there is none (any more).
 void setMainWindow(HWND window);
 // The window that takes the input meant for `window`: the shown box or window it owns that

@@ -74,6 +74,10 @@ MessageResult Win32Platform::showMessageBox(const MessageBoxRequest& request) {
   return win32::showMessageBox(request);
 }
 
+bool Win32Platform::bringMessageBoxForward() {
+  return win32::bringMessageBoxForward();
+}
+
 Size Win32Platform::screenSize() const {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }

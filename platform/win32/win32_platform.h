@@ -26,6 +26,7 @@ class Win32Platform : public CommonPlatform {
   std::unique_ptr<TimerDriver> createTimerDriver(std::function<void()> onTick) override;
   std::unique_ptr<TrayIcon> createTrayIcon() override;
   MessageResult showMessageBox(const MessageBoxRequest& request) override;
+  bool bringMessageBoxForward() override;
   Size screenSize() const override;
   int displayBitsPerPixel() const override;
   std::uint32_t millisecondsSinceMidnight() const override;

@@ -395,5 +395,121 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, StatusNotifierTest,
                          ::testing::Values(WindowManager::Openbox),
                          [](const auto& info) { return nameOf(info.param); });
 
+// A report raised while the window is hidden (a tick's broken JPEG), on an XEmbed tray: each
+// way back to the window shows it with the report over it, kept there as its dialog and holding
+// the focus; answered, the focus goes back to the window.
+enum class WayBack { TrayClick, ShowWindowFromTheMenu, SecondStart };
+
+class ReportOverTheWindowTest : public ProgramUnderWindowManagerTest,
+                                public ::testing::WithParamInterface<WayBack> {};
+
+TEST_P(ReportOverTheWindowTest, TheWayBackShowsTheWindowUnderTheReport) {
+  useOwnDesktop({.trayHost = true, .windowManager = WindowManager::Openbox});
+  bmp("a-first.bmp", kWhite);
+  bmp("b-green.bmp", kGreen);
+  save("c-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
+  autoStart({"a-first.bmp", "b-green.bmp", "c-broken.jpg"});
+  start();
+  const XWindowId icon = trayIcon();
+  ASSERT_NE(icon, 0u);
+  ASSERT_TRUE(rootBecomes(kGreen, 3000));
+  XWindowId report = 0;
+  ASSERT_TRUE(waitFor([&] { return (report = screen().findWindow(kReportTitle)) != 0; }, 10000))
+      << "no report for the broken JPEG";
+  ASSERT_EQ(screen().findWindow(kMainTitle), 0u);
+  switch (GetParam()) {
+    case WayBack::TrayClick:
+      screen().click(icon, 1);
+      break;
+    case WayBack::ShowWindowFromTheMenu:
+      screen().click(icon, 3);
+      waitFor([] { return false; }, 500);  // the menu maps
+      // Show Window (the keys pass over the disabled Previous Picture).
+      runToEnd({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"},
+               {{"DISPLAY", screen().display()}});
+      break;
+    case WayBack::SecondStart: {
+      ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
+                          {.environment = programEnvironment(), .folder = path("home")});
+      EXPECT_EQ(second.waitForExit(10000), 0);
+      break;
+    }
+  }
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_NE(window, 0u) << "the window did not come back";
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 3000));
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return screen().items(report, "WM_TRANSIENT_FOR") ==
+               std::vector<long>{static_cast<long>(window)};
+      },
+      3000))
+      << "the report is not kept over the window";
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == report; }, 3000))
+      << "the report does not have the focus";
+  waitFor([] { return false; }, 1000);
+  EXPECT_EQ(screen().activeWindow(), report) << "the window took the focus from the report";
+
+  screen().key(report, "Return");
+  ASSERT_TRUE(waitFor([&] { return screen().findWindow(kReportTitle) == 0; }, 3000));
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
+      << "the focus did not go back to the window";
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReportOverTheWindowTest,
+                         ::testing::Values(WayBack::TrayClick, WayBack::ShowWindowFromTheMenu,
+                                           WayBack::SecondStart),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case WayBack::TrayClick:
+                               return "TrayClick";
+                             case WayBack::ShowWindowFromTheMenu:
+                               return "ShowWindowFromTheMenu";
+                             case WayBack::SecondStart:
+                               break;
+                           }
+                           return "SecondStart";
+                         });
+
+// A second start while the start-up asks whether to update the list: the question comes to the
+// front with the focus, no window comes before its time, and the start-up goes on once it is
+// answered.
+TEST_F(ProgramUnderWindowManagerTest, SecondStartDuringTheStartUpQuestionBringsItForward) {
+  useOwnDesktop({.trayHost = true, .windowManager = WindowManager::Openbox});
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  bmp("c-blue.bmp", kBlue);
+  save("Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
+  start();
+  XWindowId question = 0;
+  ASSERT_TRUE(waitFor([&] { return (question = screen().findWindow("Confirm")) != 0; }, 10000))
+      << "no question at start-up";
+  // Another window takes the focus meanwhile.
+  ChildProcess other({"xmessage", "-title", "other", "another program"},
+                     {.environment = {{"DISPLAY", screen().display()}}});
+  XWindowId otherWindow = 0;
+  ASSERT_TRUE(waitFor([&] { return (otherWindow = screen().findWindow("other")) != 0; }, 10000));
+  screen().activate(otherWindow);
+  ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == otherWindow; }, 3000));
+
+  ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
+                      {.environment = programEnvironment(), .folder = path("home")});
+  EXPECT_EQ(second.waitForExit(10000), 0);
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == question; }, 3000))
+      << "the question did not come forward";
+  ASSERT_TRUE(screen().windowManagerCaughtUp());
+  EXPECT_EQ(screen().findWindow(kMainTitle), 0u) << "the window came before the answer";
+
+  screen().key(question, "Return");
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_NE(window, 0u) << "the start-up did not go on";
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"),
+            "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
+}
+
 }  // namespace
 }  // namespace murivane::qt::testing

@@ -43,6 +43,46 @@ TEST_F(OneInstanceTest, ASecondStartOnTheFolderShowsTheFirstAndEnds) {
   EXPECT_TRUE(reports().empty());
 }
 
+// A second start while the start-up asks whether to update the list (another program's
+// window in front): the question comes to the front, and no window of the first comes before
+// it is answered; then the start-up goes on.
+TEST_F(OneInstanceTest, ASecondStartDuringTheStartUpQuestionBringsItForward) {
+  bmp("a.bmp", {255, 0, 0});
+  bmp("b.bmp", {0, 255, 0});
+  bmp("c.bmp", {0, 0, 255});
+  save("Murivane.Dat", "a.bmp\r\nTrue\r\nb.bmp\r\nTrue\r\n");
+  startProgram();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return ask({"boxes", "Confirm"}).rfind("1", 0) == 0;
+      },
+      10000))
+      << "no question at start-up";
+  const fs::path other = folder("other");
+  std::ofstream(other / "d.bmp", std::ios::binary) << read("a.bmp");
+  const int otherProgram = startProgram(picture(""), {windowsPath(other)});
+  ASSERT_TRUE(waitFor([&] { return ask({"shown-windows", kMain}) == "1"; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return ask({"foreground"}) == kMain; }, 5000));
+
+  const int second = startProgram(folder("elsewhere"), {windowsPath(picture(""))});
+  EXPECT_EQ(waitForExit(10000, second), 0);
+  EXPECT_TRUE(waitFor([&] { return ask({"foreground"}) == "#32770"; }, 5000))
+      << "the question did not come to the front";
+  EXPECT_EQ(ask({"shown-windows", kMain}), "1") << "the window came before the answer";
+
+  ask({"answer", "Confirm", "1"});
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return ask({"shown-windows", kMain}) == "2";
+      },
+      10000))
+      << "the start-up did not go on";
+  ask({"end-session"});
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(waitForExit(10000, otherProgram), 0);
+  EXPECT_EQ(read("Murivane.Dat"), "a.bmp\r\nTrue\r\nb.bmp\r\nTrue\r\nc.bmp\r\nTrue\r\n");
+}
+
 TEST_F(OneInstanceTest, ProgramsOnDifferentFoldersRunSideBySide) {
   bmp("a.bmp", {255, 0, 0});
   const fs::path other = folder("other");

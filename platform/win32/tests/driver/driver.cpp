@@ -9,6 +9,7 @@
 #include <uxtheme.h>
 #include <vsstyle.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -455,6 +456,11 @@ std::string run(const Arguments& args) {
     return {};
   }
   if (command == "windows") return std::to_string(topLevelWindows(argument(args, 1)).size());
+  if (command == "shown-windows") {
+    // How many of the program's windows of one class are shown.
+    const std::vector<HWND> found = topLevelWindows(argument(args, 1));
+    return std::to_string(std::count_if(found.begin(), found.end(), IsWindowVisible));
+  }
   if (command == "state") {
     // "none", "hidden", "minimised", "disabled" or "shown": the first window of a class.
     const std::vector<HWND> found = topLevelWindows(argument(args, 1));

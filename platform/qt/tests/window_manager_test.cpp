@@ -308,6 +308,11 @@ class StatusNotifierTest : public ProgramUnderWindowManagerTest,
     useOwnDesktop({.trayHost = false, .windowManager = GetParam()});
   }
   void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
+  // Keys to the menu, which holds the keyboard while it is open.
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"xdotool", "key", "--delay", "100"});
+    runToEnd(names, {{"DISPLAY", screen().display()}});
+  }
   QString icon() {
     waitFor([&] { return !host.items().isEmpty(); }, 10000);
     return host.items().value(0);
@@ -348,6 +353,25 @@ TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
 
 // The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
 // passes on instead (ContextMenu) is no click.
+// A host that draws no menus of items (swaybar) passes the right click on (ContextMenu): the
+// program opens its own menu there, and its items work.
+TEST_P(StatusNotifierTest, AHostThatDrawsNoMenusGetsTheProgramsOwn) {
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  host.contextMenu(item);
+  waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
+  keys({"Down", "Return"});            // Next Picture
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "no menu, or Next Picture did not come";
+  host.contextMenu(item);
+  waitFor([] { return false; }, 700);
+  keys({"Up", "Return"});  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
+
 TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
   threePictures();
   save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
@@ -360,6 +384,7 @@ TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
   host.contextMenu(item);
   waitFor([] { return false; }, 1000);
   EXPECT_FALSE(screen().viewable(window)) << "the right click stopped the rotation";
+  keys({"Escape"});  // the program's own menu, which the host asked for
 
   std::vector<std::pair<QString, bool>> shape;
   for (const auto& entry : host.menu(item)) shape.emplace_back(entry.label, entry.enabled);

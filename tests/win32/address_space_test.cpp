@@ -35,9 +35,10 @@ constexpr int kWidth = 16384;
 constexpr int kHeight = 8192;
 static_assert(std::int64_t{kWidth} * kHeight == Bitmap::kMaxPixels);
 
-// A colour JPEG of a smooth gradient, encoded a row at a time so that the test itself holds no
-// picture of that size.
-Bytes gradientJpeg(int width, int height, bool progressive) {
+// A colour JPEG of a smooth gradient (red along its rows, green down its columns), encoded a
+// row at a time so that the test itself holds no picture of that size; with an Exif block of
+// `orientation` where one is given.
+Bytes gradientJpeg(int width, int height, bool progressive, int orientation = 0) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -53,6 +54,14 @@ Bytes gradientJpeg(int width, int height, bool progressive) {
   jpeg_set_quality(&cinfo, 50, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  if (orientation != 0) {
+    // "Exif", then a big-endian TIFF header and a directory of the one tag (0x0112, a SHORT).
+    const JOCTET exif[] = {
+        'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 42, 0, 0, 0,
+        8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,  1, 0, static_cast<JOCTET>(orientation),
+        0,   0,   0,   0,    0,    0};
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif, sizeof exif);
+  }
   std::vector<JSAMPLE> row(std::size_t(width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
     for (int x = 0; x < width; ++x) {
@@ -191,6 +200,29 @@ TEST_F(AddressSpaceTest, TheLargestJpegAndGifConvertOneAfterTheOther) {
   // Decoded to the last pixel.
   EXPECT_EQ(state.bitmap->row(0)[0], kGifColour);
   EXPECT_EQ(state.bitmap->row(kHeight - 1)[kWidth - 1], kGifColour);
+  std::printf("peak committed memory: %zu MiB\n", peakMegabytes());
+}
+
+// Orientation 6 swaps the sides: 8192 x 16384, the stored rows turned a quarter clockwise.
+// Converted twice, as a rotation of two such photos does, the last bitmap held meanwhile.
+TEST_F(AddressSpaceTest, TheLargestJpegTurnedAQuarterConverts) {
+  pictures.write("turned.jpg", gradientJpeg(kWidth, kHeight, false, 6));
+  for (int pass = 0; pass < 2; ++pass) {
+    convert("turned.jpg", PictureKind::Jpeg, 54 + std::uint64_t{kHeight} * 3 * kWidth);
+    const Bitmap& shown = *state.bitmap;
+    ASSERT_EQ(shown.width(), kHeight);
+    ASSERT_EQ(shown.height(), kWidth);
+    // The stored bottom left is shown top left, the stored top left top right, the stored
+    // bottom right bottom left.
+    auto expectNear = [](Rgb pixel, int red, int green) {
+      EXPECT_NEAR(pixel.red, red, 4);
+      EXPECT_NEAR(pixel.green, green, 4);
+      EXPECT_NEAR(pixel.blue, 128, 4);
+    };
+    expectNear(shown.pixel(0, 0), 0, 255);
+    expectNear(shown.pixel(kHeight - 1, 0), 0, 0);
+    expectNear(shown.pixel(0, kWidth - 1), 255, 255);
+  }
   std::printf("peak committed memory: %zu MiB\n", peakMegabytes());
 }
 

@@ -103,10 +103,11 @@ TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
   EXPECT_EQ(read("temp.bmp"), "(missing)");
 }
 
-// A WebP, a PNG whose right quarter is transparent (black on the screen) and a JPEG whose Exif
-// says to turn it a quarter clockwise fill the root background in turn, the JPEG the right way
-// up: red top left, lime top right, blue bottom left, white bottom right
-// (tests/fixtures/orientation).
+// A WebP, a PNG whose right quarter is transparent (black on the screen), a JPEG whose Exif
+// says to turn it a quarter clockwise and an animated WebP whose EXIF chunk says the same fill
+// the root background in turn, the turned ones the right way up: red top left, lime top right,
+// blue bottom left, white (the animation's first frame: yellow) bottom right
+// (tests/fixtures/orientation, tests/fixtures/webp).
 TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
   auto bytes = [](const std::vector<std::uint8_t>& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
@@ -118,7 +119,8 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
   save("b-green.webp", bytes(murivane::testing::flatWebP(64, 48, 0, 255, 0)));
   save("c-red.png", fixture("png", "red_clear_quarter.png"));
   save("d-turned.jpg", fixture("orientation", "orientation6.jpg"));
-  autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg"});
+  save("e-turned.webp", fixture("webp", "animated_orientation6.webp"));
+  autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg", "e-turned.webp"});
   start();
   EXPECT_TRUE(rootBecomes(kGreen, 1500)) << "the WebP entry did not become the background";
   EXPECT_TRUE(rootBecomes(kRed, 7000)) << "the PNG entry did not become the background";
@@ -129,6 +131,17 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
   EXPECT_TRUE(near(screen().rootPixel(VirtualDesktop::kWidth - 20, 200), kGreen));
   EXPECT_TRUE(
       near(screen().rootPixel(VirtualDesktop::kWidth - 20, VirtualDesktop::kHeight - 20), kWhite));
+  constexpr Rgb kYellow{255, 255, 0};
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return near(screen().rootPixel(VirtualDesktop::kWidth - 20, VirtualDesktop::kHeight - 20),
+                    kYellow);
+      },
+      7000))
+      << "the animated WebP did not become the background";
+  EXPECT_TRUE(near(screen().rootPixel(20, 200), kRed));
+  EXPECT_TRUE(near(screen().rootPixel(VirtualDesktop::kWidth - 20, 200), kGreen));
+  EXPECT_TRUE(near(screen().rootPixel(20, VirtualDesktop::kHeight - 20), kBlue));
   EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
 }
 

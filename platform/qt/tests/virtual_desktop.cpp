@@ -218,6 +218,17 @@ std::vector<long> VirtualDesktop::items(XWindowId window, const char* property) 
   return result;
 }
 
+std::vector<std::string> VirtualDesktop::atomNames(XWindowId window, const char* property) {
+  std::vector<std::string> names;
+  for (long item : items(window, property)) {
+    char* name = XGetAtomName(x_, static_cast<Atom>(item));
+    if (!name) continue;
+    names.emplace_back(name);
+    XFree(name);
+  }
+  return names;
+}
+
 XWindowId VirtualDesktop::activeWindow() {
   const auto active = items(DefaultRootWindow(x_), "_NET_ACTIVE_WINDOW");
   return active.empty() ? 0 : static_cast<XWindowId>(active[0]);

@@ -83,6 +83,8 @@ class VirtualDesktop {
   std::string text(XWindowId window, const char* property);
   // The 32-bit items of a property of any type; empty when the window has none.
   std::vector<long> items(XWindowId window, const char* property);
+  // The names of the atoms a property lists (_NET_WM_ALLOWED_ACTIONS, ...).
+  std::vector<std::string> atomNames(XWindowId window, const char* property);
   // A mapped window of that WM_CLASS instance, or 0; a managed top-level one (with WM_STATE,
   // not a tray icon or a panel's part), shown or also minimised, or 0. Shown is mapped and in
   // WM_STATE's normal state: a compositing window manager (mutter) keeps a minimised one mapped.

@@ -15,7 +15,8 @@
 namespace murivane::win32::testing {
 namespace {
 
-constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kYellow{255, 255, 0};
 // The virtual desktop paints the wallpaper centred on its 1024 x 768 screen.
 constexpr int kCentreX = 512, kCentreY = 384;
 constexpr int kIntervalMs = 5000;
@@ -139,8 +140,9 @@ TEST_F(EndToEndTest, FirstRunListsPngWebPAndEveryJpegName) {
             "y.JPE\r\nTrue\r\nZebra.bmp\r\nTrue\r\n");
 }
 
-// A WebP, a PNG (its transparent quarter black) and a JPEG whose Exif says to turn it a quarter
-// clockwise become the wallpaper in turn, the JPEG the right way up (tests/fixtures/orientation).
+// A WebP, a PNG (its transparent quarter black), a JPEG whose Exif says to turn it a quarter
+// clockwise and an animated WebP whose EXIF chunk says the same become the wallpaper in turn,
+// the turned ones the right way up (tests/fixtures/orientation, tests/fixtures/webp).
 TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
   auto fixture = [&](const std::string& name, const char* folder, const char* file) {
     save(name, murivane::testing::readFileBytes(murivane::testing::fixture(folder, file)));
@@ -149,7 +151,8 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
   save("b-green.webp", murivane::testing::flatWebP(64, 48, 0, 255, 0));
   fixture("c-red.png", "png", "red_clear_quarter.png");
   fixture("d-turned.jpg", "orientation", "orientation6.jpg");
-  autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg"});
+  fixture("e-turned.webp", "webp", "animated_orientation6.webp");
+  autoStart({"a-first.bmp", "b-green.webp", "c-red.png", "d-turned.jpg", "e-turned.webp"});
   startProgram();
   EXPECT_TRUE(screenShows(kGreen, 10000)) << "the WebP did not become the wallpaper";
   EXPECT_TRUE(screenShows(kRed, kIntervalMs + 5000)) << "the PNG did not become the wallpaper";
@@ -162,6 +165,13 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
   EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY - 4), kRed));
   EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY + 4), kBlue));
   EXPECT_TRUE(near(pixel(kCentreX + 8, kCentreY + 4), kWhite));
+  // The animation's first frame: the same, but yellow bottom right.
+  EXPECT_TRUE(
+      waitFor([&] { return near(pixel(kCentreX + 8, kCentreY + 4), kYellow); }, kIntervalMs + 5000))
+      << "the animated WebP did not become the wallpaper the right way up";
+  EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY - 4), kRed));
+  EXPECT_TRUE(near(pixel(kCentreX + 8, kCentreY - 4), kGreen));
+  EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY + 4), kBlue));
   EXPECT_TRUE(temporaryBitmaps().empty());
   EXPECT_TRUE(reports().empty());
 }

@@ -194,25 +194,30 @@ Bitmap decodeJpeg(std::span<const std::uint8_t> data, const JpegSettings& settin
   if (std::int64_t{cinfo.output_width} * cinfo.output_height > settings.maxPixels)
     throw JpegError(JERR_IMAGE_TOO_BIG);
 
-  Bitmap bitmap(static_cast<std::int32_t>(cinfo.output_width),
-                static_cast<std::int32_t>(cinfo.output_height), cinfo.quantize_colors ? 8 : 24);
+  // Turned as the rows arrive: a photo at the bound and its turned copy would not both fit a
+  // 32-bit address space.
+  OrientedRows rows(static_cast<std::int32_t>(cinfo.output_width),
+                    static_cast<std::int32_t>(cinfo.output_height), cinfo.quantize_colors ? 8 : 24,
+                    session.exif.value_or(1));
   bool fourChannel = cinfo.out_color_space == JCS_CMYK;
   std::vector<JSAMPLE> cmykRow(fourChannel ? std::size_t{cinfo.output_width} * 4 : 0);
 
   session.run([&] { jpeg_start_decompress(&cinfo); });
-  if (cinfo.quantize_colors) takePalette(cinfo, bitmap);
-  // Rows go straight into the bitmap; nothing after the last row is read, so trailing damage
-  // cannot fail a picture that is already whole.
+  if (cinfo.quantize_colors) takePalette(cinfo, rows.bitmap());
+  // Rows go straight into the bitmap where they land whole; nothing after the last row is
+  // read, so trailing damage cannot fail a picture that is already whole.
   session.run([&] {
     while (cinfo.output_scanline < cinfo.output_height) {
       auto y = static_cast<std::int32_t>(cinfo.output_scanline);
-      JSAMPROW target = fourChannel ? cmykRow.data() : bitmap.row(y).data();
+      JSAMPROW target = fourChannel ? cmykRow.data() : rows.target(y).data();
       if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) break;
       if (fourChannel)
-        cmykToBgr(cmykRow.data(), bitmap.row(y).data(), cinfo.output_width, cinfo.saw_Adobe_marker);
+        cmykToBgr(cmykRow.data(), rows.target(y).data(), cinfo.output_width,
+                  cinfo.saw_Adobe_marker);
+      rows.written(y);
     }
   });
-  return oriented(std::move(bitmap), session.exif.value_or(1));
+  return rows.take();
 }
 
 namespace {

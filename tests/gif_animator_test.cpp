@@ -278,6 +278,25 @@ TEST_F(WebPAnimatorTest, DisposesToBackgroundAndBlendsOverIt) {
   EXPECT_EQ(testing::largestDifference(*picture.bitmap(), rose), 0);
 }
 
+// animated_orientation6.webp: stored on its side; its second frame, a rectangle of the stored
+// canvas, lands before the canvas is turned. Shown upright at the upright size.
+TEST_F(WebPAnimatorTest, TurnsEachComposedFrameAsTheExifChunkSays) {
+  play("animated_orientation6.webp");
+  EXPECT_EQ(picture.bounds().width, 32);
+  EXPECT_EQ(picture.bounds().height, 16);
+  auto frame = [](const char* name) { return testing::readNetpbm(testing::fixture("webp", name)); };
+  EXPECT_EQ(
+      testing::largestDifference(*picture.bitmap(), frame("animated_orientation6_frame1.ppm")), 0);
+  fake.advance(100);
+  ASSERT_EQ(animator.shownFrame(), 1);
+  EXPECT_EQ(
+      testing::largestDifference(*picture.bitmap(), frame("animated_orientation6_frame2.ppm")), 0);
+  fake.advance(200);
+  EXPECT_EQ(animator.shownFrame(), 0);
+  EXPECT_EQ(
+      testing::largestDifference(*picture.bitmap(), frame("animated_orientation6_frame1.ppm")), 0);
+}
+
 TEST_F(WebPAnimatorTest, ReleaseAndAGifLoadEndTheAnimation) {
   play("animated.webp");
   animator.release();

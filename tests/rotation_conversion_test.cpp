@@ -110,13 +110,18 @@ TEST_F(ConversionTickTest, ADesktopThatTakesPicturesInMemoryGetsThemWithoutAFile
 }
 
 // The new kinds go the same way: PNG and WebP (transparency over black, a WebP animation's
-// first frame, an Exif orientation applied) and JPEG files of every name.
+// first frame, an Exif orientation applied, also to an animation's) and JPEG files of every
+// name.
 TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp) {
   // The rotation starts at the second entry: the first comes last.
   const std::vector<std::pair<std::string, std::string>> entries{
-      {"orientation/orientation3.jpg", "a.JPE"},  {"png/rgba8.png", "b.png"},
-      {"webp/animated.webp", "c.WebP"},           {"png/exif_orientation6.png", "d.PNG"},
-      {"orientation/orientation8.jpg", "e.jpeg"}, {"orientation/orientation6.jpg", "f.jfif"}};
+      {"orientation/orientation3.jpg", "a.JPE"},
+      {"png/rgba8.png", "b.png"},
+      {"webp/animated.webp", "c.WebP"},
+      {"png/exif_orientation6.png", "d.PNG"},
+      {"orientation/orientation8.jpg", "e.jpeg"},
+      {"orientation/orientation6.jpg", "f.jfif"},
+      {"webp/animated_orientation6.webp", "g.webp"}};
   std::vector<CheckListLine> list;
   for (const auto& [fixture, name] : entries) {
     const std::size_t slash = fixture.find('/');
@@ -135,13 +140,16 @@ TEST_F(ConversionTickTest, PngWebPAndEveryJpegNameReachTheWallpaperTheRightWayUp
     ASSERT_TRUE(call.content);
     shown.push_back(decodeBmp(*call.content));
   }
-  auto reference = [](const char* name) {
-    return testing::readNetpbm(testing::fixture("png", name));
+  auto reference = [](const char* folder, const char* name) {
+    return testing::readNetpbm(testing::fixture(folder, name));
   };
-  EXPECT_LE(testing::largestDifference(shown[0], reference("rgba8.ppm")), 1);
-  EXPECT_EQ(testing::largestDifference(shown[1], reference("rose16.ppm")), 0);
+  EXPECT_LE(testing::largestDifference(shown[0], reference("png", "rgba8.ppm")), 1);
+  EXPECT_EQ(testing::largestDifference(shown[1], reference("png", "rose16.ppm")), 0);
   EXPECT_EQ(shown[2].width(), 46);
-  for (std::size_t i = 3; i < shown.size(); ++i) {
+  EXPECT_EQ(
+      testing::largestDifference(shown[5], reference("webp", "animated_orientation6_frame1.ppm")),
+      0);
+  for (std::size_t i : {3u, 4u, 6u}) {
     ASSERT_EQ(shown[i].width(), 32) << i;
     const Rgb topLeft = shown[i].pixel(4, 4), bottomRight = shown[i].pixel(28, 12);
     EXPECT_TRUE(topLeft.red > 200 && topLeft.green < 60 && topLeft.blue < 60) << i;

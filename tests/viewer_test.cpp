@@ -283,6 +283,35 @@ TEST_F(ViewerTest, AnAnimatedWebPPlaysLikeAGif) {
   EXPECT_TRUE(viewerBoxes().empty());
 }
 
+// An animation stored on its side (EXIF orientation 6) plays the right way up, each frame
+// composed and then turned, in a window of the upright size.
+TEST_F(ViewerTest, AnAnimatedWebPPlaysTheRightWayUp) {
+  pictures.write("turned.webp",
+                 testing::readFileBytes(testing::fixture("webp", "animated_orientation6.webp")));
+  writeListFile({{"turned.webp", true}});
+  std::vector<Bitmap> drawn;
+  fake.onModal("Form3", [&](FakeWindow& viewer) {
+    EXPECT_EQ(testing::kStillPicture(viewer).hint(), "Image Viewer - turned.webp   32 X 16");
+    EXPECT_EQ(testing::kAnimatedPicture(viewer).bounds().width, 32);
+    EXPECT_EQ(viewer.outerBounds().width, 32 + 8);
+    for (int delay : {100, 200}) {
+      drawn.push_back(*testing::kAnimatedPicture(viewer).bitmap());
+      fake.advance(delay);
+    }
+    testing::kAnimatedPicture(viewer).doubleClick();
+  });
+  runWholeProgram([&] { checkList().doubleClick(0); });
+  ASSERT_EQ(drawn.size(), 2u);
+  for (int frame : {1, 2}) {
+    const std::string name = "animated_orientation6_frame" + std::to_string(frame) + ".ppm";
+    EXPECT_EQ(testing::largestDifference(drawn[frame - 1],
+                                         testing::readNetpbm(testing::fixture("webp", name))),
+              0)
+        << name;
+  }
+  EXPECT_TRUE(viewerBoxes().empty());
+}
+
 TEST_F(ViewerTest, AGifAnimatesWhileShownAndADoubleClickCloses) {
   writeGif("anim.gif", twoFrames());
   writeListFile({{"anim.gif", true}});

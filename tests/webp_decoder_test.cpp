@@ -50,9 +50,13 @@ TEST(WebPDecoder, LossyAndLosslessWithAndWithoutAlphaGiveTheirPicture) {
   }
 }
 
+// A still picture, and an animation's first frame (the wallpaper's), each the right way up.
 TEST(WebPDecoder, AnExifChunkTurnsThePicture) {
   EXPECT_EQ(testing::largestDifference(decodeWebP(fixtureBytes("exif_orientation8.webp")),
                                        oriented(reference("png", "rose16.ppm"), 8)),
+            0);
+  EXPECT_EQ(testing::largestDifference(decodeWebP(fixtureBytes("animated_orientation6.webp")),
+                                       reference("webp", "animated_orientation6_frame1.ppm")),
             0);
 }
 

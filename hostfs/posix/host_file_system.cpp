@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -38,10 +39,15 @@ class Descriptor {
   int fd_;
 };
 
+// One write call moves at most this much. A picture's bitmap in one call of tens of megabytes
+// has the kernel take its file cache in large blocks, which are slower to come by and vary
+// more (on a virtual machine several times over) than the same bytes in pieces of this size.
+constexpr std::size_t kWritePiece = std::size_t{1} << 20;
+
 bool writeAll(int fd, std::span<const std::uint8_t> content) {
   std::size_t done = 0;
   while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    ssize_t n = ::write(fd, content.data() + done, std::min(kWritePiece, content.size() - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);

@@ -32,11 +32,19 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
   // An XEmbed icon reports the press from inside its window's mouse event, which hiding the
   // icon would delete under Qt's feet; the click is handled once that event is over. A right
   // click opens the menu (Qt's own doing) and is no click.
+  // A host on D-Bus that draws no menus of items asks the item to open its own (ContextMenu);
+  // the others draw the exported one and do not ask. Only on X: a Wayland client opens a menu
+  // only beside a window of its own, and the icon has none (Qt would make the menu a window of
+  // its own, which sway tiles over the screen).
   QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
                    [this](QSystemTrayIcon::ActivationReason reason) {
                      if (reason == QSystemTrayIcon::Trigger)
                        QMetaObject::invokeMethod(
                            &icon_, [this] { clicked(); }, Qt::QueuedConnection);
+                     else if (reason == QSystemTrayIcon::Context && onStatusNotifierHost_ &&
+                              x11::available() && icon_.contextMenu())
+                       QMetaObject::invokeMethod(
+                           &icon_, [this] { menu_->popup(QCursor::pos()); }, Qt::QueuedConnection);
                    });
   fallback_.onIconClick = [this] { clicked(); };
   QObject::connect(menu_.get(), &QMenu::aboutToHide, menu_.get(), [this] {

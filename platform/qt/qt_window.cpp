@@ -61,6 +61,7 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
     : widget_(std::make_unique<DesignedWidget>(nullptr, flagsFor(design.style))),
       context_(std::move(context)),
       caption_(fromBytes(design.caption)),
+      style_(design.style),
       centreOnShow_(design.centredOnFirstShow),
       windowWatcher_([this](WId window, x11::WindowChange change) {
         if (window != widget_->internalWinId()) return;
@@ -200,6 +201,7 @@ void QtWindow::show() {
     takeFocus();
     return;
   }
+  if (style_ == WindowStyle::Tool) x11::offerOnlyClose(*widget_);
   // Asked before the window is first mapped, the window manager's frame is known from the
   // first showing on; a window's frame stays as it is.
   if (!extents_) extents_ = x11::requestFrameExtents(*widget_);

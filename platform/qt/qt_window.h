@@ -85,6 +85,7 @@ class QtWindow : public Window {
   ControlTable<QWidget> controls_;  // owned by widget_
   WindowContext context_;
   QString caption_;
+  WindowStyle style_;
   bool centreOnShow_;
   std::optional<Rect> pendingOuterBounds_;
   std::optional<x11::FrameExtents> extents_;  // as the window manager announced them

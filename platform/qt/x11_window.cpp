@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,14 +67,38 @@ std::vector<long> longProperty(Display* display, Window window, Atom property, A
   return items;
 }
 
+// The window a running window manager announces itself by (_NET_SUPPORTING_WM_CHECK), or 0.
+Window windowManagerCheck(Display* display) {
+  const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+  const auto checkWindow = longProperty(display, DefaultRootWindow(display), check, XA_WINDOW, 1);
+  if (checkWindow.size() != 1) return 0;
+  const auto confirmed = longProperty(display, checkWindow[0], check, XA_WINDOW, 1);
+  if (confirmed.size() != 1 || confirmed[0] != checkWindow[0]) return 0;
+  return static_cast<Window>(checkWindow[0]);
+}
+
+// The running window manager's name (_NET_WM_NAME of its check window), or "".
+std::string windowManagerName(Display* display) {
+  const Window check = windowManagerCheck(display);
+  if (!check) return {};
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, check, atom(display, "_NET_WM_NAME"), 0, 64, False,
+                         atom(display, "UTF8_STRING"), &actualType, &format, &count, &after,
+                         &data) == Success &&
+      format == 8 && data)
+    name.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return name;
+}
+
 // Whether a running window manager says it supports `feature` (_NET_SUPPORTED).
 bool windowManagerSupports(Display* display, const char* feature) {
   const Window root = DefaultRootWindow(display);
-  const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
-  const auto checkWindow = longProperty(display, root, check, XA_WINDOW, 1);
-  if (checkWindow.size() != 1) return false;
-  const auto confirmed = longProperty(display, checkWindow[0], check, XA_WINDOW, 1);
-  if (confirmed.size() != 1 || confirmed[0] != checkWindow[0]) return false;
+  if (!windowManagerCheck(display)) return false;
   const Atom wanted = atom(display, feature);
   for (long supported : longProperty(display, root, atom(display, "_NET_SUPPORTED"), XA_ATOM, 4096))
     if (static_cast<Atom>(supported) == wanted) return true;
@@ -189,6 +214,17 @@ void setMinimisable(QWidget& window, bool minimisable) {
   if (hints[0] & kMwmHintsDecorations) offer(hints[2], kMwmDecorationAll, kMwmDecorationMinimize);
   XChangeProperty(display, id, hintsAtom, hintsAtom, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints.data()), kMwmHintsLength);
+  XFlush(display);
+}
+
+void offerOnlyClose(QWidget& toolWindow) {
+  Display* display = qtDisplay();
+  if (!display || windowManagerName(display) != "Openbox") return;
+  const Window id = toolWindow.winId();
+  const Atom types[] = {atom(display, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                        atom(display, "_NET_WM_WINDOW_TYPE_UTILITY")};
+  XChangeProperty(display, id, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(types), 2);
   XFlush(display);
 }
 

@@ -35,6 +35,11 @@ void clearTitle(QWidget& window);
 // Whether the window manager offers to minimise the window (its Motif hints).
 void setMinimisable(QWidget& window, bool minimisable);
 
+// Keeps a tool window's title bar to its close button. Openbox offers to minimise every
+// normal and utility window whatever its Motif hints say, but no toolbar: under openbox the
+// window, not yet shown, is typed a toolbar first (a utility window to any other).
+void offerOnlyClose(QWidget& toolWindow);
+
 // Raises and focuses the window through the window manager, with the X server's current time,
 // so that a window shown from a click the X server did not see (a tray icon's, over D-Bus) is
 // not taken for one stealing the focus. Off X11, Qt's own activation.

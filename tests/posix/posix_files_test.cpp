@@ -49,6 +49,18 @@ TEST(PosixFiles, WritesToAFullDeviceFailAsWriteErrors) {
   EXPECT_THROW(WriteBitmapFile(files, Bitmap(4, 4, 24), "/dev/full"), WriteError);
 }
 
+// A picture's rows go to the file in pieces of a megabyte: every byte lands in its place.
+TEST(PosixFiles, ContentOfManyWritePiecesIsWrittenWhole) {
+  testing::TempFolder folder;
+  HostFileSystem files(folder.str());
+  std::vector<std::uint8_t> header(54, 'B'), rows((std::size_t{3} << 20) + 5);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i % 251);
+  const std::span<const std::uint8_t> pieces[] = {header, rows};
+  files.writeFilePieces("big.bmp", pieces);
+  header.insert(header.end(), rows.begin(), rows.end());
+  EXPECT_EQ(files.readFile("big.bmp", header.size()), header);
+}
+
 TEST(PosixFiles, TemporaryBitmapIsReadableOnlyByTheUser) {
   testing::TempFolder pictures, temporary;
   pictures.write("Beach.jpg", testing::encodeJpeg(testing::patternSamples(3, 2, 3)));

@@ -78,11 +78,16 @@ class VirtualDesktop {
   bool viewable(XWindowId window);
   // A window of a program (its WM_CLASS instance) with that title, mapped or not, or 0.
   XWindowId findClient(const std::string& instance, const std::string& title);
+  // The mapped windows of a program (its WM_CLASS instance) right below the root, whatever
+  // their title, with no window manager's frame around them.
+  std::vector<XWindowId> topLevelWindows(const std::string& instance);
 
   // A text property (UTF8_STRING or STRING); "(none)" when the window has none.
   std::string text(XWindowId window, const char* property);
   // The 32-bit items of a property of any type; empty when the window has none.
   std::vector<long> items(XWindowId window, const char* property);
+  // The names of the atoms a property lists (_NET_WM_ALLOWED_ACTIONS, ...).
+  std::vector<std::string> atomNames(XWindowId window, const char* property);
   // A mapped window of that WM_CLASS instance, or 0; a managed top-level one (with WM_STATE,
   // not a tray icon or a panel's part), shown or also minimised, or 0. Shown is mapped and in
   // WM_STATE's normal state: a compositing window manager (mutter) keeps a minimised one mapped.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 
@@ -51,6 +52,9 @@ class WindowManagerTest : public DesktopTest {
     const XWindowId id = idOf(shown);
     processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 5000);
     processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
+    // A window shown again right after its hiding is framed anew: until the window manager
+    // has announced the new frame, the window's own place is all there is.
+    processUntil([&] { return !desktop().items(id, "_NET_FRAME_EXTENTS").empty(); }, 5000);
     return desktop().frame(id);
   }
 
@@ -214,6 +218,66 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, LateWindowManagerTest,
                          ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4),
                          [](const auto& info) { return nameOf(info.param); });
 
+// What the window manager offers for each window: the main window has only its system menu
+// and close box, the viewer only its close box, the About window also its minimise box.
+struct TitleBarCase {
+  WindowManager windowManager;
+  // Openbox offers to minimise every normal window whatever the window asks; a toolbar it
+  // does not.
+  bool normalWindowsMinimise;
+};
+
+class TitleBarTest : public ProgramUnderWindowManagerTest,
+                     public ::testing::WithParamInterface<TitleBarCase> {
+ protected:
+  // Once the window manager has framed the window, what it offers to do with it.
+  std::vector<std::string> offers(XWindowId window) {
+    waitFor([&] { return screen().viewable(window) && screen().managed(window); }, 5000);
+    screen().windowManagerCaughtUp();
+    return screen().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+  }
+  static bool has(const std::vector<std::string>& actions, const std::string& action) {
+    return std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_" + action) != actions.end();
+  }
+};
+
+TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
+  useOwnDesktop({.trayHost = true, .windowManager = GetParam().windowManager});
+  bmp("a-red.bmp", kRed);
+  start();
+  const XWindowId main = mainWindowOf(kMainTitle);
+  ASSERT_NE(main, 0u);
+  const auto mainOffers = offers(main);
+  EXPECT_TRUE(has(mainOffers, "CLOSE"));
+  EXPECT_FALSE(has(mainOffers, "MAXIMIZE_HORZ") || has(mainOffers, "MAXIMIZE_VERT"));
+  EXPECT_FALSE(has(mainOffers, "RESIZE"));
+  EXPECT_EQ(has(mainOffers, "MINIMIZE"), GetParam().normalWindowsMinimise);
+
+  screen().click(main, 1, 152 + 26, 60 + 10);  // About
+  const XWindowId about = mainWindowOf("About");
+  ASSERT_NE(about, 0u);
+  const auto aboutOffers = offers(about);
+  EXPECT_TRUE(has(aboutOffers, "CLOSE"));
+  EXPECT_TRUE(has(aboutOffers, "MINIMIZE"));
+  screen().closeBox(about);
+  ASSERT_TRUE(waitFor([&] { return !screen().viewable(about); }, 3000));
+
+  screen().doubleClick(main, 40, 12);  // the first name of the list: the viewer
+  ASSERT_TRUE(waitFor([&] { return !screen().viewable(main); }, 3000));
+  XWindowId viewer = 0;
+  waitFor([&] { return (viewer = screen().findClientWindow("murivane")) != 0; }, 3000);
+  ASSERT_NE(viewer, 0u);
+  const auto viewerOffers = offers(viewer);
+  EXPECT_TRUE(has(viewerOffers, "CLOSE"));
+  EXPECT_FALSE(has(viewerOffers, "MINIMIZE"));
+  EXPECT_FALSE(has(viewerOffers, "MAXIMIZE_HORZ") || has(viewerOffers, "MAXIMIZE_VERT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TitleBarTest,
+                         ::testing::Values(TitleBarCase{WindowManager::Openbox, true},
+                                           TitleBarCase{WindowManager::Xfwm4, false}),
+                         [](const auto& info) { return nameOf(info.param.windowManager); });
+
 // Without a notification area the minimised main window stands in for the tray icon.
 TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowMinimisesAndActivatingItStops) {
   useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
@@ -247,6 +311,11 @@ class StatusNotifierTest : public ProgramUnderWindowManagerTest,
     useOwnDesktop({.trayHost = false, .windowManager = GetParam()});
   }
   void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
+  // Keys to the menu, which holds the keyboard while it is open.
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"xdotool", "key", "--delay", "100"});
+    runToEnd(names, {{"DISPLAY", screen().display()}});
+  }
   QString icon() {
     waitFor([&] { return !host.items().isEmpty(); }, 10000);
     return host.items().value(0);
@@ -287,6 +356,25 @@ TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
 
 // The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
 // passes on instead (ContextMenu) is no click.
+// A host that draws no menus of items (swaybar) passes the right click on (ContextMenu): the
+// program opens its own menu there, and its items work.
+TEST_P(StatusNotifierTest, AHostThatDrawsNoMenusGetsTheProgramsOwn) {
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  host.contextMenu(item);
+  waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
+  keys({"Down", "Return"});            // Next Picture
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "no menu, or Next Picture did not come";
+  host.contextMenu(item);
+  waitFor([] { return false; }, 700);
+  keys({"Up", "Return"});  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
+
 TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
   threePictures();
   save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
@@ -299,6 +387,7 @@ TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
   host.contextMenu(item);
   waitFor([] { return false; }, 1000);
   EXPECT_FALSE(screen().viewable(window)) << "the right click stopped the rotation";
+  keys({"Escape"});  // the program's own menu, which the host asked for
 
   std::vector<std::pair<QString, bool>> shape;
   for (const auto& entry : host.menu(item)) shape.emplace_back(entry.label, entry.enabled);
@@ -360,13 +449,22 @@ TEST_P(ReportOverTheWindowTest, TheWayBackShowsTheWindowUnderTheReport) {
     case WayBack::TrayClick:
       screen().click(icon, 1);
       break;
-    case WayBack::ShowWindowFromTheMenu:
+    case WayBack::ShowWindowFromTheMenu: {
+      // The keys wait for the menu: before it maps they would go to the report.
+      auto shownWindows = [&] {
+        const auto found = outputOf({"xdotool", "search", "--onlyvisible", "--class", "murivane"},
+                                    {{"DISPLAY", screen().display()}});
+        return found ? std::count(found->begin(), found->end(), '\n') : 0;
+      };
+      const auto before = shownWindows();
       screen().click(icon, 3);
-      waitFor([] { return false; }, 500);  // the menu maps
+      ASSERT_TRUE(waitFor([&] { return shownWindows() > before; }, 5000)) << "no menu";
+      waitFor([] { return false; }, 300);  // and takes the keyboard
       // Show Window (the keys pass over the disabled Previous Picture).
       runToEnd({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"},
                {{"DISPLAY", screen().display()}});
       break;
+    }
     case WayBack::SecondStart: {
       ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
                           {.environment = programEnvironment(), .folder = path("home")});

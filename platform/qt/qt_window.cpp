@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/qt/check_list_widget.h"
 #include "platform/qt/design_look.h"
@@ -218,8 +219,10 @@ void QtWindow::show() {
   // On X11 the window is activated once the window manager has mapped it.
   activateOnMap_ = x11::available();
   widget_->show();
-  // Without the window manager's word, the frame Qt knows once the window is shown is the
-  // best there is.
+  // Without the window manager's word (one busy beyond the wait), the frame Qt knows once the
+  // window is shown is the best there is until the window manager has framed it.
+  placeOnMap_ = !extents_ && (bounds || centre);
+  boundsOnMap_ = bounds;
   if (!extents_) placeNow();
   widget_->raise();
   if (!activateOnMap_) takeFocus();
@@ -263,6 +266,10 @@ void QtWindow::mapped() {
   if (widget_->isHidden()) {
     x11::withdrawIfMapped(*widget_);
     return;
+  }
+  if (std::exchange(placeOnMap_, false)) {
+    if (!extents_) extents_ = x11::announcedFrameExtents(*widget_);
+    if (extents_) place(boundsOnMap_ ? *boundsOnMap_ : centred());
   }
   if (!activateOnMap_) return;
   activateOnMap_ = false;

@@ -89,6 +89,10 @@ class QtWindow : public Window {
   bool centreOnShow_;
   std::optional<Rect> pendingOuterBounds_;
   std::optional<x11::FrameExtents> extents_;  // as the window manager announced them
+  // A showing placed before the window manager told its frame is placed again once mapped:
+  // at these bounds, or centred.
+  bool placeOnMap_ = false;
+  std::optional<Rect> boundsOnMap_;
   bool activateOnMap_ = false;
   bool closed_ = false;
   bool standingIn_ = false;  // minimised in place of the missing tray icon

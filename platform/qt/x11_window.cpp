@@ -175,13 +175,20 @@ std::optional<FrameExtents> requestFrameExtents(QWidget& window) {
   XFlush(display);
   const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
   do {
-    const auto sides = longProperty(display, id, extents, XA_CARDINAL, 4);
-    if (sides.size() == 4)
-      return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
-                          static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+    if (auto announced = announcedFrameExtents(window)) return announced;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   } while (std::chrono::steady_clock::now() < deadline);
   return {};
+}
+
+std::optional<FrameExtents> announcedFrameExtents(QWidget& window) {
+  Display* display = qtDisplay();
+  if (!display) return {};
+  const auto sides =
+      longProperty(display, window.winId(), atom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
+  if (sides.size() != 4) return {};
+  return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                      static_cast<int>(sides[2]), static_cast<int>(sides[3])};
 }
 
 void clearTitle(QWidget& window) {

@@ -28,6 +28,10 @@ struct FrameExtents {
 // window manager still letting go of it may answer for the window it no longer frames.
 std::optional<FrameExtents> requestFrameExtents(QWidget& window);
 
+// The frame the window manager has announced for the window (_NET_FRAME_EXTENTS), as it does
+// once it frames it; nothing before.
+std::optional<FrameExtents> announcedFrameExtents(QWidget& window);
+
 // Qt names a window with an empty title after the program; a caption that is to be empty is
 // made so again after Qt has set it.
 void clearTitle(QWidget& window);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <stdexcept>
 
 #include <X11/Xatom.h>
@@ -313,6 +314,11 @@ XWindowId VirtualDesktop::userWindow() {
                   reinterpret_cast<const unsigned char*>(&now), 1);
   XFlush(x_);
   return window;
+}
+
+void VirtualDesktop::syncWithQt() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 && x11->display()) XSync(x11->display(), False);
 }
 
 bool VirtualDesktop::windowManagerCaughtUp(int ms) {

@@ -111,6 +111,9 @@ class VirtualDesktop {
   // Returns once the window manager has handled everything asked of it before: it has
   // framed a window mapped after those requests. False when it did not within `ms`.
   bool windowManagerCaughtUp(int ms = 5000);
+  // Returns once the X server has handled the requests this application has made so far on
+  // Qt's own connection (a round trip on it): what is looked at next is after them.
+  static void syncWithQt();
 
   // Pointer and keys through xdotool; the close box as the window manager sends it.
   void click(XWindowId window, int button, int x = 4, int y = 4);

@@ -47,15 +47,31 @@ class WindowManagerTest : public DesktopTest {
   static XWindowId idOf(Window& window) {
     return dynamic_cast<QtWindow&>(window).widget().internalWinId();
   }
-  // The frame of the window once the window manager has framed and shown it.
+  // The frame of the window once the window manager has framed and shown it and has handled
+  // what the program asked of it until then.
   ScreenRect shownFrame(Window& shown) {
     const XWindowId id = idOf(shown);
-    processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 5000);
-    processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
+    settle();
+    EXPECT_TRUE(
+        processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 10000))
+        << "the window was not shown";
     // A window shown again right after its hiding is framed anew: until the window manager
     // has announced the new frame, the window's own place is all there is.
-    processUntil([&] { return !desktop().items(id, "_NET_FRAME_EXTENTS").empty(); }, 5000);
+    EXPECT_TRUE(
+        processUntil([&] { return !desktop().items(id, "_NET_FRAME_EXTENTS").empty(); }, 10000))
+        << "no frame announced";
+    settle();
     return desktop().frame(id);
+  }
+  // Qt's requests so far reach the X server and Qt handles the events that came back (a map
+  // that the program answers with a move); then the window manager has handled all that.
+  void settle() {
+    VirtualDesktop::syncWithQt();
+    QApplication::processEvents();
+    VirtualDesktop::syncWithQt();
+    // In slices, so that Qt answers the window manager meanwhile.
+    EXPECT_TRUE(processUntil([&] { return desktop().windowManagerCaughtUp(200); }, 10000))
+        << "the window manager did not catch up";
   }
 
   // The width of the text the window manager draws in the middle of a window's title bar:
@@ -130,6 +146,22 @@ TEST_F(WindowManagerTest, TheFirstShowingIsPlacedAndSizedAsTheNextOnes) {
   about->hide();
   about->show();
   EXPECT_EQ(shownFrame(*about), first);
+}
+
+// A window manager busy beyond the program's wait for its frame (a loaded machine) still
+// gets the first showing centred: the window is placed again once it is framed.
+TEST_F(WindowManagerTest, AWindowManagerSlowToTellItsFrameStillGetsTheFirstShowingCentred) {
+  auto main = window("Murivane", WindowStyle::Main, true);
+  auto about = window("About", WindowStyle::Dialog, true);
+  const pid_t windowManager = desktop().windowManager();
+  ASSERT_GT(windowManager, 0);
+  kill(windowManager, SIGSTOP);
+  about->show();
+  kill(windowManager, SIGCONT);
+  const ScreenRect first = shownFrame(*about);
+  EXPECT_EQ(first.x, (VirtualDesktop::kWidth - first.width) / 2);
+  EXPECT_EQ(first.y, (VirtualDesktop::kHeight - first.height) / 2);
+  EXPECT_GT(first.height, 114) << "no frame around the window";
 }
 
 TEST_F(WindowManagerTest, AnEmptyCaptionIsEmptyAndTheMainWindowsTaskbarTextIsTheTitle) {

@@ -52,6 +52,9 @@ class WindowManagerTest : public DesktopTest {
     const XWindowId id = idOf(shown);
     processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 5000);
     processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
+    // A window shown again right after its hiding is framed anew: until the window manager
+    // has announced the new frame, the window's own place is all there is.
+    processUntil([&] { return !desktop().items(id, "_NET_FRAME_EXTENTS").empty(); }, 5000);
     return desktop().frame(id);
   }
 

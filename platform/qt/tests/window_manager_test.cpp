@@ -235,16 +235,25 @@ class TitleBarTest : public ProgramUnderWindowManagerTest,
     screen().windowManagerCaughtUp();
     return screen().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
   }
+  // The program under the case's window manager with one picture; its main window, or 0.
+  XWindowId startWithTheMainWindow() {
+    useOwnDesktop({.trayHost = true, .windowManager = GetParam().windowManager});
+    bmp("a-red.bmp", kRed);
+    start();
+    return mainWindowOf(kMainTitle);
+  }
+  // The About window, opened with its button on the main window, or 0.
+  XWindowId openAbout(XWindowId main) {
+    screen().click(main, 1, 152 + 26, 60 + 10);
+    return mainWindowOf("About");
+  }
   static bool has(const std::vector<std::string>& actions, const std::string& action) {
     return std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_" + action) != actions.end();
   }
 };
 
 TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
-  useOwnDesktop({.trayHost = true, .windowManager = GetParam().windowManager});
-  bmp("a-red.bmp", kRed);
-  start();
-  const XWindowId main = mainWindowOf(kMainTitle);
+  const XWindowId main = startWithTheMainWindow();
   ASSERT_NE(main, 0u);
   const auto mainOffers = offers(main);
   EXPECT_TRUE(has(mainOffers, "CLOSE"));
@@ -252,8 +261,7 @@ TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
   EXPECT_FALSE(has(mainOffers, "RESIZE"));
   EXPECT_EQ(has(mainOffers, "MINIMIZE"), GetParam().normalWindowsMinimise);
 
-  screen().click(main, 1, 152 + 26, 60 + 10);  // About
-  const XWindowId about = mainWindowOf("About");
+  const XWindowId about = openAbout(main);
   ASSERT_NE(about, 0u);
   const auto aboutOffers = offers(about);
   EXPECT_TRUE(has(aboutOffers, "CLOSE"));
@@ -274,14 +282,10 @@ TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
 
 // The main window waits for the About window: it cannot be used, nor minimised on its own.
 TEST_P(TitleBarTest, AMinimisedAboutWindowComesBackWithAClickOnTheMainWindow) {
-  useOwnDesktop({.trayHost = true, .windowManager = GetParam().windowManager});
-  bmp("a-red.bmp", kRed);
-  start();
-  const XWindowId main = mainWindowOf(kMainTitle);
+  const XWindowId main = startWithTheMainWindow();
   ASSERT_NE(main, 0u);
   offers(main);
-  screen().click(main, 1, 152 + 26, 60 + 10);  // About
-  const XWindowId about = mainWindowOf("About");
+  const XWindowId about = openAbout(main);
   ASSERT_NE(about, 0u);
   offers(about);
   runToEnd({"xdotool", "windowminimize", std::to_string(about)}, {{"DISPLAY", screen().display()}});

@@ -108,16 +108,19 @@ Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
     throw PngError("image of " + std::to_string(header.width) + " x " +
                    std::to_string(header.height) + " pixels exceeds the limit of " +
                    std::to_string(maxPixels));
-  Bitmap bitmap(static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height),
-                24);
-
   // Row by row, so that no second picture is held: a picture without transparency straight
-  // into the bitmap's rows as RGB (its red and blue swapped after), any other through one row
-  // of RGBA composited over black. Each pass of an interlaced file fills its own pixels of a row.
+  // into the rows it takes (see OrientedRows) as RGB (its red and blue swapped after), any other
+  // through one row of RGBA composited over black. Each pass of an interlaced file fills its own
+  // pixels of a row.
   spng_trns transparency{};
   const int trns = spng_get_trns(ctx, &transparency);  // reads the chunks before the image
   if (trns != SPNG_ECHUNKAVAIL) reader.check(trns);
   const Orientation orientation = orientationOf(ctx);
+  // Turned as the rows arrive, so that a picture at the bound is held once; an interlaced
+  // row comes in passes, so that picture is turned once whole.
+  const bool interlaced = header.interlace_method != 0;
+  OrientedRows rows(static_cast<std::int32_t>(header.width),
+                    static_cast<std::int32_t>(header.height), 24, interlaced ? 1 : orientation);
   const bool opaque = header.color_type != SPNG_COLOR_TYPE_GRAYSCALE_ALPHA &&
                       header.color_type != SPNG_COLOR_TYPE_TRUECOLOR_ALPHA &&
                       trns == SPNG_ECHUNKAVAIL;
@@ -129,11 +132,11 @@ Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
     int status = spng_get_row_info(ctx, &row);
     if (status == SPNG_EOI) break;
     reader.check(status);
-    auto out = bitmap.row(static_cast<std::int32_t>(row.row_num));
+    const auto y = static_cast<std::int32_t>(row.row_num);
+    auto out = rows.target(y);
     status = opaque ? spng_decode_row(ctx, out.data(), std::size_t{header.width} * 3)
                     : spng_decode_row(ctx, rgba.data(), rgba.size());
     if (status != 0 && status != SPNG_EOI) reader.check(status);
-    const bool interlaced = header.interlace_method != 0;
     const std::uint32_t start = interlaced ? kPassStart[row.pass] : 0;
     const std::uint32_t step = interlaced ? kPassStep[row.pass] : 1;
     for (std::uint32_t x = start; x < header.width; x += step) {
@@ -147,9 +150,10 @@ Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
       pixel[1] = overBlack(in[1], in[3]);
       pixel[2] = overBlack(in[0], in[3]);
     }
+    rows.written(y);
     if (status == SPNG_EOI) break;
   }
-  return oriented(std::move(bitmap), orientation);
+  return interlaced ? oriented(rows.take(), orientation) : rows.take();
 }
 
 Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {

@@ -78,6 +78,35 @@ using testing::pngOf;
 const Bytes kTurnedExif{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
                         3,   0,   0, 0,  1, 0, 6, 0, 0, 0, 0,    0,    0};
 
+// Every orientation, as the rows arrive (opaque and composited over black) and on an
+// interlaced picture, which is turned once whole: an eXIf chunk put after a fixture's header.
+TEST(PngDecoder, EveryOrientationTurnsOpaqueTransparentAndInterlacedPictures) {
+  struct Case {
+    const char* file;
+    const char* reference;
+    int tolerance;
+  } cases[] = {{"rgb8.png", "rose16.ppm", 0},
+               {"rgba8.png", "rgba8.ppm", 1},
+               {"rgb8_adam7.png", "rose16.ppm", 0}};
+  for (const Case& c : cases) {
+    const Bytes file = testing::readFileBytes(testing::fixture("png", c.file));
+    const Bitmap reference = testing::readNetpbm(testing::fixture("png", c.reference));
+    for (std::uint8_t orientation = 2; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(std::string(c.file) + ", orientation " + std::to_string(orientation));
+      Bytes exif = kTurnedExif;
+      exif[19] = orientation;
+      const Bytes chunk = pngOf({{"eXIf", exif}});
+      constexpr std::size_t kAfterHeader = 8 + 25;  // the signature, then IHDR
+      Bytes turned(file.begin(), file.begin() + kAfterHeader);
+      turned.insert(turned.end(), chunk.begin() + 8, chunk.end());
+      turned.insert(turned.end(), file.begin() + kAfterHeader, file.end());
+      const int difference =
+          testing::largestDifference(decodePng(turned), oriented(reference, orientation));
+      EXPECT_TRUE(difference >= 0 && difference <= c.tolerance) << difference;
+    }
+  }
+}
+
 // The format puts eXIf before the image data, and only there does it turn the picture: one
 // after the data (which a streamed decode has not read when the picture is done) leaves it
 // upright, and fails nothing.

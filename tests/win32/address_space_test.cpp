@@ -35,6 +35,14 @@ constexpr int kWidth = 16384;
 constexpr int kHeight = 8192;
 static_assert(std::int64_t{kWidth} * kHeight == Bitmap::kMaxPixels);
 
+// The Exif block's TIFF data of a photograph with that orientation: a big-endian header, then
+// a directory of the one tag 0x0112 (a SHORT).
+Bytes orientationTiff(int orientation) {
+  return {'M',  'M',  0, 42, 0, 0, 0, 8, 0, 1,
+          0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation),
+          0,    0,    0, 0,  0, 0};
+}
+
 // A colour JPEG of a smooth gradient (red along its rows, green down its columns), encoded a
 // row at a time so that the test itself holds no picture of that size; with an Exif block of
 // `orientation` where one is given.
@@ -55,12 +63,8 @@ Bytes gradientJpeg(int width, int height, bool progressive, int orientation = 0)
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   if (orientation != 0) {
-    // "Exif", then a big-endian TIFF header and a directory of the one tag (0x0112, a SHORT).
-    const JOCTET exif[] = {
-        'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 42, 0, 0, 0,
-        8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,  1, 0, static_cast<JOCTET>(orientation),
-        0,   0,   0,   0,    0,    0};
-    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif, sizeof exif);
+    const Bytes exif = testing::cat({testing::text("Exif"), {0, 0}, orientationTiff(orientation)});
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
   }
   std::vector<JSAMPLE> row(std::size_t(width) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -137,8 +141,9 @@ Bytes largestGif() {
 }
 
 // An RGBA PNG as large as the bound allows, every pixel (200, 100, 50) at alpha 128, deflated a
-// row at a time so that the test itself holds no picture of that size.
-Bytes largestPng() {
+// row at a time so that the test itself holds no picture of that size. With an eXIf chunk of
+// `orientation` where one is given, and then its last row opaque.
+Bytes largestPng(int orientation = 0) {
   Bytes row(1 + std::size_t{kWidth} * 4);
   for (int x = 0; x < kWidth; ++x) {
     row[1 + 4 * x] = 200, row[2 + 4 * x] = 100, row[3 + 4 * x] = 50, row[4 + 4 * x] = 128;
@@ -147,6 +152,8 @@ Bytes largestPng() {
   deflateInit(&z, 6);
   Bytes deflated, out(1 << 16);
   for (int y = 0; y <= kHeight; ++y) {
+    if (orientation != 0 && y == kHeight - 1)
+      for (int x = 0; x < kWidth; ++x) row[4 + 4 * x] = 255;
     z.next_in = row.data();
     z.avail_in = y < kHeight ? static_cast<uInt>(row.size()) : 0;
     int status = Z_OK;
@@ -158,7 +165,13 @@ Bytes largestPng() {
     } while (z.avail_out == 0 || (y == kHeight && status != Z_STREAM_END));
   }
   deflateEnd(&z);
-  return testing::pngOf({testing::pngHeader(kWidth, kHeight, 6), {"IDAT", deflated}, {"IEND", {}}});
+  if (orientation == 0)
+    return testing::pngOf(
+        {testing::pngHeader(kWidth, kHeight, 6), {"IDAT", deflated}, {"IEND", {}}});
+  return testing::pngOf({testing::pngHeader(kWidth, kHeight, 6),
+                         {"eXIf", orientationTiff(orientation)},
+                         {"IDAT", deflated},
+                         {"IEND", {}}});
 }
 
 std::uint64_t fileSizeOf(const std::string& path) {
@@ -222,6 +235,19 @@ TEST_F(AddressSpaceTest, TheLargestJpegTurnedAQuarterConverts) {
     expectNear(shown.pixel(0, 0), 0, 255);
     expectNear(shown.pixel(kHeight - 1, 0), 0, 0);
     expectNear(shown.pixel(0, kWidth - 1), 255, 255);
+  }
+  std::printf("peak committed memory: %zu MiB\n", peakMegabytes());
+}
+
+// A PNG turned a quarter: its last row, opaque, becomes the left column.
+TEST_F(AddressSpaceTest, TheLargestPngTurnedAQuarterConverts) {
+  pictures.write("turned.png", largestPng(6));
+  for (int pass = 0; pass < 2; ++pass) {
+    convert("turned.png", PictureKind::Png, 54 + std::uint64_t{kHeight} * 3 * kWidth);
+    const Bitmap& shown = *state.bitmap;
+    ASSERT_EQ(shown.width(), kHeight);
+    EXPECT_EQ(shown.pixel(0, kWidth - 1), (Rgb{200, 100, 50}));
+    EXPECT_EQ(shown.pixel(1, kWidth - 1), (Rgb{100, 50, 25}));
   }
   std::printf("peak committed memory: %zu MiB\n", peakMegabytes());
 }

@@ -39,6 +39,7 @@ TEST_F(ProgramCommandLineTest, HelpVersionAndMistakesNeedNoDisplayAndTouchNoFile
            {{path("no-such")}, 1, "murivane: " + path("no-such") + ": no such folder\n"},
            {{picturePath("a.bmp")}, 1, "murivane: " + picturePath("a.bmp") + ": no such folder\n"},
        }) {
+    SCOPED_TRACE(answer.arguments.front());
     const std::string out = path("out.txt"), err = path("err.txt");
     QFile::remove(QString::fromStdString(out));
     QFile::remove(QString::fromStdString(err));
@@ -52,7 +53,7 @@ TEST_F(ProgramCommandLineTest, HelpVersionAndMistakesNeedNoDisplayAndTouchNoFile
                               .folder = path("pictures"),
                               .outputFile = out,
                               .errorFile = err});
-    EXPECT_EQ(child.waitForExit(10000), answer.exitCode) << answer.arguments.front();
+    EXPECT_EQ(child.waitForExit(10000), answer.exitCode);
     EXPECT_EQ(contentOf(answer.exitCode == 0 ? out : err), answer.output);
     EXPECT_EQ(contentOf(answer.exitCode == 0 ? err : out), "");
     EXPECT_EQ(QDir(QString::fromStdString(path("pictures"))).entryList(QDir::Files),

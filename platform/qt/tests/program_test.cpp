@@ -15,28 +15,6 @@ namespace {
 const std::string kFirstRunList = "apple.JPG\r\nTrue\r\nMango.gif\r\nTrue\r\nZebra.bmp\r\nTrue\r\n";
 const std::string kFirstRunSettings = "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=0\r\n";
 
-class FirstRunTest : public ProgramTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(FirstRunTest, BuildsTheCatalogueAndWritesBothFilesOnClose) {
-  bmp("Zebra.bmp", kWhite);
-  jpeg("apple.JPG", kRed);
-  gif("Mango.gif", kBlue);
-  start();
-  const XWindowId window = mainWindow();
-  ASSERT_NE(window, 0u) << "the main window did not appear";
-  EXPECT_EQ(read("Murivane.Dat"), "(missing)");  // written only at close
-  if (GetParam())
-    clickExit(window);
-  else
-    desktop().closeBox(window);
-  EXPECT_EQ(program->waitForExit(10000), 0);
-  EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
-  EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
-}
-
-INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, FirstRunTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Exit" : "CloseBox"; });
-
 // The end of the session (log-off, shutdown, a service manager's SIGTERM) runs the close.
 class ProgramSessionEndTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
 
@@ -53,55 +31,6 @@ TEST_P(ProgramSessionEndTest, SignalWritesBothFilesAndEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramSessionEndTest, ::testing::Values(SIGTERM, SIGHUP));
-
-TEST_F(ProgramTest, AutoStartSetsTheSecondPictureAtOnceAndHidesTheWindow) {
-  bmp("a-red.bmp", kRed);
-  bmp("b-green.bmp", kGreen);
-  bmp("c-blue.bmp", kBlue);
-  autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
-  start();
-  ASSERT_NE(trayIcon(), 0u) << "no tray icon after Auto Start";
-  EXPECT_TRUE(rootBecomes(kGreen, 1000));
-  EXPECT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 1000));
-}
-
-TEST_F(ProgramTest, TrayIconClickShowsTheWindowAndStopsTheRotation) {
-  bmp("a-red.bmp", kRed);
-  bmp("b-green.bmp", kGreen);
-  bmp("c-blue.bmp", kBlue);
-  autoStart({"a-red.bmp", "b-green.bmp", "c-blue.bmp"});
-  start();
-  const XWindowId icon = trayIcon();
-  ASSERT_NE(icon, 0u);
-  ASSERT_TRUE(rootBecomes(kGreen, 2000));
-  ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 2000));
-  desktop().click(icon, 1);
-  const XWindowId window = mainWindow(3000);
-  ASSERT_NE(window, 0u) << "the main window did not come back";
-  EXPECT_TRUE(waitFor([&] { return desktop().trayIcon("murivane") == 0; }, 3000));
-  // The interval is 5 s: stopped, the background stays as it is past it.
-  waitFor([] { return false; }, 6000);
-  EXPECT_TRUE(near(desktop().background(), kGreen));
-  EXPECT_NE(desktop().findWindow(kMainTitle), 0u);
-  clickExit(window);
-  EXPECT_EQ(program->waitForExit(10000), 0);
-  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
-}
-
-TEST_F(ProgramTest, JpegAndGifEntriesBecomeTheRootBackgroundInTheirColours) {
-  bmp("a-first.bmp", kWhite);
-  jpeg("b-red.jpg", kRed);
-  gif("c-blue.gif", kBlue);
-  autoStart({"a-first.bmp", "b-red.jpg", "c-blue.gif"});
-  // The root window takes the decoded picture, with no temporary bitmap between: a temporary
-  // folder that is a file (Qt would create a missing one) fails nothing.
-  start({{"XDG_RUNTIME_DIR", path("pictures/Murivane.Dat")}});
-  ASSERT_NE(trayIcon(), 0u);
-  EXPECT_TRUE(rootBecomes(kRed, 1500)) << "the JPEG entry did not become the background";
-  EXPECT_TRUE(rootBecomes(kBlue, 7000)) << "the GIF entry did not become the background";
-  EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
-  EXPECT_EQ(read("temp.bmp"), "(missing)");
-}
 
 // A WebP, a PNG whose right quarter is transparent (black on the screen), a JPEG whose Exif
 // says to turn it a quarter clockwise and an animated WebP whose EXIF chunk says the same fill
@@ -143,55 +72,6 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
   EXPECT_TRUE(near(screen().rootPixel(VirtualDesktop::kWidth - 20, 200), kGreen));
   EXPECT_TRUE(near(screen().rootPixel(20, VirtualDesktop::kHeight - 20), kBlue));
   EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
-}
-
-// The viewer plays an animated WebP (tests/fixtures/webp/red_blue.webp): a double click on its
-// entry, and the screen's centre, where the viewer sits, turns red, blue and red again.
-TEST_F(ProgramTest, TheViewerPlaysAnAnimatedWebP) {
-  const std::vector<std::uint8_t> file =
-      murivane::testing::readFileBytes(murivane::testing::fixture("webp", "red_blue.webp"));
-  save("anim.webp",
-       QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
-  start();
-  const XWindowId window = mainWindow();
-  ASSERT_NE(window, 0u) << "the main window did not appear";
-  screen().doubleClick(window, 4 + 60, 4 + 8);  // on the first entry's name
-  auto centreBecomes = [&](Rgb colour) {
-    return waitFor(
-        [&] {
-          return near(screen().rootPixel(VirtualDesktop::kWidth / 2, VirtualDesktop::kHeight / 2),
-                      colour);
-        },
-        3000);
-  };
-  EXPECT_TRUE(centreBecomes(kRed)) << "no viewer";
-  EXPECT_TRUE(centreBecomes(kBlue)) << "the animation did not step";
-  EXPECT_TRUE(centreBecomes(kRed)) << "the animation did not loop";
-  EXPECT_EQ(screen().findWindow(kReportTitle), 0u);
-}
-
-TEST_F(ProgramTest, BrokenJpegIsReportedOnceAndTheRotationGoesOn) {
-  bmp("a-first.bmp", kWhite);
-  save("b-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
-  bmp("c-green.bmp", kGreen);
-  autoStart({"a-first.bmp", "b-broken.jpg", "c-green.bmp"});
-  start();
-  XWindowId report = 0;
-  ASSERT_TRUE(waitFor([&] { return (report = desktop().findWindow(kReportTitle)) != 0; }, 10000))
-      << "no error report for the broken JPEG";
-  EXPECT_TRUE(near(desktop().background(), kGrey));  // the background did not change
-  desktop().key(report, "Return");
-  ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kReportTitle) == 0; }, 3000));
-  // The next tick, one interval later, takes the next entry; no second report meanwhile.
-  bool reportedAgain = false;
-  EXPECT_TRUE(waitFor(
-      [&] {
-        reportedAgain = reportedAgain || desktop().findWindow(kReportTitle) != 0;
-        return near(desktop().background(), kGreen);
-      },
-      7000));
-  EXPECT_FALSE(reportedAgain);
-  EXPECT_TRUE(program->running());
 }
 
 // A desktop tool that hangs (gsettings on a stuck session) leaves the program answering: the

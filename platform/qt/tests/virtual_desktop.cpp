@@ -195,6 +195,18 @@ XWindowId VirtualDesktop::findClient(const std::string& instance, const std::str
   });
 }
 
+std::vector<XWindowId> VirtualDesktop::topLevelWindows(const std::string& instance) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<XWindowId> found;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i)
+    if (mapped(x_, children[i]) && windowClassInstance(x_, children[i]) == instance)
+      found.push_back(children[i]);
+  if (children) XFree(children);
+  return found;
+}
+
 std::string VirtualDesktop::text(XWindowId window, const char* property) {
   XTextProperty value{};
   if (!XGetTextProperty(x_, window, &value, XInternAtom(x_, property, False)) || !value.value)

@@ -78,6 +78,9 @@ class VirtualDesktop {
   bool viewable(XWindowId window);
   // A window of a program (its WM_CLASS instance) with that title, mapped or not, or 0.
   XWindowId findClient(const std::string& instance, const std::string& title);
+  // The mapped windows of a program (its WM_CLASS instance) right below the root, whatever
+  // their title, with no window manager's frame around them.
+  std::vector<XWindowId> topLevelWindows(const std::string& instance);
 
   // A text property (UTF8_STRING or STRING); "(none)" when the window has none.
   std::string text(XWindowId window, const char* property);

@@ -130,6 +130,7 @@ TEST(StableCopyTest, EachCopyHasANewNameAndOnlyTheNewestTwoOfOursAreKept) {
   StableCopy copy(folder.string());
   std::vector<std::string> copies;
   for (int width : {1, 2, 3}) {
+    SCOPED_TRACE(width);
     writeBytes(source, bmpFile(width));
     copies.push_back(copy.copy(source.string()));
     std::filesystem::remove(source);
@@ -280,10 +281,11 @@ TEST_P(CoverScreenTest, FillsTheScreenKeepingProportionsAndCropsTheOverflow) {
   Screen screen(20, 20);
   coverScreen(rows, screen.image);
   for (int y : {0, 10, 19}) {
-    EXPECT_EQ(screen.at(0, y), 0xFF0000u) << y;
-    EXPECT_EQ(screen.at(8, y), 0xFF0000u) << y;
-    EXPECT_EQ(screen.at(11, y), 0x0000FFu) << y;
-    EXPECT_EQ(screen.at(19, y), 0x0000FFu) << y;
+    SCOPED_TRACE("row " + std::to_string(y));
+    EXPECT_EQ(screen.at(0, y), 0xFF0000u);
+    EXPECT_EQ(screen.at(8, y), 0xFF0000u);
+    EXPECT_EQ(screen.at(11, y), 0x0000FFu);
+    EXPECT_EQ(screen.at(19, y), 0x0000FFu);
   }
 }
 
@@ -317,11 +319,12 @@ TEST(CoverScreenTest, TrueColourAndPalettePicturesScaleAlike) {
       rgb.row(y)[3 * x] = c.blue, rgb.row(y)[3 * x + 1] = c.green, rgb.row(y)[3 * x + 2] = c.red;
     }
   for (auto [width, height] : {std::pair{40, 33}, std::pair{301, 170}, std::pair{97, 20}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     Screen fromIndexes(width, height), fromRgb(width, height);
     BitmapRows a = rowsOf(indexed), b = rowsOf(rgb);
     coverScreen(a, fromIndexes.image);
     coverScreen(b, fromRgb.image);
-    EXPECT_EQ(fromIndexes.pixels, fromRgb.pixels) << width << " x " << height;
+    EXPECT_EQ(fromIndexes.pixels, fromRgb.pixels);
   }
 }
 
@@ -430,6 +433,7 @@ TEST(CoverScreenTest, AShrunkPictureIsAveragedNotSampled) {
   // Single-pixel black and white stripes shrunk fivefold: sampled, each pixel would be black or
   // white (a screen pixel's centre falls on a stripe's); averaged, two or three fifths white.
   for (int bits : {1, 24}) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
     Bitmap stripes = paintedBitmap(200, 40, bits, [](int x) { return x % 2; });
     if (bits == 1) stripes.palette() = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
     if (bits == 24)
@@ -440,7 +444,7 @@ TEST(CoverScreenTest, AShrunkPictureIsAveragedNotSampled) {
     coverScreen(rows, screen.image);
     for (int x = 0; x < 40; ++x) {
       const std::uint32_t grey = screen.at(x, 4) & 0xFF;
-      EXPECT_NEAR(static_cast<int>(grey), 127, 30) << bits << " bits, column " << x;
+      EXPECT_NEAR(static_cast<int>(grey), 127, 30) << "column " << x;
     }
   }
 }
@@ -469,13 +473,15 @@ TEST(WallpaperBoundTest, BitmapsTheReaderRefusesAreRefusedFromTheirHeader) {
       {"stable copy", [&](const std::string& file) { stable.copy(file); }}};
   const auto path = temp / "bound.bmp";
   for (const auto& [bytes, reason] : files) {
+    SCOPED_TRACE(reason);
     writeBytes(path, bytes);
     for (const auto& [name, set] : setters) {
+      SCOPED_TRACE(name);
       try {
         set(path.string());
-        ADD_FAILURE() << name << ": no failure";
+        ADD_FAILURE() << "no failure";
       } catch (const UnshowablePictureError& e) {
-        EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << name << e.what();
+        EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
       }
     }
   }

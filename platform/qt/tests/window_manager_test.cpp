@@ -52,6 +52,9 @@ class WindowManagerTest : public DesktopTest {
     const XWindowId id = idOf(shown);
     processUntil([&] { return desktop().viewable(id) && desktop().managed(id); }, 5000);
     processUntil([&] { return desktop().windowManagerCaughtUp(50); }, 5000);
+    // A window shown again right after its hiding is framed anew: until the window manager
+    // has announced the new frame, the window's own place is all there is.
+    processUntil([&] { return !desktop().items(id, "_NET_FRAME_EXTENTS").empty(); }, 5000);
     return desktop().frame(id);
   }
 
@@ -477,13 +480,22 @@ TEST_P(ReportOverTheWindowTest, TheWayBackShowsTheWindowUnderTheReport) {
     case WayBack::TrayClick:
       screen().click(icon, 1);
       break;
-    case WayBack::ShowWindowFromTheMenu:
+    case WayBack::ShowWindowFromTheMenu: {
+      // The keys wait for the menu: before it maps they would go to the report.
+      auto shownWindows = [&] {
+        const auto found = outputOf({"xdotool", "search", "--onlyvisible", "--class", "murivane"},
+                                    {{"DISPLAY", screen().display()}});
+        return found ? std::count(found->begin(), found->end(), '\n') : 0;
+      };
+      const auto before = shownWindows();
       screen().click(icon, 3);
-      waitFor([] { return false; }, 500);  // the menu maps
+      ASSERT_TRUE(waitFor([&] { return shownWindows() > before; }, 5000)) << "no menu";
+      waitFor([] { return false; }, 300);  // and takes the keyboard
       // Show Window (the keys pass over the disabled Previous Picture).
       runToEnd({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"},
                {{"DISPLAY", screen().display()}});
       break;
+    }
     case WayBack::SecondStart: {
       ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
                           {.environment = programEnvironment(), .folder = path("home")});

@@ -30,7 +30,10 @@ TEST(SplitCommandLine, GivesTheArgumentsAfterTheProgramInTheCodePage) {
       // A look-alike would name another folder: what the code page lacks becomes "?".
       {L"Murivane.exe C:\\\u0141odz", {"C:\\?odz"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line, kWestern), c.expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(splitCommandLine(c.line, kWestern), c.expected);
+  }
   EXPECT_EQ(splitCommandLine(L"Murivane.exe C:\\\u8868", kShiftJis),
             std::vector<std::string>{"C:\\\x95\x5c"});
 }

@@ -94,13 +94,14 @@ TEST(GraphicLayer, KeyColourShowsWhatLiesBeneath) {
 
 TEST(DeviceBitmap, DrawsOnlyInsideItsControl) {
   for (const std::optional<Rgb> key : {std::optional<Rgb>(), std::optional<Rgb>(Rgb{1, 2, 3})}) {
+    SCOPED_TRACE(key ? "keyed" : "plain");
     GraphicLayer layer(kBackground);
     // A picture larger than its control, placed partly off the painted part.
     Painted picture(layer, {1, 1, 3, 3}, filled(8, 8, {0, 255, 0}), key);
     Painting painting(layer, {0, 0, 5, 5});
-    EXPECT_EQ(painting.at(2, 2), RGB(0, 255, 0)) << (key ? "keyed" : "plain");
-    EXPECT_EQ(painting.at(3, 3), kBackground) << (key ? "keyed" : "plain");
-    EXPECT_EQ(painting.at(0, 0), kBackground) << (key ? "keyed" : "plain");
+    EXPECT_EQ(painting.at(2, 2), RGB(0, 255, 0));
+    EXPECT_EQ(painting.at(3, 3), kBackground);
+    EXPECT_EQ(painting.at(0, 0), kBackground);
   }
 }
 

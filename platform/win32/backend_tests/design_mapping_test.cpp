@@ -21,7 +21,9 @@ TEST(WindowStyles, EachBorderStyleHasItsCaptionBoxesAndNoSizingFrame) {
   const WindowStyles main = stylesFor(WindowStyle::Main);
   const WindowStyles tool = stylesFor(WindowStyle::Tool);
   const WindowStyles dialog = stylesFor(WindowStyle::Dialog);
-  for (const WindowStyles& styles : {main, tool, dialog}) {
+  for (const auto& [name, styles] :
+       {std::pair{"main", main}, std::pair{"tool", tool}, std::pair{"dialog", dialog}}) {
+    SCOPED_TRACE(name);
     EXPECT_TRUE(styles.style & WS_SYSMENU);
     EXPECT_EQ(styles.style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
     EXPECT_FALSE(styles.style & WS_THICKFRAME);

@@ -27,6 +27,7 @@ TEST(WallpaperStyle, EachModeWritesWindowsOwnStyleAndDesktopLeavesTheUsersChoice
                {WallpaperFit::Center, "0", "0"},
                {WallpaperFit::Tile, "0", "1"}};
   for (const auto& mode : modes) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode.fit)));
     setWallpaperStyle(mode.fit);
     EXPECT_EQ(desktopValue("WallpaperStyle"), mode.style);
     EXPECT_EQ(desktopValue("TileWallpaper"), mode.tile);

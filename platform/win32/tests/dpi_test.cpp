@@ -31,19 +31,20 @@ TEST_P(DpiTest, TheMainWindowIsItsDesignScaledWithNothingCutOff) {
   EXPECT_EQ(ask({"client", kMain, "0"}), std::to_string(scaled(design.clientSize.width)) + " " +
                                              std::to_string(scaled(design.clientSize.height)));
   for (const ControlDesign& c : design.controls) {
+    SCOPED_TRACE(c.name);
     const std::string id = std::to_string(mainControl(c.name));
     std::istringstream shown(ask({"bounds", kMain, id}));
     int left = 0, top = 0, width = 0, height = 0;
     shown >> left >> top >> width >> height;
     // Inside the client area, whatever its kind.
-    EXPECT_GE(left, 0) << c.name;
-    EXPECT_GE(top, 0) << c.name;
-    EXPECT_LE(left + width, scaled(design.clientSize.width)) << c.name;
-    EXPECT_LE(top + height, scaled(design.clientSize.height)) << c.name;
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(left + width, scaled(design.clientSize.width));
+    EXPECT_LE(top + height, scaled(design.clientSize.height));
     // Buttons and boxes exactly where the design puts them; labels take their text's size.
     if (c.kind == ControlKind::FlatButton || c.kind == ControlKind::CheckBox ||
         c.kind == ControlKind::UpDown) {
-      EXPECT_EQ(ask({"bounds", kMain, id}), bounds(c)) << c.name;
+      EXPECT_EQ(ask({"bounds", kMain, id}), bounds(c));
     }
   }
   // The digits are taller by the scale, and wholly inside their label.

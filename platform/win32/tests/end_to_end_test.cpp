@@ -11,9 +11,13 @@
 #include "support/png_bytes.h"
 #include "support/small_gif.h"
 #include "support/webp_bytes.h"
+#include "tests/host/program_scenarios.h"
 
 namespace murivane::win32::testing {
 namespace {
+
+using murivane::testing::ProgramDriver;
+using murivane::testing::ProgramScenario;
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
     kYellow{255, 255, 0};
@@ -68,25 +72,6 @@ class EndToEndTest : public WineTest {
   }
 };
 
-class FirstRunTest : public EndToEndTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(FirstRunTest, WritesBothFilesAsTheLinuxProgramDoesOnClose) {
-  threePictures();
-  startProgram();
-  ASSERT_TRUE(mainWindowIs("shown"));
-  EXPECT_EQ(read("Murivane.Dat"), "(missing)");  // written only at close
-  if (GetParam())
-    exitProgram();
-  else
-    ask({"close-box", kMain, "0"});
-  EXPECT_EQ(waitForExit(10000), 0);
-  EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
-  EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
-}
-
-INSTANTIATE_TEST_SUITE_P(ExitAndCloseBox, FirstRunTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Exit" : "CloseBox"; });
-
 TEST_F(EndToEndTest, SessionEndWritesBothFilesOnceAndEndsTheProgram) {
   threePictures();
   startProgram();
@@ -96,35 +81,6 @@ TEST_F(EndToEndTest, SessionEndWritesBothFilesOnceAndEndsTheProgram) {
   EXPECT_EQ(read("Murivane.Dat"), kFirstRunList);
   EXPECT_EQ(read("Murivane.ini"), kFirstRunSettings);
   EXPECT_TRUE(reports().empty());
-}
-
-TEST_F(EndToEndTest, AutoStartSetsTheSecondPictureAndHidesTheWindow) {
-  startRedGreenBlue();
-  EXPECT_TRUE(wallpaperIs("b-green.bmp", 10000)) << ask({"wallpaper"});
-  EXPECT_TRUE(screenShows(kGreen, 5000));
-  EXPECT_TRUE(mainWindowIs("hidden"));
-  EXPECT_EQ(ask({"tray"}), "1");
-}
-
-TEST_F(EndToEndTest, JpegAndGifEntriesBecomeTheWallpaperAndLeaveNoBitmapBehind) {
-  bmp("a-first.bmp", kWhite);
-  jpeg("b-red.jpg", kRed);
-  gif("c-blue.gif", kBlue);
-  autoStart({"a-first.bmp", "b-red.jpg", "c-blue.gif"});
-  startProgram();
-  EXPECT_TRUE(screenShows(kRed, 10000)) << "the JPEG did not become the wallpaper";
-  EXPECT_TRUE(temporaryBitmaps().empty()) << temporaryBitmaps().front();
-  EXPECT_TRUE(screenShows(kBlue, kIntervalMs + 5000)) << "the GIF did not become the wallpaper";
-  EXPECT_TRUE(temporaryBitmaps().empty()) << temporaryBitmaps().front();
-  EXPECT_TRUE(reports().empty());
-  // Nothing but the pictures and the program's two files is written into the folder.
-  ask({"tray-click", "left"});
-  ASSERT_TRUE(mainWindowIs("shown"));
-  exitProgram();
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(picture("")))
-    ++files;
-  EXPECT_EQ(files, 5);
 }
 
 // The first run lists the new kinds with the old, sorted by name; other files stay out.
@@ -173,23 +129,6 @@ TEST_F(EndToEndTest, WebPPngAndTurnedJpegBecomeTheWallpaper) {
   EXPECT_TRUE(near(pixel(kCentreX + 8, kCentreY - 4), kGreen));
   EXPECT_TRUE(near(pixel(kCentreX - 8, kCentreY + 4), kBlue));
   EXPECT_TRUE(temporaryBitmaps().empty());
-  EXPECT_TRUE(reports().empty());
-}
-
-// The viewer plays an animated WebP (tests/fixtures/webp/red_blue.webp): red, then blue, then
-// red again at the centre of the screen, where the viewer sits.
-TEST_F(EndToEndTest, TheViewerPlaysAnAnimatedWebP) {
-  save("anim.webp",
-       murivane::testing::readFileBytes(murivane::testing::fixture("webp", "red_blue.webp")));
-  startProgram();
-  ASSERT_TRUE(mainWindowIs("shown"));
-  ask({"double-click", kMain, std::to_string(mainControl(kPictureList)), "0"});
-  ASSERT_TRUE(waitFor([&] { return state(kViewer) == "shown"; }, 5000)) << "no viewer";
-  EXPECT_TRUE(screenShows(kRed, 3000));
-  EXPECT_TRUE(screenShows(kBlue, 3000)) << "the animation did not step";
-  EXPECT_TRUE(screenShows(kRed, 3000)) << "the animation did not loop";
-  ask({"close-box", kViewer, "0"});
-  EXPECT_TRUE(mainWindowIs("shown"));
   EXPECT_TRUE(reports().empty());
 }
 
@@ -290,27 +229,6 @@ TEST_F(EndToEndTest, OversizedPngAndWebPReportTheirLibrarysReason) {
   EXPECT_EQ(open[0], "PNG error: image of 65536 x 65536 pixels exceeds the limit of 134217728.");
 }
 
-TEST_F(EndToEndTest, BrokenJpegGivesOneReportAndTheRotationGoesOn) {
-  bmp("a-white.bmp", kWhite);
-  save("b-broken.jpg", std::string("this is no JPEG file"));
-  bmp("c-blue.bmp", kBlue);
-  autoStart({"a-white.bmp", "b-broken.jpg", "c-blue.bmp"});
-  startProgram();
-  std::vector<std::string> open;
-  ASSERT_TRUE(waitFor([&] { return !(open = reports()).empty(); }, 10000)) << "no error report";
-  ASSERT_EQ(open.size(), 1u);
-  EXPECT_EQ(open[0].rfind("JPEG error #", 0), 0u) << open[0];
-  EXPECT_EQ(ask({"wallpaper"}), "");
-  // No tick runs while the report is open: a whole interval later it is still the only one.
-  EXPECT_FALSE(waitFor([&] { return reports().size() != 1 || !ask({"wallpaper"}).empty(); },
-                       kIntervalMs + 1000));
-  ask({"answer", kReportCaption, "1"});
-  EXPECT_TRUE(mainWindowIs("hidden")) << "the failing first tick still hides the window";
-  EXPECT_TRUE(wallpaperIs("c-blue.bmp", kIntervalMs + 5000)) << "the rotation did not go on";
-  EXPECT_TRUE(screenShows(kBlue, 5000));
-  EXPECT_TRUE(reports().empty());
-}
-
 // A report raised while the window is in the tray belongs to the main window: the tray click
 // brings both back with one taskbar button, the report in front, and its close gives the
 // window the focus again.
@@ -360,22 +278,6 @@ TEST_F(EndToEndTest, ABmpEntryThatIsNoBitmapIsPassedOverSilently) {
   EXPECT_TRUE(wallpaperIs("c-blue.bmp", kIntervalMs + 5000)) << "the rotation did not go on";
   EXPECT_TRUE(screenShows(kBlue, 5000));
   EXPECT_TRUE(reports().empty());
-}
-
-TEST_F(EndToEndTest, TrayClickShowsTheWindowAndStopsTheRotation) {
-  startRedGreenBlue();
-  ASSERT_TRUE(wallpaperIs("b-green.bmp", 10000));
-  ASSERT_TRUE(mainWindowIs("hidden"));
-  ASSERT_TRUE(waitFor([&] { return ask({"tray"}) == "1"; }, 5000));
-  ask({"tray-click", "left"});
-  EXPECT_TRUE(mainWindowIs("shown", 5000)) << "the window did not come back";
-  EXPECT_TRUE(waitFor([&] { return ask({"tray"}) == "0"; }, 5000)) << "the icon stayed";
-  // Stopped: past the interval the wallpaper is still the same and the window stays.
-  EXPECT_FALSE(waitFor([&] { return ask({"wallpaper"}) != windowsPath(picture("b-green.bmp")); },
-                       kIntervalMs + 1000));
-  EXPECT_EQ(state(kMain), "shown");
-  exitProgram();
-  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=5\r\nRandom=0\r\nAuto=1\r\n");
 }
 
 TEST_F(EndToEndTest, TooltipNamesThePictureInAtMost63Characters) {
@@ -431,6 +333,92 @@ TEST_F(EndToEndTest, FolderWrittenByTheLinuxProgramIsReadUnchangedAndBack) {
   EXPECT_EQ(read("Murivane.Dat"), list);
   EXPECT_EQ(read("Murivane.ini"), settings);
 }
+
+// The shared end-to-end scenarios (tests/host/program_scenarios.h) through the test driver:
+// windows by their state, the tray icon and the wallpaper as the shell and the desktop's
+// device context tell them.
+class ScenarioTest : public EndToEndTest, public ::testing::WithParamInterface<ProgramScenario> {
+ protected:
+  class Driver : public ProgramDriver {
+   public:
+    explicit Driver(ScenarioTest& test) : test_(test) {}
+
+    void save(const std::string& name, const std::string& bytes) override {
+      test_.save(name, bytes);
+    }
+    std::string read(const std::string& name) override { return test_.read(name); }
+    void saveFixture(const std::string& name, const char* folder, const char* file) override {
+      test_.save(name, murivane::testing::readFileBytes(murivane::testing::fixture(folder, file)));
+    }
+    void bmp(const std::string& name, Rgb colour) override { test_.bmp(name, colour); }
+    void jpeg(const std::string& name, Rgb colour) override { test_.jpeg(name, colour); }
+    void gif(const std::string& name, Rgb colour) override { test_.gif(name, colour); }
+    std::vector<std::string> folderFiles() override {
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(test_.picture("")))
+        names.push_back(entry.path().filename().string());
+      return names;
+    }
+
+    void start() override { test_.startProgram(); }
+    // The desktop takes only bitmap files: the program's own temporary folder stays, and
+    // leftoverBitmaps() holds it to removing what it wrote there.
+    void startWithoutTemporaryFolder() override { test_.startProgram(); }
+    int waitForExit(int ms) override { return test_.waitForExit(ms); }
+    bool running() override { return test_.ask({"exit-code", "0"}) == "running"; }
+
+    bool mainWindowShown(int ms) override { return test_.mainWindowIs("shown", ms); }
+    bool mainWindowHidden(int ms) override { return test_.mainWindowIs("hidden", ms); }
+    bool trayIconShown(int ms) override { return trayIs("1", ms); }
+    bool trayIconGone(int ms) override { return trayIs("0", ms); }
+    bool viewerShown(int ms) override {
+      return waitFor([&] { return test_.state(kViewer) == "shown"; }, ms);
+    }
+    // The virtual desktop shows the wallpaper, and the viewer, centred.
+    bool wallpaperShows(Rgb colour, int ms) override { return test_.screenShows(colour, ms); }
+    bool centreShows(Rgb colour, int ms) override { return test_.screenShows(colour, ms); }
+
+    void clickExit() override { test_.click(kMain, mainControl(kExitButton)); }
+    void closeMainWindow() override { test_.ask({"close-box", kMain, "0"}); }
+    void clickTrayIcon() override { test_.ask({"tray-click", "left"}); }
+    void openFirstEntry() override {
+      test_.ask({"double-click", kMain, std::to_string(mainControl(kPictureList)), "0"});
+    }
+    void closeViewer() override { test_.ask({"close-box", kViewer, "0"}); }
+
+    bool wallpaperUntouched() override { return test_.ask({"wallpaper"}).empty(); }
+    bool namesWallpaperFile() const override { return true; }
+    // The name in the picture folder; a file elsewhere by its whole path.
+    std::string wallpaperFile() override {
+      const std::string shown = test_.ask({"wallpaper"});
+      const std::string inside = test_.windowsPath(test_.picture("x"));
+      const std::string folder = inside.substr(0, inside.size() - 1);
+      return shown.rfind(folder, 0) == 0 ? shown.substr(folder.size()) : shown;
+    }
+    std::vector<std::string> leftoverBitmaps() override { return test_.temporaryBitmaps(); }
+    std::vector<std::string> reports() override { return test_.reports(); }
+    bool readsReportTexts() const override { return true; }
+    void answerReport() override { test_.ask({"answer", kReportCaption, "1"}); }
+    // Wine's start-up and the driver's round trips.
+    int slackMs() const override { return 9000; }
+
+   private:
+    bool trayIs(const char* count, int ms) {
+      return waitFor([&] { return test_.ask({"tray"}) == count; }, ms);
+    }
+
+    ScenarioTest& test_;
+  };
+};
+
+TEST_P(ScenarioTest, Holds) {
+  Driver driver(*this);
+  GetParam().run(driver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, ScenarioTest,
+                         ::testing::ValuesIn(murivane::testing::programScenarios()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace murivane::win32::testing

@@ -70,6 +70,10 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
           mapped();
         else if (standingIn_)
           seenMinimised_ = true;
+      }),
+      pressWatcher_([this](WId window, int) {
+        if (window != widget_->internalWinId()) anotherWindowPressed();
+        return false;
       }) {
   setTitle(caption_);
   widget_->setFixedSize(design.clientSize.width, design.clientSize.height);
@@ -276,6 +280,15 @@ void QtWindow::mapped() {
   QTimer::singleShot(0, widget_.get(), [this] {
     if (widget_->isVisible() && !standingIn_) takeFocus();
   });
+}
+
+// A minimised modal window leaves the windows it blocks with no way back to it: a click on
+// one of them brings it back, as an owned window comes back with its owner.
+void QtWindow::anotherWindowPressed() {
+  if (!inModal_ || !widget_->isMinimized()) return;
+  widget_->showNormal();
+  widget_->raise();
+  x11::activate(*widget_);
 }
 
 void QtWindow::hide() {

@@ -79,6 +79,7 @@ class QtWindow : public Window {
   Rect centred() const;  // the outer bounds that centre the window on the screen
   x11::FrameExtents frame() const;
   void mapped();
+  void anotherWindowPressed();
   void takeFocus();
 
   std::unique_ptr<DesignedWidget> widget_;
@@ -104,6 +105,7 @@ class QtWindow : public Window {
   bool modalEnded_ = false;
   QPointer<QEventLoop> modalLoop_;
   x11::WindowWatcher windowWatcher_;
+  x11::ButtonPressWatcher pressWatcher_;  // presses on the program's other windows
 };
 
 }  // namespace murivane::qt

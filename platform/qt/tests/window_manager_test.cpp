@@ -257,6 +257,8 @@ struct TitleBarCase {
   // Openbox offers to minimise every normal window whatever the window asks; a toolbar it
   // does not.
   bool normalWindowsMinimise;
+  // xfwm4 offers to minimise a modal window but does not: the window it blocks could not.
+  bool minimisesAModalWindow;
 };
 
 class TitleBarTest : public ProgramUnderWindowManagerTest,
@@ -268,16 +270,25 @@ class TitleBarTest : public ProgramUnderWindowManagerTest,
     screen().windowManagerCaughtUp();
     return screen().atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
   }
+  // The program under the case's window manager with one picture; its main window, or 0.
+  XWindowId startWithTheMainWindow() {
+    useOwnDesktop({.trayHost = true, .windowManager = GetParam().windowManager});
+    bmp("a-red.bmp", kRed);
+    start();
+    return mainWindowOf(kMainTitle);
+  }
+  // The About window, opened with its button on the main window, or 0.
+  XWindowId openAbout(XWindowId main) {
+    screen().click(main, 1, 152 + 26, 60 + 10);
+    return mainWindowOf("About");
+  }
   static bool has(const std::vector<std::string>& actions, const std::string& action) {
     return std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_" + action) != actions.end();
   }
 };
 
 TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
-  useOwnDesktop({.trayHost = true, .windowManager = GetParam().windowManager});
-  bmp("a-red.bmp", kRed);
-  start();
-  const XWindowId main = mainWindowOf(kMainTitle);
+  const XWindowId main = startWithTheMainWindow();
   ASSERT_NE(main, 0u);
   const auto mainOffers = offers(main);
   EXPECT_TRUE(has(mainOffers, "CLOSE"));
@@ -285,8 +296,7 @@ TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
   EXPECT_FALSE(has(mainOffers, "RESIZE"));
   EXPECT_EQ(has(mainOffers, "MINIMIZE"), GetParam().normalWindowsMinimise);
 
-  screen().click(main, 1, 152 + 26, 60 + 10);  // About
-  const XWindowId about = mainWindowOf("About");
+  const XWindowId about = openAbout(main);
   ASSERT_NE(about, 0u);
   const auto aboutOffers = offers(about);
   EXPECT_TRUE(has(aboutOffers, "CLOSE"));
@@ -305,9 +315,30 @@ TEST_P(TitleBarTest, EachWindowOffersTheBoxesOfItsDesign) {
   EXPECT_FALSE(has(viewerOffers, "MAXIMIZE_HORZ") || has(viewerOffers, "MAXIMIZE_VERT"));
 }
 
+// The main window waits for the About window: it cannot be used, nor minimised on its own.
+TEST_P(TitleBarTest, AMinimisedAboutWindowComesBackWithAClickOnTheMainWindow) {
+  const XWindowId main = startWithTheMainWindow();
+  ASSERT_NE(main, 0u);
+  offers(main);
+  const XWindowId about = openAbout(main);
+  ASSERT_NE(about, 0u);
+  offers(about);
+  runToEnd({"xdotool", "windowminimize", std::to_string(about)}, {{"DISPLAY", screen().display()}});
+  if (!GetParam().minimisesAModalWindow) {
+    waitFor([] { return false; }, 1000);
+    EXPECT_FALSE(iconic(about));
+    return;
+  }
+  ASSERT_TRUE(waitFor([&] { return iconic(about); }, 3000)) << "the About window did not minimise";
+  screen().click(main, 1, 60, 100);
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(about) && !iconic(about); }, 3000))
+      << "the About window stayed minimised";
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == about; }, 3000));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TitleBarTest,
-                         ::testing::Values(TitleBarCase{WindowManager::Openbox, true},
-                                           TitleBarCase{WindowManager::Xfwm4, false}),
+                         ::testing::Values(TitleBarCase{WindowManager::Openbox, true, true},
+                                           TitleBarCase{WindowManager::Xfwm4, false, false}),
                          [](const auto& info) { return nameOf(info.param.windowManager); });
 
 // Without a notification area the minimised main window stands in for the tray icon.

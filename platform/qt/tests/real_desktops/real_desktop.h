@@ -51,6 +51,10 @@ class RealDesktop {
   // Whether the program's main window is shown, and whether it is the active window.
   virtual bool mainWindowShown() = 0;
   virtual bool mainWindowActive() = 0;
+  // The id by which a Wayland compositor's dock matches the main window to its menu entry.
+  virtual std::string mainWindowAppId() {
+    throw std::runtime_error("the tests read no app id on this desktop");
+  }
 
  protected:
   explicit RealDesktop(bool unprivileged)

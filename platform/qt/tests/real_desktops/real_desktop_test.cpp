@@ -218,6 +218,18 @@ TEST_F(ProgramOnDesktopTest, OnWlrootsOneSwaybgShowsThePicture) {
       << swaybgsOf(desktop->session()).size() << " swaybg run";
 }
 
+// A dock finds the running program's menu entry, and the actions it offers, by the window's
+// app id: the entry's name.
+TEST_F(ProgramOnDesktopTest, OnSwayTheMainWindowsAppIdNamesTheMenuEntry) {
+  bringUp(&startSway);
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_NO_THROW(desktop->clickTrayIcon());
+  ASSERT_TRUE(waitFor([&] { return desktop->mainWindowShown(); }, 3000));
+  EXPECT_EQ(desktop->mainWindowAppId() + ".desktop",
+            std::filesystem::path(MURIVANE_DESKTOP_ENTRY).filename().string());
+}
+
 // A desktop's own values for the Center and Stretch modes.
 struct Placements {
   const char* name;

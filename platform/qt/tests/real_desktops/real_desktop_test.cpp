@@ -70,7 +70,7 @@ class ProgramOnDesktopTest : public ::testing::Test {
     desktop.reset();
   }
 
-  std::string folder() { return desktop->session().path("pictures"); }
+  std::string folder() { return desktop->session().picturesFolder(); }
 
   // The pictures, a catalogue of them all enabled and settings with Auto Start on. They are
   // large enough that a desktop's scaling leaves the colour whole away from their edges.

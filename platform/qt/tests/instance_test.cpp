@@ -102,6 +102,20 @@ TEST_F(ProgramInstanceTest, NextPreviousAndExitFromTheCommandLineReachTheInstanc
   EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
 }
 
+// With the window shown and the About window open over it, --exit still ends the program as
+// the window's Exit does, with both files written.
+TEST_F(ProgramInstanceTest, ExitWhileTheAboutWindowIsOpenEndsTheProgram) {
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nAuto=0\r\n");
+  start();
+  const XWindowId window = mainWindow();
+  ASSERT_NE(window, 0u);
+  screen().click(window, 1, 152 + 26, 60 + 10);  // About
+  ASSERT_TRUE(waitFor([&] { return screen().findWindow("About") != 0; }, 5000));
+  EXPECT_EQ(command("--exit", path("pictures")), std::pair(0, std::string()));
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nAuto=0\r\nRandom=0\r\n");
+}
+
 // The socket is open to any program of the user's: a connection that says nothing, or
 // something unknown, changes nothing.
 TEST_F(ProgramInstanceTest, UnknownBytesOnTheSocketDoNothing) {

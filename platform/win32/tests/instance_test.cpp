@@ -120,6 +120,20 @@ TEST_F(OneInstanceTest, NextPreviousAndExitFromTheCommandLineReachTheRunningOne)
   EXPECT_EQ(waitForExit(10000, none), 1);
 }
 
+// With the window shown and the About window open over it, --exit ends the program as the
+// window's Exit does.
+TEST_F(OneInstanceTest, ExitWhileTheAboutWindowIsOpenEndsTheProgram) {
+  bmp("a.bmp", {255, 0, 0});
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  click(kMain, mainControl(kAboutButton));
+  ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
+  EXPECT_EQ(waitForExit(10000, startProgram(picture(""), {"--exit"})), 0);
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), "a.bmp\r\nTrue\r\n");
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(OneInstanceTest, ProgramsOnDifferentFoldersRunSideBySide) {
   bmp("a.bmp", {255, 0, 0});
   const fs::path other = folder("other");

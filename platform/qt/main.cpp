@@ -29,7 +29,9 @@ int main(int argc, char* argv[]) {
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication application(qtArgc, argv);
   QApplication::setApplicationName("murivane");
-  QApplication::setDesktopFileName("murivane");
+  // A dock matches a running window to its menu entry by this id (the Wayland app id), so it is
+  // the entry's name; on X the entry's StartupWMClass matches the WM_CLASS, "murivane".
+  QApplication::setDesktopFileName("org.murivane.Murivane");
   murivane::qt::QtPlatform platform;
   return murivane::runProgram(platform);
 }

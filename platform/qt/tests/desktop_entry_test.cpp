@@ -19,11 +19,23 @@ class DesktopEntryTest : public ProgramTest {
     program = std::make_unique<ChildProcess>(
         argv, ChildOptions{.environment = environment, .folder = "/"});
   }
+  static std::string entryKey(const std::string& key) {
+    QFile entry(MURIVANE_DESKTOP_ENTRY);
+    if (!entry.open(QIODevice::ReadOnly)) return {};
+    const QString prefix = QString::fromStdString(key + "=");
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+      if (line.startsWith(prefix)) return line.mid(prefix.size()).toStdString();
+    return {};
+  }
   // The program started where expected: its window came, and at Exit it wrote its list there.
   void expectWorkingIn(const std::string& folder) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     const XWindowId window = mainWindow();
     ASSERT_NE(window, 0u) << "the entry did not start the program";
+    // On X a dock matches the running window to its entry, and so to the entry's actions, by
+    // the WM_CLASS the entry names.
+    EXPECT_EQ(screen().findClient(entryKey("StartupWMClass"), kMainTitle), window)
+        << "the window's WM_CLASS is not the entry's StartupWMClass";
     clickExit(window);
     EXPECT_TRUE(waitFor(
         [&] { return QFile::exists(QString::fromStdString(folder + "/Murivane.Dat")); }, 5000))

@@ -32,6 +32,8 @@ class DesktopSession {
   // A path inside the session's folder.
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
   std::string runtimeFolder() const { return path("run"); }
+  // Where the tests keep the pictures the program works on.
+  std::string picturesFolder() const { return path("pictures"); }
   // What every component and the program get on top of the tests' own environment.
   const std::map<std::string, std::string>& environment() const { return environment_; }
   void setVariable(const std::string& name, const std::string& value);

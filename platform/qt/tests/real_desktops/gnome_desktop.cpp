@@ -1,5 +1,10 @@
+#include <stdlib.h>
+
 #include <QString>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/qt/tests/real_desktops/x_desktop.h"
@@ -7,23 +12,36 @@
 namespace murivane::qt::testing {
 namespace {
 
+namespace fs = std::filesystem;
+
+// The program's name in the dash: its desktop entry's, once the shell matched its window to it.
+constexpr const char* kEntryName = "Murivane";
+using Point = std::pair<int, int>;
+
 // GNOME Shell as the X window manager and compositor, which draws the background itself. It
-// runs under an unprivileged account, with a system bus of the session's own.
+// runs under an unprivileged account, with a system bus of the session's own. The program's
+// desktop entry is installed as a package installs it, the program on the shell's PATH, and
+// the session's pictures folder is the user's Pictures folder, where the entry starts it.
+// The shell's widgets are found through its accessibility tree and clicked with the pointer.
 class Gnome : public XDesktop {
  public:
   Gnome() : XDesktop("GNOME", true) {
     session().startSystemBus();
     session().setVariable("XDG_SESSION_TYPE", "x11");
-    startWindowManager("gnome-shell", {"gnome-shell", "--x11"});
+    installProgram();
+    std::string failure;
+    if (!session().run(
+            {"gsettings", "set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"},
+            &failure))
+      throw std::runtime_error("cannot turn GNOME's accessibility on: " + failure);
+    const char* path = getenv("PATH");
+    startWindowManager("gnome-shell", {"gnome-shell", "--x11"},
+                       {{"NO_AT_BRIDGE", ""},
+                        {"PATH", session().path("bin") + ":" + (path ? path : "/usr/bin:/bin")}});
     waitUntil([&] { return session().busNameOwned("org.gnome.Shell"); }, "GNOME Shell's service");
     // It starts in the overview; Escape leaves it for the desktop, as a user would.
     waitUntil([&] { return overviewActive() == true; }, "GNOME Shell's overview");
-    waitUntil(
-        [&] {
-          runToEnd({"xdotool", "key", "Escape"}, {{"DISPLAY", screen().display()}});
-          return waitFor([&] { return overviewActive() == false; }, 1000);
-        },
-        "GNOME Shell leaving its overview");
+    showOverview(false);
   }
 
   // Both the light and the dark style's picture.
@@ -46,15 +64,95 @@ class Gnome : public XDesktop {
   }
 
   // No tray: the program's window is minimised instead, and a click on its icon in the dash
-  // activates it.
+  // activates it; the icon's menu holds the entry's actions.
   void rememberTray() override {}
   void clickTrayIcon() override {
-    const XWindowId window = screen().findClientWindow("murivane", false);
-    if (!window) throw std::runtime_error("the program has no window to activate");
-    screen().activate(window);
+    const auto [x, y] = dashIcon();
+    screen().clickAt(x, y);
+  }
+  std::vector<std::string> trayMenuItems() override {
+    openIconMenu();
+    std::string last, now;
+    waitUntil(
+        [&] {
+          last = now;
+          now = session().run({kWidgets, "names", "menu item"}).value_or("");
+          return !now.empty() && now == last;
+        },
+        "the dash icon's menu opening");
+    std::vector<std::string> items;
+    std::istringstream lines(now);
+    for (std::string line; std::getline(lines, line);) items.push_back(line);
+    pressKey("Escape");  // closes the menu
+    showOverview(false);
+    return items;
+  }
+  void chooseTrayMenuItem(const std::string& name) override {
+    openIconMenu();
+    const auto [x, y] = steadyPoint("menu item", name, "the item " + name + " in the icon's menu");
+    screen().clickAt(x, y);
+    // The shell leaves the overview as it runs the item.
+    if (!waitFor([&] { return overviewActive() == false; }, 3000)) showOverview(false);
   }
 
  private:
+  static constexpr const char* kWidgets = MURIVANE_SHELL_WIDGETS;
+
+  void installProgram() {
+    fs::create_directories(session().path("data/applications"));
+    fs::copy_file(MURIVANE_DESKTOP_ENTRY,
+                  session().path("data/applications/" +
+                                 fs::path(MURIVANE_DESKTOP_ENTRY).filename().string()));
+    fs::create_directories(session().path("bin"));
+    fs::create_symlink(MURIVANE_PROGRAM, session().path("bin/murivane"));
+    std::ofstream(session().path("config/user-dirs.dirs"))
+        << "XDG_PICTURES_DIR=\"" << session().picturesFolder() << "\"\n";
+    session().handOver(session().path("data"));
+    session().handOver(session().path("bin"));
+    session().handOver(session().path("config"));
+  }
+
+  void pressKey(const std::string& key) {
+    runToEnd({"xdotool", "key", key}, {{"DISPLAY", screen().display()}});
+  }
+  // Opens or leaves the overview with its keys, as a user does.
+  void showOverview(bool shown) {
+    waitUntil(
+        [&] {
+          if (overviewActive() == shown) return true;
+          pressKey(shown ? "super" : "Escape");
+          return waitFor([&] { return overviewActive() == shown; }, 1000);
+        },
+        shown ? "GNOME Shell opening its overview" : "GNOME Shell leaving its overview");
+  }
+
+  // The centre of a shell widget, once it stays where it is (the overview slides in).
+  Point steadyPoint(const std::string& role, const std::string& name, const std::string& what) {
+    std::optional<Point> last, now;
+    waitUntil(
+        [&] {
+          last = now;
+          now = std::nullopt;
+          if (const auto reply = session().run({kWidgets, "point", role, name})) {
+            int x = 0, y = 0;
+            if (std::istringstream(*reply) >> x >> y) now = Point{x, y};
+          }
+          if (now && now == last) return true;
+          waitFor([] { return false; }, 100);
+          return false;
+        },
+        what, 10000);
+    return *now;
+  }
+  Point dashIcon() {
+    showOverview(true);
+    return steadyPoint("push button", kEntryName, "the program's icon in the dash");
+  }
+  void openIconMenu() {
+    const auto [x, y] = dashIcon();
+    screen().clickAt(x, y, 3);
+  }
+
   std::optional<bool> overviewActive() {
     const auto reply =
         session().run({"gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",

@@ -48,9 +48,22 @@ class RealDesktop {
     (void)keys;
     throw std::runtime_error("the tests open no tray menu on this desktop");
   }
+  // The names of the items of the icon's menu, opened with a right click and closed again.
+  virtual std::vector<std::string> trayMenuItems() {
+    throw std::runtime_error("the tests read no tray menu on this desktop");
+  }
+  // Opens the icon's menu with a right click and clicks the item of that name.
+  virtual void chooseTrayMenuItem(const std::string& name) {
+    (void)name;
+    throw std::runtime_error("the tests read no tray menu on this desktop");
+  }
   // Whether the program's main window is shown, and whether it is the active window.
   virtual bool mainWindowShown() = 0;
   virtual bool mainWindowActive() = 0;
+  // The id by which a Wayland compositor's dock matches the main window to its menu entry.
+  virtual std::string mainWindowAppId() {
+    throw std::runtime_error("the tests read no app id on this desktop");
+  }
 
  protected:
   explicit RealDesktop(bool unprivileged)

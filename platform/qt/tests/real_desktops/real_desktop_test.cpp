@@ -70,7 +70,7 @@ class ProgramOnDesktopTest : public ::testing::Test {
     desktop.reset();
   }
 
-  std::string folder() { return desktop->session().path("pictures"); }
+  std::string folder() { return desktop->session().picturesFolder(); }
 
   // The pictures, a catalogue of them all enabled and settings with Auto Start on. They are
   // large enough that a desktop's scaling leaves the colour whole away from their edges.
@@ -216,6 +216,18 @@ TEST_F(ProgramOnDesktopTest, OnWlrootsOneSwaybgShowsThePicture) {
         << "after the change to " << name << ", " << seen();
   EXPECT_TRUE(waitFor([&] { return swaybgsOf(desktop->session()).size() == 1; }, 4000))
       << swaybgsOf(desktop->session()).size() << " swaybg run";
+}
+
+// A dock finds the running program's menu entry, and the actions it offers, by the window's
+// app id: the entry's name.
+TEST_F(ProgramOnDesktopTest, OnSwayTheMainWindowsAppIdNamesTheMenuEntry) {
+  bringUp(&startSway);
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_NO_THROW(desktop->clickTrayIcon());
+  ASSERT_TRUE(waitFor([&] { return desktop->mainWindowShown(); }, 3000));
+  EXPECT_EQ(desktop->mainWindowAppId() + ".desktop",
+            std::filesystem::path(MURIVANE_DESKTOP_ENTRY).filename().string());
 }
 
 // A desktop's own values for the Center and Stretch modes.

@@ -134,6 +134,7 @@ class Sway : public RealDesktop {
 
   bool mainWindowShown() override { return mainWindow("visible"); }
   bool mainWindowActive() override { return mainWindow("focused"); }
+  std::string mainWindowAppId() override { return mainWindow()["app_id"].toString().toStdString(); }
 
  private:
   bool findSockets() {
@@ -146,17 +147,18 @@ class Sway : public RealDesktop {
     return !display_.empty() && !commandSocket_.empty();
   }
 
-  // Whether a window titled as the main window has that property true.
-  bool mainWindow(const char* property) {
+  // The node of the window titled as the main window in sway's tree, or an empty one.
+  QJsonObject mainWindow() {
     const auto tree = session().run({"swaymsg", "-r", "-t", "get_tree"});
-    if (!tree) return false;
-    bool found = false;
+    if (!tree) return {};
+    QJsonObject found;
     eachNode(QJsonDocument::fromJson(QByteArray::fromStdString(*tree)).object(),
              [&](const QJsonObject& node) {
-               found = found || (node["name"].toString() == "Murivane" && node[property].toBool());
+               if (node["name"].toString() == "Murivane") found = node;
              });
     return found;
   }
+  bool mainWindow(const char* property) { return mainWindow()[property].toBool(); }
 
   std::string display_, commandSocket_;
 };

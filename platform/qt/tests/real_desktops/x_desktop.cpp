@@ -27,8 +27,9 @@ XDesktop::~XDesktop() {
   endSession();
 }
 
-void XDesktop::startWindowManager(const std::string& name, const std::vector<std::string>& argv) {
-  windowManager_ = &session().start(name, argv);
+void XDesktop::startWindowManager(const std::string& name, const std::vector<std::string>& argv,
+                                  const std::map<std::string, std::string>& extra) {
+  windowManager_ = &session().start(name, argv, extra);
   waitUntil([&] { return screen_.windowManagerRunning(); }, name + " managing the screen");
 }
 

@@ -25,7 +25,8 @@ class XDesktop : public RealDesktop {
  protected:
   // `currentDesktop` is what the session announces in XDG_CURRENT_DESKTOP.
   explicit XDesktop(const std::string& currentDesktop, bool unprivileged = false);
-  void startWindowManager(const std::string& name, const std::vector<std::string>& argv);
+  void startWindowManager(const std::string& name, const std::vector<std::string>& argv,
+                          const std::map<std::string, std::string>& extra = {});
   // Where the program's icon is in the panel: where the panel changed since it started.
   std::pair<int, int> trayIconPoint();
   // Waits until the panel has drawn itself and stays as it is.

@@ -174,10 +174,16 @@ XWindowId VirtualDesktop::findWindow(const std::string& title) {
 }
 
 XWindowId VirtualDesktop::trayIcon(const std::string& instance) {
-  // An embedded icon is a mapped window of the program's whose parent is not the root.
+  // An embedded icon is a mapped window of the program's whose parent is not the root. The
+  // window manager leaves it alone (override-redirect), which tells it from a window that the
+  // window manager framed.
   const Window root = DefaultRootWindow(x_);
   return search(x_, root, [&](Window w) {
-    if (windowClassInstance(x_, w) != instance || !mapped(x_, w)) return false;
+    if (windowClassInstance(x_, w) != instance) return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x_, w, &attributes) || attributes.map_state != IsViewable ||
+        !attributes.override_redirect)
+      return false;
     Window treeRoot = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(x_, w, &treeRoot, &parent, &children, &count)) return false;

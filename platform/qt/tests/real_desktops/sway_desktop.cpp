@@ -1,13 +1,13 @@
+#include "platform/qt/tests/real_desktops/sway_desktop.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "platform/qt/tests/real_desktops/real_desktop.h"
+#include "platform/qt/menu_window.h"
 #include "platform/qt/tests/virtual_desktop.h"
 
 namespace murivane::qt::testing {
@@ -47,125 +47,198 @@ std::vector<SwaybgRun> swaybgsOf(DesktopSession& session) {
     for (int i = 3; i < 22; ++i) fields >> field;
     SwaybgRun run;
     fields >> run.started;
-    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
       if (arguments[i] == "-i" && (run.pictures.empty() || run.pictures.back() != arguments[i + 1]))
         run.pictures.push_back(arguments[i + 1]);
+      if (arguments[i] == "-m") run.modes.push_back(arguments[i + 1]);
+    }
     runs.push_back(std::move(run));
   }
   return runs;
 }
 
-namespace {
-
 // sway refuses to run as root: its session runs under an unprivileged account then.
-class Sway : public RealDesktop {
- public:
-  Sway() : RealDesktop(true) {
-    std::ofstream(session().path("config/sway.conf")) << kConfig;
-    session().handOver(session().path("config/sway.conf"));
-    session().start("sway", {"sway", "-c", session().path("config/sway.conf")},
-                    {{"WLR_BACKENDS", "headless"},
-                     {"WLR_RENDERER", "pixman"},
-                     {"WLR_LIBINPUT_NO_DEVICES", "1"}});
-    waitUntil([&] { return findSockets(); }, "sway's display and its command socket");
-    session().setVariable("WAYLAND_DISPLAY", display_);
-    session().setVariable("SWAYSOCK", commandSocket_);
-    waitUntil(
-        [&] {
-          return session().run({"swaymsg", "-t", "get_outputs"}).has_value();
-        },
-        "sway answering commands");
-    // swaybar holds the tray's watcher itself when no other program does.
-    waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
-              "swaybar's tray");
-  }
+SwayDesktop::SwayDesktop() : RealDesktop(true) {
+  std::ofstream(session().path("config/sway.conf")) << kConfig;
+  session().handOver(session().path("config/sway.conf"));
+  session().start(
+      "sway", {"sway", "-c", session().path("config/sway.conf")},
+      {{"WLR_BACKENDS", "headless"}, {"WLR_RENDERER", "pixman"}, {"WLR_LIBINPUT_NO_DEVICES", "1"}});
+  waitUntil([&] { return findSockets(); }, "sway's display and its command socket");
+  session().setVariable("WAYLAND_DISPLAY", display_);
+  session().setVariable("SWAYSOCK", commandSocket_);
+  waitUntil(
+      [&] {
+        return session().run({"swaymsg", "-t", "get_outputs"}).has_value();
+      },
+      "sway answering commands");
+  // swaybar holds the tray's watcher itself when no other program does.
+  waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
+            "swaybar's tray");
+  // The user's keyboard: a seat without one gives no window the keyboard.
+  session().start("keyboard", {"wtype", "-s", "86400000"});
+  waitUntil([&] { return tree()["nodes"].isArray() && hasKeyboard(); }, "the keyboard");
+}
 
-  std::map<std::string, std::string> programEnvironment() override {
-    return {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_CURRENT_DESKTOP", "sway"}};
-  }
+bool SwayDesktop::hasKeyboard() {
+  const auto inputs = session().run({"swaymsg", "-r", "-t", "get_inputs"});
+  return inputs && inputs->find("\"keyboard\"") != std::string::npos;
+}
 
-  Rgb screenPixel(int x, int y) override {
-    const auto ppm = session().run(
-        {"grim", "-g", std::to_string(x) + "," + std::to_string(y) + " 1x1", "-t", "ppm", "-"});
-    // "P6\n1 1\n255\n" and then the one pixel's three bytes.
-    if (!ppm || ppm->size() < 3 || ppm->rfind("P6", 0) != 0) return {};
-    const std::string& bytes = *ppm;
-    const std::size_t at = bytes.size() - 3;
-    return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
-            static_cast<std::uint8_t>(bytes[at + 2])};
-  }
+std::map<std::string, std::string> SwayDesktop::programEnvironment() {
+  return {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_CURRENT_DESKTOP", "sway"}};
+}
 
-  std::string screenshot() override { return session().run({"grim", "-"}).value_or(""); }
+Rgb SwayDesktop::screenPixel(int x, int y) {
+  const auto ppm = session().run(
+      {"grim", "-g", std::to_string(x) + "," + std::to_string(y) + " 1x1", "-t", "ppm", "-"});
+  // "P6\n1 1\n255\n" and then the one pixel's three bytes.
+  if (!ppm || ppm->size() < 3 || ppm->rfind("P6", 0) != 0) return {};
+  const std::string& bytes = *ppm;
+  const std::size_t at = bytes.size() - 3;
+  return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
+          static_cast<std::uint8_t>(bytes[at + 2])};
+}
 
-  // sway keeps the background at run time only: the picture its swaybg shows.
-  std::vector<std::string> wallpaperSetting() override {
-    std::vector<std::string> files;
-    unsigned long newest = 0;
-    for (const SwaybgRun& run : swaybgsOf(session())) {
-      if (run.started < newest) continue;
-      newest = run.started;
-      files = run.pictures;
+std::string SwayDesktop::screenshot() {
+  return session().run({"grim", "-"}).value_or("");
+}
+
+// sway keeps the background at run time only: what its newest swaybg shows.
+SwaybgRun SwayDesktop::newestSwaybg() {
+  SwaybgRun newest;
+  for (SwaybgRun& run : swaybgsOf(session()))
+    if (run.started >= newest.started) newest = std::move(run);
+  return newest;
+}
+
+std::vector<std::string> SwayDesktop::wallpaperSetting() {
+  return newestSwaybg().pictures;
+}
+
+std::vector<std::string> SwayDesktop::placementSetting() {
+  return newestSwaybg().modes;
+}
+
+// swaybar calls the item it shows: Activate on a left click, ContextMenu on a right one.
+void SwayDesktop::callItem(const std::string& method, int x, int y) {
+  const auto items = session().run(
+      {"gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+       "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+       "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"});
+  // The reply lists 'service' or 'service/path' texts; the program's is the only one.
+  const std::size_t open = items ? items->find('\'') : std::string::npos;
+  const std::size_t close = open == std::string::npos ? open : items->find('\'', open + 1);
+  if (close == std::string::npos) throw std::runtime_error("swaybar shows no item");
+  const std::string entry = items->substr(open + 1, close - open - 1);
+  const std::size_t slash = entry.find('/');
+  const std::string service = entry.substr(0, slash);
+  const std::string path = slash == std::string::npos ? "/StatusNotifierItem" : entry.substr(slash);
+  std::string failure;
+  if (!session().run(
+          {"gdbus", "call", "--session", "--dest", service, "--object-path", path, "--method",
+           "org.kde.StatusNotifierItem." + method, std::to_string(x), std::to_string(y)},
+          &failure))
+    throw std::runtime_error("the item did not take the " + method + " call: " + failure);
+}
+
+void SwayDesktop::clickTrayIcon() {
+  callItem("Activate", kTrayX, kTrayY);
+}
+
+void SwayDesktop::rightClickTrayIcon(int x, int y) {
+  if (!session().run(
+          {"swaymsg", "seat", "seat0", "cursor", "set", std::to_string(x), std::to_string(y)}))
+    throw std::runtime_error("sway did not move its pointer");
+  callItem("ContextMenu", x, y);
+}
+
+void SwayDesktop::chooseFromTrayMenu(const std::vector<std::string>& keys) {
+  rightClickTrayIcon();
+  waitUntil(
+      [&] {
+        const auto menu = window(kMenuWindowTitle);
+        return menu && menu->focused;
+      },
+      "the menu taking the keyboard", 5000);
+  std::vector<std::string> argv{"wtype", "-d", "100"};
+  for (const std::string& key : keys) argv.insert(argv.end(), {"-k", key});
+  if (!session().run(argv)) throw std::runtime_error("wtype pressed no keys");
+}
+
+void SwayDesktop::clickAt(int x, int y) {
+  for (const char* step : {"press", "release"})
+    if (!session().run({"swaymsg", "seat", "seat0", "cursor", "set", std::to_string(x),
+                        std::to_string(y), ",", "seat", "seat0", "cursor", step, "button1"}))
+      throw std::runtime_error("sway did not take the click");
+}
+
+QJsonObject SwayDesktop::tree() {
+  const auto text = session().run({"swaymsg", "-r", "-t", "get_tree"});
+  return text ? QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object() : QJsonObject{};
+}
+
+std::optional<SwayDesktop::Window> SwayDesktop::window(const QString& title) {
+  std::optional<Window> found;
+  eachNode(tree(), [&](const QJsonObject& node) {
+    if (found || node["name"].toString() != title || !node["pid"].isDouble()) return;
+    const QJsonObject rect = node["rect"].toObject();
+    found = Window{
+        node["type"].toString() == "floating_con", node["focused"].toBool(),
+        QRect(rect["x"].toInt(), rect["y"].toInt(), rect["width"].toInt(), rect["height"].toInt())};
+  });
+  return found;
+}
+
+QRect SwayDesktop::workspaceArea() {
+  QRect area;
+  eachNode(tree(), [&](const QJsonObject& node) {
+    // sway keeps a workspace of its own for the scratchpad.
+    if (area.isNull() && node["type"].toString() == "workspace" &&
+        node["name"].toString() != "__i3_scratch") {
+      const QJsonObject rect = node["rect"].toObject();
+      area = QRect(rect["x"].toInt(), rect["y"].toInt(), rect["width"].toInt(),
+                   rect["height"].toInt());
     }
-    return files;
+  });
+  return area;
+}
+
+bool SwayDesktop::mainWindowShown() {
+  return mainWindow()["visible"].toBool();
+}
+
+bool SwayDesktop::mainWindowActive() {
+  return mainWindow()["focused"].toBool();
+}
+
+std::string SwayDesktop::mainWindowAppId() {
+  return mainWindow()["app_id"].toString().toStdString();
+}
+
+bool SwayDesktop::findSockets() {
+  for (const auto& entry : fs::directory_iterator(session().runtimeFolder())) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) display_ = name;
+    if (name.rfind("sway-ipc.", 0) == 0) commandSocket_ = entry.path();
   }
+  return !display_.empty() && !commandSocket_.empty();
+}
 
-  // With no pointer on a headless output, the tray's click is what swaybar does on one: it
-  // activates the item it shows.
-  void clickTrayIcon() override {
-    const auto items = session().run(
-        {"gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
-         "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
-         "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"});
-    // The reply lists 'service' or 'service/path' texts; the program's is the only one.
-    const std::size_t open = items ? items->find('\'') : std::string::npos;
-    const std::size_t close = open == std::string::npos ? open : items->find('\'', open + 1);
-    if (close == std::string::npos) throw std::runtime_error("swaybar shows no item");
-    const std::string entry = items->substr(open + 1, close - open - 1);
-    const std::size_t slash = entry.find('/');
-    const std::string service = entry.substr(0, slash);
-    const std::string path =
-        slash == std::string::npos ? "/StatusNotifierItem" : entry.substr(slash);
-    std::string failure;
-    if (!session().run({"gdbus", "call", "--session", "--dest", service, "--object-path", path,
-                        "--method", "org.kde.StatusNotifierItem.Activate", "790", "10"},
-                       &failure))
-      throw std::runtime_error("the item did not take the click: " + failure);
-  }
+// The node of the window titled as the main window in sway's tree, or an empty one.
+QJsonObject SwayDesktop::mainWindow() {
+  QJsonObject found;
+  eachNode(tree(), [&](const QJsonObject& node) {
+    if (node["name"].toString() == "Murivane") found = node;
+  });
+  return found;
+}
 
-  bool mainWindowShown() override { return mainWindow("visible"); }
-  bool mainWindowActive() override { return mainWindow("focused"); }
-  std::string mainWindowAppId() override { return mainWindow()["app_id"].toString().toStdString(); }
-
- private:
-  bool findSockets() {
-    for (const auto& entry : fs::directory_iterator(session().runtimeFolder())) {
-      const std::string name = entry.path().filename();
-      if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
-        display_ = name;
-      if (name.rfind("sway-ipc.", 0) == 0) commandSocket_ = entry.path();
-    }
-    return !display_.empty() && !commandSocket_.empty();
-  }
-
-  // The node of the window titled as the main window in sway's tree, or an empty one.
-  QJsonObject mainWindow() {
-    const auto tree = session().run({"swaymsg", "-r", "-t", "get_tree"});
-    if (!tree) return {};
-    QJsonObject found;
-    eachNode(QJsonDocument::fromJson(QByteArray::fromStdString(*tree)).object(),
-             [&](const QJsonObject& node) {
-               if (node["name"].toString() == "Murivane") found = node;
-             });
-    return found;
-  }
-  bool mainWindow(const char* property) { return mainWindow()[property].toBool(); }
-
-  std::string display_, commandSocket_;
-};
+namespace {
 
 // A wlroots compositor without a wallpaper command of the program's knowing: sway stands in,
 // its command socket kept from the program, which then starts swaybg itself.
-class WlrootsStandIn : public Sway {
+class WlrootsStandIn : public SwayDesktop {
  public:
   std::map<std::string, std::string> programEnvironment() override {
     return {{"QT_QPA_PLATFORM", "wayland"}, {"XDG_CURRENT_DESKTOP", "wlroots"}, {"SWAYSOCK", ""}};
@@ -175,7 +248,7 @@ class WlrootsStandIn : public Sway {
 }  // namespace
 
 std::unique_ptr<RealDesktop> startSway() {
-  return std::make_unique<Sway>();
+  return std::make_unique<SwayDesktop>();
 }
 
 std::unique_ptr<RealDesktop> startWlrootsStandIn() {

@@ -76,7 +76,7 @@ class ProgramOnDesktopTest : public ::testing::Test {
 
   // The pictures, a catalogue of them all enabled and settings with Auto Start on. They are
   // large enough that a desktop's scaling leaves the colour whole away from their edges.
-  void writePictures(const std::string& fit = {}) {
+  void writePictures(const std::string& fit = {}, int interval = kIntervalSeconds) {
     std::filesystem::create_directories(folder());
     std::string list;
     for (const auto& [name, colour] : kPictures) {
@@ -94,13 +94,13 @@ class ProgramOnDesktopTest : public ::testing::Test {
     }
     std::ofstream(folder() + "/Murivane.Dat", std::ios::binary) << list;
     std::ofstream(folder() + "/Murivane.ini", std::ios::binary)
-        << "[General]\r\nInterval=" << kIntervalSeconds << "\r\nRandom=0\r\nAuto=1\r\n"
+        << "[General]\r\nInterval=" << interval << "\r\nRandom=0\r\nAuto=1\r\n"
         << (fit.empty() ? "" : "Fit=" + fit + "\r\n");
     desktop->session().handOver(folder());
   }
 
-  void startProgram(const std::string& fit = {}) {
-    writePictures(fit);
+  void startProgram(const std::string& fit = {}, int interval = kIntervalSeconds) {
+    writePictures(fit, interval);
     desktop->rememberTray();
     program = &desktop->session().start("murivane", {MURIVANE_PROGRAM},
                                         desktop->programEnvironment(), folder());
@@ -214,6 +214,40 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealTrayMenuTest,
                                            Kind<RealDesktop>{"Mate", &mate},
                                            Kind<RealDesktop>{"Sway", &startSway}),
                          kindName);
+
+// GNOME Shell has no tray: the running program's icon in the dash offers the desktop entry's
+// actions on a right click, and they reach the running program. The interval is long, so that
+// each change is the menu's.
+TEST_F(ProgramOnDesktopTest, OnGnomeTheDashIconsMenuDrivesTheRunningProgram) {
+  bringUp(&gnome);
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  std::vector<std::string> items;
+  ASSERT_NO_THROW(items = desktop->trayMenuItems());
+  std::string listed;
+  for (const auto& item : items) listed += " \"" + item + "\"";
+  auto at = items.begin();
+  for (const char* wanted : {"Next Picture", "Previous Picture", "Exit"}) {
+    at = std::find(at, items.end(), wanted);
+    ASSERT_TRUE(at != items.end())
+        << "the menu holds" << listed << ", not \"" << wanted << "\" after the ones before it";
+  }
+  for (const auto& [item, colour] : {std::pair{"Next Picture", kRotation[1].colour},
+                                     {"Previous Picture", kRotation[0].colour}}) {
+    ASSERT_NO_THROW(desktop->chooseTrayMenuItem(item));
+    EXPECT_TRUE(waitFor([&] { return shows(colour); }, 6000)) << "after " << item << ", " << seen();
+  }
+  EXPECT_FALSE(desktop->mainWindowShown()) << "the menu brought the window back";
+  // Exit writes both files: they are made old first.
+  const std::string files[] = {folder() + "/Murivane.ini", folder() + "/Murivane.Dat"};
+  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& file : files) std::filesystem::last_write_time(file, before);
+  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Exit"));
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  for (const auto& file : files)
+    EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
+}
 
 // On sway the menu is a window of its own: floating at the pointer, with the keyboard, over
 // the workspace's tiled windows, which stay as they were; a click elsewhere or Escape closes

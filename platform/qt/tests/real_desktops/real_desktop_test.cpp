@@ -271,8 +271,9 @@ TEST_F(ProgramOnDesktopTest, OnSwayTheMenuFloatsAtThePointerAndClosesAsAMenuDoes
   ASSERT_TRUE(waitFor([&] { return !desktop->wallpaperSetting().empty(); }, 8000));
   waitFor([] { return false; }, 500);
 
-  // At the tray the menu hangs from the bar's end; elsewhere its corner is at the pointer. It
-  // stays open while the rotation changes the picture (sway then announces its output anew).
+  // At the tray (a right click on it) the menu hangs from the bar's end; for a bar elsewhere
+  // (its call made with the pointer there) its corner is at the pointer. It stays open while
+  // the rotation changes the picture (sway then announces its output anew).
   const QRect area = sway->workspaceArea();
   struct Case {
     QPoint pointer;
@@ -286,7 +287,10 @@ TEST_F(ProgramOnDesktopTest, OnSwayTheMenuFloatsAtThePointerAndClosesAsAMenuDoes
       {{300, 200}, [](QSize) { return QPoint(300, 200); }, false},
   };
   for (const auto& [pointer, corner, throughAChange] : cases) {
-    sway->rightClickTrayIcon(pointer.x(), pointer.y());
+    if (pointer == QPoint(SwayDesktop::kTrayX, SwayDesktop::kTrayY))
+      sway->rightClickTrayIcon();
+    else
+      sway->askForTheMenuAt(pointer.x(), pointer.y());
     std::optional<SwayDesktop::Window> menu;
     ASSERT_TRUE(waitFor(
         [&] {

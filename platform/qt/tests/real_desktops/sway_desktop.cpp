@@ -75,14 +75,17 @@ SwayDesktop::SwayDesktop() : RealDesktop(true) {
   // swaybar holds the tray's watcher itself when no other program does.
   waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
             "swaybar's tray");
-  // The user's keyboard: a seat without one gives no window the keyboard.
+  // The user's keyboard and pointer: a seat without a keyboard gives no window the keyboard,
+  // one without a pointer gives no client the pointer's motion and buttons.
   session().start("keyboard", {"wtype", "-s", "86400000"});
-  waitUntil([&] { return tree()["nodes"].isArray() && hasKeyboard(); }, "the keyboard");
+  session().start("pointer", {MURIVANE_VIRTUAL_POINTER});
+  waitUntil([&] { return hasInput("keyboard") && hasInput("pointer"); },
+            "a keyboard and a pointer");
 }
 
-bool SwayDesktop::hasKeyboard() {
+bool SwayDesktop::hasInput(const std::string& type) {
   const auto inputs = session().run({"swaymsg", "-r", "-t", "get_inputs"});
-  return inputs && inputs->find("\"keyboard\"") != std::string::npos;
+  return inputs && inputs->find("\"" + type + "\"") != std::string::npos;
 }
 
 std::map<std::string, std::string> SwayDesktop::programEnvironment() {
@@ -120,8 +123,12 @@ std::vector<std::string> SwayDesktop::placementSetting() {
   return newestSwaybg().modes;
 }
 
-// swaybar calls the item it shows: Activate on a left click, ContextMenu on a right one.
-void SwayDesktop::callItem(const std::string& method, int x, int y) {
+// The call swaybar makes on the item for a right click, made as a bar elsewhere would: the
+// pointer at (x, y), the bar's guess of it in the call.
+void SwayDesktop::askForTheMenuAt(int x, int y) {
+  if (!session().run(
+          {"swaymsg", "seat seat0 cursor set " + std::to_string(x) + " " + std::to_string(y)}))
+    throw std::runtime_error("sway did not move its pointer");
   const auto items = session().run(
       {"gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
        "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
@@ -137,40 +144,45 @@ void SwayDesktop::callItem(const std::string& method, int x, int y) {
   std::string failure;
   if (!session().run(
           {"gdbus", "call", "--session", "--dest", service, "--object-path", path, "--method",
-           "org.kde.StatusNotifierItem." + method, std::to_string(x), std::to_string(y)},
+           "org.kde.StatusNotifierItem.ContextMenu", std::to_string(x), std::to_string(y)},
           &failure))
-    throw std::runtime_error("the item did not take the " + method + " call: " + failure);
+    throw std::runtime_error("the item did not take the call: " + failure);
 }
 
 void SwayDesktop::clickTrayIcon() {
-  callItem("Activate", kTrayX, kTrayY);
+  clickAt(kTrayX, kTrayY);
 }
 
+// swaybar asks the item for its menu (ContextMenu) on a right click.
 void SwayDesktop::rightClickTrayIcon(int x, int y) {
-  if (!session().run(
-          {"swaymsg", "seat", "seat0", "cursor", "set", std::to_string(x), std::to_string(y)}))
-    throw std::runtime_error("sway did not move its pointer");
-  callItem("ContextMenu", x, y);
+  clickAt(x, y, 3);
 }
 
 void SwayDesktop::chooseFromTrayMenu(const std::vector<std::string>& keys) {
   rightClickTrayIcon();
+  // The menu first shows where sway puts a new window and then moves to the pointer, under
+  // which it passes (a menu that the pointer leaves drops its highlighted item).
+  std::optional<QRect> last;
   waitUntil(
       [&] {
         const auto menu = window(kMenuWindowTitle);
-        return menu && menu->focused;
+        const bool placed = menu && menu->focused && last == menu->rect;
+        last = menu ? std::optional(menu->rect) : std::nullopt;
+        if (!placed) waitFor([] { return false; }, 200);
+        return placed;
       },
-      "the menu taking the keyboard", 5000);
+      "the menu placed, with the keyboard", 5000);
   std::vector<std::string> argv{"wtype", "-d", "100"};
   for (const std::string& key : keys) argv.insert(argv.end(), {"-k", key});
   if (!session().run(argv)) throw std::runtime_error("wtype pressed no keys");
 }
 
-void SwayDesktop::clickAt(int x, int y) {
-  for (const char* step : {"press", "release"})
-    if (!session().run({"swaymsg", "seat", "seat0", "cursor", "set", std::to_string(x),
-                        std::to_string(y), ",", "seat", "seat0", "cursor", step, "button1"}))
-      throw std::runtime_error("sway did not take the click");
+void SwayDesktop::clickAt(int x, int y, int button) {
+  const std::string seat = "seat seat0 cursor ", name = "button" + std::to_string(button);
+  for (const std::string& command : {seat + "set " + std::to_string(x) + " " + std::to_string(y),
+                                     seat + "press " + name, seat + "release " + name})
+    if (!session().run({"swaymsg", command}))
+      throw std::runtime_error("sway did not take the pointer's " + command);
 }
 
 QJsonObject SwayDesktop::tree() {

@@ -8,10 +8,10 @@
 
 namespace murivane::qt::testing {
 
-// sway on its headless output, with swaybar's tray. The output has no pointer device to click
-// the bar with, so the tests move sway's own cursor and make the bar's call on the item as
-// swaybar does on a click there; a virtual keyboard of the session's (wtype's) is there
-// throughout, as a user's keyboard is, and keys come through another one.
+// sway on its headless output, with swaybar's tray. The output has no input devices: a virtual
+// pointer (the tier's own helper) and a virtual keyboard (wtype's) are there throughout, as a
+// user's are; clicks are sway's own cursor moved and its buttons pressed, which reach the
+// clients through that pointer, and keys come through another wtype.
 class SwayDesktop : public RealDesktop {
  public:
   SwayDesktop();
@@ -29,10 +29,12 @@ class SwayDesktop : public RealDesktop {
 
   // Where swaybar draws the program's icon: the right end of the bar.
   static constexpr int kTrayX = kWidth - 10, kTrayY = 10;
-  // Puts the pointer at (x, y) and asks the item for its menu there, as a right click does.
+  // A right click at (x, y), on the tray icon by default.
   void rightClickTrayIcon(int x = kTrayX, int y = kTrayY);
-  // A press and release of the left button at (x, y).
-  void clickAt(int x, int y);
+  // The item's ContextMenu called with the pointer at (x, y), as a bar there would call it.
+  void askForTheMenuAt(int x, int y);
+  // A press and release of a button (1 the left one, 3 the right one) at (x, y).
+  void clickAt(int x, int y, int button = 1);
   // The windows sway shows, by their title: floating or tiled, focused or not, where.
   struct Window {
     bool floating = false, focused = false;
@@ -47,8 +49,7 @@ class SwayDesktop : public RealDesktop {
  private:
   SwaybgRun newestSwaybg();
   bool findSockets();
-  bool hasKeyboard();
-  void callItem(const std::string& method, int x, int y);
+  bool hasInput(const std::string& type);
   QJsonObject mainWindow();
 
   std::string display_, commandSocket_;

@@ -53,6 +53,8 @@ TForm1::TForm1(Application& application)
   TrayIcon1.icon().onClick = guarded(&TForm1::TrayIcon1Click);
   TrayIcon1.icon().onMenuChoice = application_.guard<int>([this](int id) { trayMenuChoice(id); });
   platform_.onSecondStart = guarded(&TForm1::secondStart);
+  platform_.onInstanceCommand =
+      application_.guard<InstanceCommand>([this](InstanceCommand c) { instanceCommand(c); });
   platform_.onWallpaperFailure = [this](const Error& failure) { reportDesktopFailure(failure); };
   // Log-off, shutdown or a termination signal keeps the user's edits like a close does.
   platform_.onSessionEnd = guarded(&TForm1::FormClose);
@@ -63,6 +65,7 @@ TForm1::TForm1(Application& application)
 TForm1::~TForm1() {
   platform_.onSessionEnd = nullptr;
   platform_.onSecondStart = nullptr;
+  platform_.onInstanceCommand = nullptr;
   platform_.onWallpaperFailure = nullptr;
 }
 

@@ -42,6 +42,7 @@ namespace murivane {
 //     fitClick             the "Fit" submenu: how the wallpaper is placed (Fit= in the INI)
 //     startAtLoginClick    "Start at Login": the session starts the program on this folder
 //     BitBtn3Click         "Exit"
+//   instanceCommand     a start with --next, --previous or --exit on this folder: those items
 //   UpDown1Click        a press (or repeat) on the interval arrows UpDown1
 //   UpDown1MouseUp      the arrows released
 //   Timer2Timer         Timer2, while an arrow is held: the step grows
@@ -93,6 +94,7 @@ class TForm1 {
   void TrayIcon1Click();
   void secondStart();
   void trayMenuChoice(int id);
+  void instanceCommand(InstanceCommand command);
   void nextPictureClick();
   void previousPictureClick();
   void fitClick(WallpaperFit fit);

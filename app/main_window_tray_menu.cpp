@@ -70,6 +70,26 @@ void TForm1::trayMenuChoice(int id) {
   }
 }
 
+// The menu's items from outside, for desktops where no tray shows the menu. Before the window
+// was first shown, the start-up's open box comes forward, as for a second start, and nothing
+// else happens. While the window is shown (the rotation stopped) the menu cannot be reached:
+// Next and Previous do nothing then, and Exit closes the window as its own Exit does.
+void TForm1::instanceCommand(InstanceCommand command) {
+  if (!activated_) {
+    platform_.bringMessageBoxForward();
+    return;
+  }
+  switch (command) {
+    case InstanceCommand::Next:
+      return nextPictureClick();
+    case InstanceCommand::Previous:
+      if (Timer1->enabled()) previousPictureClick();
+      return;
+    case InstanceCommand::Exit:
+      return BitBtn3Click();
+  }
+}
+
 // The tick itself, now; the interval then runs again from here.
 void TForm1::nextPictureClick() {
   if (tickReportOpen_ || !Timer1->enabled()) return;

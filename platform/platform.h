@@ -12,6 +12,7 @@
 #include "core/types.h"
 #include "platform/background_work.h"
 #include "platform/design.h"
+#include "platform/instance_command.h"
 #include "platform/message_box.h"
 #include "platform/prepared_wallpaper.h"
 #include "platform/timer_driver.h"
@@ -107,6 +108,10 @@ class Platform {
   virtual bool claimFolder(const std::string& folder) = 0;
   // Set by the logic: another start on this instance's folder handed over to it.
   std::function<void()> onSecondStart;
+  // Set by the logic: a start with a command (--next, --previous, --exit) on this instance's
+  // folder handed it over. Like onSecondStart, it runs on the event loop's thread, also while
+  // a modal window or message box is open.
+  std::function<void(InstanceCommand)> onInstanceCommand;
 
   // Starting with the user's session (one entry for the program, naming one folder).
   // True when the session starts the program on `folder` (resolved as for claimFolder).

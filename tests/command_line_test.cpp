@@ -92,6 +92,36 @@ TEST(CommandLineTest, UnknownOptionOrTwoFoldersIsBadUsageOnStandardError) {
   }
 }
 
+TEST(CommandLineTest, CommandsTakeAFolderAndOnlyOneOfThemAtATime) {
+  using Action = CommandLine::Action;
+  struct Case {
+    std::vector<std::string> arguments;
+    Action action;
+    InstanceCommand command;
+    std::optional<std::string> folder;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--next"}, Action::Command, InstanceCommand::Next, {}},
+           {{"--previous", "/p"}, Action::Command, InstanceCommand::Previous, "/p"},
+           {{"/p", "--exit"}, Action::Command, InstanceCommand::Exit, "/p"},
+           {{"--exit", "--", "--next"}, Action::Command, InstanceCommand::Exit, "--next"},
+           {{"--", "--next"}, Action::Run, InstanceCommand::Next, "--next"},
+           {{"--next", "--help"}, Action::Help, InstanceCommand::Next, {}},
+           {{"--next", "--exit"}, Action::BadUsage, InstanceCommand::Next, {}},
+           {{"--exit", "--exit"}, Action::BadUsage, InstanceCommand::Next, {}},
+           {{"--next", "a", "b"}, Action::BadUsage, InstanceCommand::Next, {}},
+           {{"--nex"}, Action::BadUsage, InstanceCommand::Next, {}},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandLine line = parseCommandLine(c.arguments, CommandLineStyle::Windows);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.command, c.command);
+    EXPECT_EQ(line.folder, c.folder);
+  }
+  for (const CommandLineStyle style : {CommandLineStyle::Posix, CommandLineStyle::Windows})
+    EXPECT_NE(usageText(style).find(" --next|--previous|--exit [FOLDER]"), std::string::npos);
+}
+
 TEST(CommandLineTest, FolderThatCannotBeEnteredSaysSoAndEndsWithOne) {
   Outcome missing = start({"/no/such"}, CommandLineStyle::Posix, false);
   EXPECT_EQ(missing.exitCode, 1);

@@ -82,6 +82,13 @@ bool FakePlatform::claimFolder(const std::string& folder) {
   return false;
 }
 
+bool FakeSession::tell(const std::string& folder, InstanceCommand command) {
+  const auto claim = claims.find(folder);
+  if (claim == claims.end()) return false;
+  if (claim->second->onInstanceCommand) claim->second->onInstanceCommand(command);
+  return true;
+}
+
 bool FakePlatform::startsAtLogin(const std::string& folder) {
   return userSession_->loginStartFolder == folder;
 }

@@ -48,6 +48,9 @@ class FakeTrayIcon : public TrayIcon {
 // one when given it.
 struct FakeSession {
   std::map<std::string, FakePlatform*, std::less<>> claims;
+  // A start with a command on the folder: true when an instance serves it and was handed the
+  // command (its onInstanceCommand runs).
+  bool tell(const std::string& folder, InstanceCommand command);
   std::optional<std::string> loginStartFolder;
   // The next setStartAtLogin fails with this message.
   std::optional<std::string> loginStartFailure;

@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace murivane::qt {
 namespace {
 
 constexpr int kAnswerMs = 3000;
 constexpr char kShowMessage = 'S';
+// A connection that says nothing within this is dropped.
+constexpr int kSilenceMs = 3000;
 
 // The user's runtime folder; where the session has none, a folder of the user's own in the
 // temporary folder.
@@ -26,12 +29,12 @@ QString runtimeFolder() {
   return own;
 }
 
-// Tells the instance listening there that another start came; false when none answers.
-bool tellRunningInstance(const QString& path) {
+// Sends the code to the instance listening there; false when none answers.
+bool tellRunningInstance(const QString& path, char code = kShowMessage) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (!socket.waitForConnected(kAnswerMs)) return false;
-  socket.write(&kShowMessage, 1);
+  socket.write(&code, 1);
   socket.waitForBytesWritten(kAnswerMs);
   socket.disconnectFromServer();
   return true;
@@ -59,13 +62,10 @@ bool FolderClaim::claim(const QString& folder) {
       QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
           QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-          // Any connection is a start on this folder; the show waits for the loop.
-          QMetaObject::invokeMethod(
-              server_.get(),
-              [this] {
-                if (onSecondStart) onSecondStart();
-              },
-              Qt::QueuedConnection);
+          QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                           [this, socket] { read(*socket); });
+          QTimer::singleShot(kSilenceMs, socket, [socket] { socket->abort(); });
+          if (socket->bytesAvailable() > 0) read(*socket);
         }
       });
       server_ = std::move(server);
@@ -76,6 +76,30 @@ bool FolderClaim::claim(const QString& folder) {
   }
   // Neither serving nor answered: the folder runs without the guard rather than not at all.
   return true;
+}
+
+bool FolderClaim::tell(const QString& folder, InstanceCommand command) {
+  return tellRunningInstance(socketPath(folder), static_cast<char>(command));
+}
+
+void FolderClaim::read(QLocalSocket& socket) {
+  char code = 0;
+  if (socket.read(&code, 1) != 1) return;
+  // One code per connection: whatever follows is not read.
+  socket.abort();
+  const auto command = instanceCommandFromCode(code);
+  if (code != kShowMessage && !command) return;
+  // The handlers wait for the loop: they may open boxes, or end the program.
+  QMetaObject::invokeMethod(
+      server_.get(),
+      [this, command] {
+        if (!command) {
+          if (onSecondStart) onSecondStart();
+        } else if (onCommand) {
+          onCommand(*command);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace murivane::qt

@@ -1,12 +1,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "platform/qt/folder_claim.h"
 #include "platform/qt/memory_release.h"
 #include "platform/qt/qt_platform.h"
 
@@ -18,6 +21,18 @@ int main(int argc, char* argv[]) {
       .show = [](const std::string& text,
                  bool isError) { (isError ? std::cerr : std::cout) << text << std::flush; },
       .enterFolder = [](const std::string& folder) { return ::chdir(folder.c_str()) == 0; },
+      .tellInstance =
+          [&](murivane::InstanceCommand command) {
+            // The socket's wait wants an application object; no display is touched.
+            int qtArgc = argc > 0 ? 1 : 0;
+            QCoreApplication application(qtArgc, argv);
+            return murivane::qt::FolderClaim::tell(QDir::currentPath(), command);
+          },
+      .currentFolder =
+          [] {
+            std::error_code failure;
+            return std::filesystem::current_path(failure).string();
+          },
   };
   if (const auto exitCode =
           murivane::handleCommandLine(arguments, murivane::CommandLineStyle::Posix, host))

@@ -134,6 +134,9 @@ bool QtPlatform::claimFolder(const std::string& folder) {
   claim_.onSecondStart = [this] {
     if (onSecondStart) onSecondStart();
   };
+  claim_.onCommand = [this](InstanceCommand command) {
+    if (onInstanceCommand) onInstanceCommand(command);
+  };
   return claim_.claim(QFile::decodeName(folder.c_str()));
 }
 

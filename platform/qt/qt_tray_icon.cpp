@@ -6,6 +6,7 @@
 #include <QDBusInterface>
 
 #include "platform/qt/design_look.h"
+#include "platform/qt/menu_window.h"
 #include "platform/qt/tray_menu.h"
 
 namespace murivane::qt {
@@ -33,19 +34,19 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
   // icon would delete under Qt's feet; the click is handled once that event is over. A right
   // click opens the menu (Qt's own doing) and is no click.
   // A host on D-Bus that draws no menus of items asks the item to open its own (ContextMenu);
-  // the others draw the exported one and do not ask. Only on X: a Wayland client opens a menu
-  // only beside a window of its own, and the icon has none (Qt would make the menu a window of
-  // its own, which sway tiles over the screen).
-  QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
-                   [this](QSystemTrayIcon::ActivationReason reason) {
-                     if (reason == QSystemTrayIcon::Trigger)
-                       QMetaObject::invokeMethod(
-                           &icon_, [this] { clicked(); }, Qt::QueuedConnection);
-                     else if (reason == QSystemTrayIcon::Context && onStatusNotifierHost_ &&
-                              x11::available() && icon_.contextMenu())
-                       QMetaObject::invokeMethod(
-                           &icon_, [this] { menu_->popup(QCursor::pos()); }, Qt::QueuedConnection);
-                   });
+  // the others draw the exported one and do not ask. On X the menu pops up at the pointer; a
+  // Wayland client opens a popup only beside a window of its own, and the icon has none, so
+  // there the menu is a window of its own.
+  QObject::connect(
+      &icon_, &QSystemTrayIcon::activated, &icon_,
+      [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+          QMetaObject::invokeMethod(
+              &icon_, [this] { clicked(); }, Qt::QueuedConnection);
+        else if (reason == QSystemTrayIcon::Context && onStatusNotifierHost_ && icon_.contextMenu())
+          QMetaObject::invokeMethod(
+              &icon_, [this] { openOwnMenu(); }, Qt::QueuedConnection);
+      });
   fallback_.onIconClick = [this] { clicked(); };
   QObject::connect(menu_.get(), &QMenu::aboutToHide, menu_.get(), [this] {
     if (refillWhenClosed_)
@@ -72,6 +73,13 @@ bool QtTrayIcon::pressedWhileBlocked(WId window, int button) {
   else if (button == kRightButton && icon_.contextMenu())
     icon_.contextMenu()->popup(QCursor::pos());
   return true;
+}
+
+void QtTrayIcon::openOwnMenu() {
+  if (x11::available())
+    menu_->popup(QCursor::pos());
+  else
+    openMenuAsWindow(*menu_);
 }
 
 void QtTrayIcon::clicked() {

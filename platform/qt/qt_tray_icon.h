@@ -12,10 +12,11 @@ namespace murivane::qt {
 
 // The notification-area icon (StatusNotifierItem or XEmbed, whichever the desktop offers).
 // A left click (a StatusNotifier host's Activate) reports onClick; the menu opens on a right
-// click, drawn by Qt on XEmbed trays and by the host from the exported menu on D-Bus. Every
-// report waits for the event that caused it to end: the handler hides the icon, and an XEmbed
-// icon's window goes with it, so it must not go while its own event is delivered. An open
-// message box does not keep the icon from its clicks and its menu.
+// click, drawn by Qt on XEmbed trays, by the host from the exported menu on D-Bus, or by the
+// program where the host asks it to (at the pointer on X, as a window of its own on Wayland).
+// Every report waits for the event that caused it to end: the handler hides the icon, and an
+// XEmbed icon's window goes with it, so it must not go while its own event is delivered. An
+// open message box does not keep the icon from its clicks and its menu.
 class QtTrayIcon : public TrayIcon {
  public:
   QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback);
@@ -29,6 +30,7 @@ class QtTrayIcon : public TrayIcon {
 
  private:
   void clicked();
+  void openOwnMenu();
   void chosen(int id);
   void fill();
   bool pressedWhileBlocked(WId window, int button);

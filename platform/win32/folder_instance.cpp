@@ -19,15 +19,18 @@ HWND firstProgramWindow(const std::string& identity) {
   }
 }
 
+// "Local\": the user's own session, where the program's windows are.
+std::string objectName(const std::string& identity) {
+  return "Local\\Murivane-" + identity;
+}
+
 }  // namespace
 
 std::unique_ptr<FolderInstance> FolderInstance::claim(const std::wstring& folder) {
   std::string identity = folderIdentity(folder);
   // A folder that cannot be opened has no identity to share; it is served alone.
   if (identity.empty()) identity = "unknown-" + std::to_string(GetCurrentProcessId());
-  // "Local\": the user's own session, where the program's windows are.
-  const std::string name = "Local\\Murivane-" + identity;
-  HANDLE object = CreateMutexA(nullptr, FALSE, name.c_str());
+  HANDLE object = CreateMutexA(nullptr, FALSE, objectName(identity).c_str());
   if (!object) throw Error(systemMessage(GetLastError()));
   if (GetLastError() != ERROR_ALREADY_EXISTS)
     return std::unique_ptr<FolderInstance>(new FolderInstance(object, identity));
@@ -37,9 +40,20 @@ std::unique_ptr<FolderInstance> FolderInstance::claim(const std::wstring& folder
     DWORD process = 0;
     GetWindowThreadProcessId(first, &process);
     AllowSetForegroundWindow(process);
-    PostMessageA(first, kShowMessage, 0, 0);
+    PostMessageA(first, kRequestMessage, 0, 0);
   }
   return nullptr;
+}
+
+bool FolderInstance::tell(const std::wstring& folder, InstanceCommand command) {
+  const std::string identity = folderIdentity(folder);
+  if (identity.empty()) return false;
+  // The object tells whether a program serves the folder, without making one.
+  HANDLE object = OpenMutexA(SYNCHRONIZE, FALSE, objectName(identity).c_str());
+  if (!object) return false;
+  CloseHandle(object);
+  HWND first = firstProgramWindow(identity);
+  return first && PostMessageA(first, kRequestMessage, static_cast<WPARAM>(command), 0);
 }
 
 FolderInstance::FolderInstance(HANDLE object, const std::string& identity)
@@ -51,8 +65,13 @@ FolderInstance::FolderInstance(HANDLE object, const std::string& identity)
 }
 
 LRESULT FolderInstance::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kShowMessage) {
-    if (onShowRequest) onShowRequest();
+  if (message == kRequestMessage) {
+    // Any program of the session can send it: only the values known are acted on.
+    if (wParam == 0) {
+      if (onShowRequest) onShowRequest();
+    } else if (const auto command = instanceCommandFromCode(static_cast<long>(wParam))) {
+      if (onCommand) onCommand(*command);
+    }
     return 0;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -127,6 +127,9 @@ bool Win32Platform::claimFolder(const std::string& folder) {
   instance_->onShowRequest = [this] {
     if (onSecondStart) onSecondStart();
   };
+  instance_->onCommand = [this](InstanceCommand command) {
+    if (onInstanceCommand) onInstanceCommand(command);
+  };
   return true;
 }
 

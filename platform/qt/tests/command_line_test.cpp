@@ -27,9 +27,13 @@ TEST_F(ProgramCommandLineTest, HelpVersionAndMistakesNeedNoDisplayAndTouchNoFile
   bmp("a.bmp", kRed);
   const std::string usage =
       "Usage: murivane [FOLDER]\n"
+      "       murivane --next|--previous|--exit [FOLDER]\n"
       "Changes the desktop wallpaper at an interval, through the pictures of FOLDER\n"
       "(the current folder when none is given), which also keeps the picture list\n"
       "Murivane.Dat and the settings Murivane.ini.\n\n"
+      "With --next, --previous or --exit, the Murivane that runs on FOLDER shows the next\n"
+      "picture, goes back to the one before, or ends (saving its files), as its tray\n"
+      "menu's items do; nothing else is started.\n\n"
       "  --help     show this help and end\n"
       "  --version  show the version and end\n";
   for (const Answer& answer : std::vector<Answer>{

@@ -19,6 +19,30 @@ class DesktopEntryTest : public ProgramTest {
     program = std::make_unique<ChildProcess>(
         argv, ChildOptions{.environment = environment, .folder = "/"});
   }
+  // The user's pictures folder, in the home folder, as xdg-user-dir names it.
+  void picturesFolderIs(const std::string& name) {
+    QDir().mkpath(QString::fromStdString(path("home/" + name)));
+    QDir().mkpath(QString::fromStdString(path("home/.config")));
+    QFile dirs(QString::fromStdString(path("home/.config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QByteArray::fromStdString("XDG_PICTURES_DIR=\"$HOME/" + name + "\"\n"));
+  }
+  // One of the entry's actions, run by the desktop's own launcher as a dock's menu runs it.
+  void launchAction(const char* action) {
+    auto environment = programEnvironment();
+    environment["PATH"] =
+        QFileInfo(MURIVANE_PROGRAM).path().toStdString() + ":" + std::getenv("PATH");
+    EXPECT_EQ(runToEnd({"/usr/bin/python3", "-c",
+                        "import sys, gi\n"
+                        "gi.require_version('Gio', '2.0')\n"
+                        "from gi.repository import Gio\n"
+                        "entry = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])\n"
+                        "entry.launch_action(sys.argv[2], None)\n",
+                        MURIVANE_DESKTOP_ENTRY, action},
+                       environment),
+              0)
+        << "the launcher did not run " << action;
+  }
   static std::string entryKey(const std::string& key) {
     QFile entry(MURIVANE_DESKTOP_ENTRY);
     if (!entry.open(QIODevice::ReadOnly)) return {};
@@ -44,14 +68,35 @@ class DesktopEntryTest : public ProgramTest {
 };
 
 TEST_F(DesktopEntryTest, FromTheMenuItStartsOnThePicturesFolder) {
-  QDir().mkpath(QString::fromStdString(path("home/Bilder")));
-  QDir().mkpath(QString::fromStdString(path("home/.config")));
-  QFile dirs(QString::fromStdString(path("home/.config/user-dirs.dirs")));
-  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-  dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-  dirs.close();
+  picturesFolderIs("Bilder");
   launch({});
   expectWorkingIn(path("home/Bilder"));
+}
+
+// Where no tray shows the menu, a dock offers the entry's actions on the running program:
+// they reach the program on the pictures folder.
+TEST_F(DesktopEntryTest, ItsActionsReachTheProgramOnThePicturesFolder) {
+  picturesFolderIs("Bilder");
+  bmp("../home/Bilder/a-red.bmp", kRed);
+  bmp("../home/Bilder/b-green.bmp", kGreen);
+  save("../home/Bilder/Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
+  save("../home/Bilder/Murivane.ini", "[General]\r\nInterval=30\r\nAuto=1\r\n");
+  launch({});
+  ASSERT_NE(trayIcon(), 0u);
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  launchAction("next");
+  EXPECT_TRUE(rootBecomes(kRed, 5000)) << "Next Picture did not reach the program";
+  launchAction("previous");
+  EXPECT_TRUE(rootBecomes(kGreen, 5000)) << "Previous Picture did not reach the program";
+  launchAction("exit");
+  EXPECT_TRUE(waitFor([&] { return screen().trayIcon("murivane") == 0; }, 5000));
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return read("../home/Bilder/Murivane.ini") ==
+               "[General]\r\nInterval=30\r\nAuto=1\r\nRandom=0\r\n";
+      },
+      5000))
+      << "Exit did not end the program with its files written";
 }
 
 TEST_F(DesktopEntryTest, WithoutAPicturesFolderItStartsInTheHomeFolder) {

@@ -83,6 +83,57 @@ TEST_F(OneInstanceTest, ASecondStartDuringTheStartUpQuestionBringsItForward) {
   EXPECT_EQ(read("Murivane.Dat"), "a.bmp\r\nTrue\r\nb.bmp\r\nTrue\r\nc.bmp\r\nTrue\r\n");
 }
 
+// The tray menu's Next Picture, Previous Picture and Exit from the command line: each start
+// hands its command to the running program and ends with 0, showing nothing; once none runs
+// on the folder, the start says so in a box and ends with 1.
+TEST_F(OneInstanceTest, NextPreviousAndExitFromTheCommandLineReachTheRunningOne) {
+  bmp("a-red.bmp", {255, 0, 0});
+  bmp("b-green.bmp", {0, 255, 0});
+  save("Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  startProgram();
+  const auto shows = [&](const char* name) {
+    return waitFor([&] { return ask({"wallpaper"}) == windowsPath(picture(name)); }, 10000);
+  };
+  ASSERT_TRUE(shows("b-green.bmp"));
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "hidden" && ask({"tray"}) == "1"; }, 10000));
+  const std::string pictures = windowsPath(picture(""));
+  for (const auto& [option, shown] :
+       {std::pair{"--next", "a-red.bmp"}, std::pair{"--previous", "b-green.bmp"}}) {
+    SCOPED_TRACE(option);
+    const int start = startProgram(folder("elsewhere"), {option, pictures});
+    EXPECT_EQ(waitForExit(10000, start), 0);
+    EXPECT_TRUE(shows(shown));
+  }
+  EXPECT_EQ(state(kMain), "hidden");
+  EXPECT_TRUE(reports().empty());
+  EXPECT_EQ(waitForExit(10000, startProgram(picture(""), {"--exit"})), 0);
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+
+  const int none = startProgram(folder("elsewhere"), {"--next", pictures});
+  std::vector<std::string> boxes;
+  ASSERT_TRUE(waitFor([&] { return !(boxes = reports()).empty(); }, 10000));
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"murivane: " + pictures + ": Murivane does not run there"});
+  ask({"answer", kReportCaption, "1"});
+  EXPECT_EQ(waitForExit(10000, none), 1);
+}
+
+// With the window shown and the About window open over it, --exit ends the program as the
+// window's Exit does.
+TEST_F(OneInstanceTest, ExitWhileTheAboutWindowIsOpenEndsTheProgram) {
+  bmp("a.bmp", {255, 0, 0});
+  startProgram();
+  ASSERT_TRUE(waitFor([&] { return state(kMain) == "shown"; }, 10000));
+  click(kMain, mainControl(kAboutButton));
+  ASSERT_TRUE(waitFor([&] { return state(kAbout) == "shown"; }, 5000)) << "no About window";
+  EXPECT_EQ(waitForExit(10000, startProgram(picture(""), {"--exit"})), 0);
+  EXPECT_EQ(waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"), "a.bmp\r\nTrue\r\n");
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(OneInstanceTest, ProgramsOnDifferentFoldersRunSideBySide) {
   bmp("a.bmp", {255, 0, 0});
   const fs::path other = folder("other");

@@ -129,7 +129,7 @@ class Gnome : public XDesktop {
   // The centre of a shell widget, once it stays where it is (the overview slides in).
   Point steadyPoint(const std::string& role, const std::string& name, const std::string& what) {
     std::optional<Point> last, now;
-    waitUntil(
+    const bool found = waitFor(
         [&] {
           last = now;
           now = std::nullopt;
@@ -141,7 +141,12 @@ class Gnome : public XDesktop {
           waitFor([] { return false; }, 100);
           return false;
         },
-        what, 10000);
+        10000);
+    // What the shell shows instead tells a missing widget from a misnamed one.
+    if (!found)
+      throw std::runtime_error(what + " did not show; the shell shows these of its kind:\n" +
+                               session().run({kWidgets, "names", role}).value_or("") + "\n" +
+                               session().logs());
     return *now;
   }
   Point dashIcon() {

@@ -80,11 +80,11 @@ class RealDesktop {
 std::unique_ptr<RealDesktop> startSway();
 std::unique_ptr<RealDesktop> startWlrootsStandIn();
 
-// The swaybg processes of a session: when each started (clock ticks since boot) and the
-// pictures it shows.
+// The swaybg processes of a session: when each started (clock ticks since boot), the pictures
+// it shows and how it places them.
 struct SwaybgRun {
   unsigned long started = 0;
-  std::vector<std::string> pictures;
+  std::vector<std::string> pictures, modes;
 };
 std::vector<SwaybgRun> swaybgsOf(DesktopSession& session);
 

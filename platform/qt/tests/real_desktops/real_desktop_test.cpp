@@ -9,7 +9,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/qt/menu_window.h"
 #include "platform/qt/tests/desktop_fixture.h"
+#include "platform/qt/tests/real_desktops/sway_desktop.h"
 #include "platform/qt/tests/real_desktops/x_desktop.h"
 
 namespace murivane {
@@ -74,7 +76,7 @@ class ProgramOnDesktopTest : public ::testing::Test {
 
   // The pictures, a catalogue of them all enabled and settings with Auto Start on. They are
   // large enough that a desktop's scaling leaves the colour whole away from their edges.
-  void writePictures(const std::string& fit = {}) {
+  void writePictures(const std::string& fit = {}, int interval = kIntervalSeconds) {
     std::filesystem::create_directories(folder());
     std::string list;
     for (const auto& [name, colour] : kPictures) {
@@ -92,13 +94,13 @@ class ProgramOnDesktopTest : public ::testing::Test {
     }
     std::ofstream(folder() + "/Murivane.Dat", std::ios::binary) << list;
     std::ofstream(folder() + "/Murivane.ini", std::ios::binary)
-        << "[General]\r\nInterval=" << kIntervalSeconds << "\r\nRandom=0\r\nAuto=1\r\n"
+        << "[General]\r\nInterval=" << interval << "\r\nRandom=0\r\nAuto=1\r\n"
         << (fit.empty() ? "" : "Fit=" + fit + "\r\n");
     desktop->session().handOver(folder());
   }
 
-  void startProgram(const std::string& fit = {}) {
-    writePictures(fit);
+  void startProgram(const std::string& fit = {}, int interval = kIntervalSeconds) {
+    writePictures(fit, interval);
     desktop->rememberTray();
     program = &desktop->session().start("murivane", {MURIVANE_PROGRAM},
                                         desktop->programEnvironment(), folder());
@@ -183,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                                            Kind<RealDesktop>{"Lxde", &lxde}),
                          kindName);
 
-// The panels' own XEmbed trays: a right click opens the menu, where Next Picture changes the
-// picture and Exit ends the program with both files written.
+// The panels' own XEmbed trays, and swaybar, which asks the program for its menu: a right click
+// opens the menu, where Next Picture changes the picture and Exit ends the program with both
+// files written.
 class RealTrayMenuTest : public RealDesktopTest {};
 
 TEST_P(RealTrayMenuTest, RightClickOpensTheMenuAndItsItemsWork) {
@@ -197,14 +200,148 @@ TEST_P(RealTrayMenuTest, RightClickOpensTheMenuAndItsItemsWork) {
       << seen();
   EXPECT_FALSE(desktop->mainWindowShown()) << "the right click brought the window back";
   waitFor([] { return false; }, 500);
+  // Exit writes both files, which are gone from the folder before.
+  for (const char* file : {"/Murivane.Dat", "/Murivane.ini"})
+    std::filesystem::remove(folder() + file);
   ASSERT_NO_THROW(desktop->chooseFromTrayMenu({"Up", "Return"}));  // Exit
   EXPECT_EQ(program->waitForExit(10000), 0);
+  for (const char* file : {"/Murivane.Dat", "/Murivane.ini"})
+    EXPECT_TRUE(std::filesystem::exists(folder() + file)) << file << " was not written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealTrayMenuTest,
                          ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
-                                           Kind<RealDesktop>{"Mate", &mate}),
+                                           Kind<RealDesktop>{"Mate", &mate},
+                                           Kind<RealDesktop>{"Sway", &startSway}),
                          kindName);
+
+// GNOME Shell has no tray: the running program's icon in the dash offers the desktop entry's
+// actions on a right click, and they reach the running program. The interval is long, so that
+// each change is the menu's.
+TEST_F(ProgramOnDesktopTest, OnGnomeTheDashIconsMenuDrivesTheRunningProgram) {
+  bringUp(&gnome);
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  std::vector<std::string> items;
+  ASSERT_NO_THROW(items = desktop->trayMenuItems());
+  std::string listed;
+  for (const auto& item : items) listed += " \"" + item + "\"";
+  auto at = items.begin();
+  for (const char* wanted : {"Next Picture", "Previous Picture", "Exit"}) {
+    at = std::find(at, items.end(), wanted);
+    ASSERT_TRUE(at != items.end())
+        << "the menu holds" << listed << ", not \"" << wanted << "\" after the ones before it";
+  }
+  for (const auto& [item, colour] : {std::pair{"Next Picture", kRotation[1].colour},
+                                     {"Previous Picture", kRotation[0].colour}}) {
+    ASSERT_NO_THROW(desktop->chooseTrayMenuItem(item));
+    EXPECT_TRUE(waitFor([&] { return shows(colour); }, 6000)) << "after " << item << ", " << seen();
+  }
+  EXPECT_FALSE(desktop->mainWindowShown()) << "the menu brought the window back";
+  // Exit writes both files: they are made old first.
+  const std::string files[] = {folder() + "/Murivane.ini", folder() + "/Murivane.Dat"};
+  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& file : files) std::filesystem::last_write_time(file, before);
+  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Exit"));
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  for (const auto& file : files)
+    EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
+}
+
+// On sway the menu is a window of its own: floating at the pointer, with the keyboard, over
+// the workspace's tiled windows, which stay as they were; a click elsewhere or Escape closes
+// it, and its submenu works.
+TEST_F(ProgramOnDesktopTest, OnSwayTheMenuFloatsAtThePointerAndClosesAsAMenuDoes) {
+  SwayDesktop* sway = nullptr;
+  bringUp([&]() -> std::unique_ptr<RealDesktop> {
+    auto started = std::make_unique<SwayDesktop>();
+    sway = started.get();
+    return started;
+  });
+  ASSERT_TRUE(sway);
+  const QString other = "Another Window";
+  desktop->session().start("zenity", {"zenity", "--entry", "--title", other.toStdString()},
+                           {{"GDK_BACKEND", "wayland"}});
+  ASSERT_TRUE(waitFor([&] { return sway->window(other).has_value(); }, 10000));
+  const auto tiled = sway->window(other);
+  ASSERT_FALSE(tiled->floating);
+  startProgram();
+  // The other window hides the background: the program runs once it has set the first picture.
+  ASSERT_TRUE(waitFor([&] { return !desktop->wallpaperSetting().empty(); }, 8000));
+  waitFor([] { return false; }, 500);
+
+  // At the tray (a right click on it) the menu hangs from the bar's end; for a bar elsewhere
+  // (its call made with the pointer there) its corner is at the pointer. It stays open while
+  // the rotation changes the picture (sway then announces its output anew).
+  const QRect area = sway->workspaceArea();
+  struct Case {
+    QPoint pointer;
+    std::function<QPoint(QSize)> corner;
+    bool throughAChange;
+  };
+  const Case cases[] = {
+      {{SwayDesktop::kTrayX, SwayDesktop::kTrayY},
+       [&](QSize menu) { return QPoint(area.right() + 1 - menu.width(), area.top()); },
+       true},
+      {{300, 200}, [](QSize) { return QPoint(300, 200); }, false},
+  };
+  for (const auto& [pointer, corner, throughAChange] : cases) {
+    if (pointer == QPoint(SwayDesktop::kTrayX, SwayDesktop::kTrayY))
+      sway->rightClickTrayIcon();
+    else
+      sway->askForTheMenuAt(pointer.x(), pointer.y());
+    std::optional<SwayDesktop::Window> menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          menu = sway->window(kMenuWindowTitle);
+          return menu && menu->focused && menu->rect.topLeft() == corner(menu->rect.size());
+        },
+        5000))
+        << "at (" << pointer.x() << ", " << pointer.y() << ") the menu is "
+        << (menu ? (menu->focused ? "focused, " : "unfocused, ") : "")
+        << (menu ? (menu->floating ? "floating at " : "tiled at ") : "not shown")
+        << (menu ? std::to_string(menu->rect.x()) + ", " + std::to_string(menu->rect.y()) + " " +
+                       std::to_string(menu->rect.width()) + " x " +
+                       std::to_string(menu->rect.height())
+                 : "");
+    EXPECT_TRUE(menu->floating);
+    const auto beside = sway->window(other);
+    ASSERT_TRUE(beside);
+    EXPECT_FALSE(beside->floating);
+    EXPECT_EQ(beside->rect, tiled->rect) << "the menu changed the tiling";
+    if (throughAChange) {
+      const auto before = desktop->wallpaperSetting();
+      ASSERT_TRUE(waitFor([&] { return desktop->wallpaperSetting() != before; },
+                          (kIntervalSeconds + 4) * 1000));
+      waitFor([] { return false; }, 500);
+      EXPECT_TRUE(sway->window(kMenuWindowTitle)) << "a change of the picture closed the menu";
+    }
+
+    // A click on the other window, away from the menu.
+    sway->clickAt(area.left() + 20, area.bottom() - 20);
+    EXPECT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000))
+        << "the menu stayed open";
+    EXPECT_TRUE(sway->window(other)->focused);
+  }
+
+  // Escape closes it too; its Fit submenu opens beside it, and Stretch reaches the desktop.
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Escape"}));
+  EXPECT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000))
+      << "Escape left the menu open";
+  ASSERT_NO_THROW(
+      sway->chooseFromTrayMenu({"Up", "Up", "Up", "Right", "Down", "Down", "Down", "Return"}));
+  EXPECT_TRUE(waitFor(
+      [&] {
+        const auto modes = desktop->placementSetting();
+        return !modes.empty() &&
+               std::all_of(modes.begin(), modes.end(), [](auto& m) { return m == "stretch"; });
+      },
+      5000))
+      << "swaybg places the picture as " << ::testing::PrintToString(desktop->placementSetting());
+  EXPECT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
+  EXPECT_TRUE(program->running());
+}
 
 // On a wlroots compositor each change starts a swaybg of its own, and the one before it ends
 // once the new one has drawn: one runs between changes.

@@ -1,5 +1,6 @@
 #include "core/bitmap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/error.h"
@@ -7,6 +8,11 @@
 namespace murivane {
 
 Bitmap::Bitmap(std::int32_t width, std::int32_t height, int bitsPerPixel)
+    : Bitmap(width, height, bitsPerPixel, Unfilled{}) {
+  std::fill(bits_.begin(), bits_.end(), std::uint8_t{0});
+}
+
+Bitmap::Bitmap(std::int32_t width, std::int32_t height, int bitsPerPixel, Unfilled)
     : width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
   if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24)
     throw Error("Unsupported bit count " + std::to_string(bitsPerPixel));
@@ -17,7 +23,7 @@ Bitmap::Bitmap(std::int32_t width, std::int32_t height, int bitsPerPixel)
     width_ = height_ = 0;
     return;
   }
-  bits_.assign(stride() * static_cast<std::size_t>(height), 0);
+  bits_.resize(stride() * static_cast<std::size_t>(height));
 }
 
 Rgb Bitmap::pixel(std::int32_t x, std::int32_t y) const {

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace murivane {
@@ -12,6 +15,28 @@ struct Rgb {
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
   bool operator==(const Rgb&) const = default;
+};
+
+// An allocator whose vectors leave new bytes unset where they would zero them (resize), for a
+// picture whose rows are written whole before it is used.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
 };
 
 // The in-memory picture every decoder produces and the BMP writer and the windows consume.
@@ -28,6 +53,11 @@ class Bitmap {
   // A zero-filled picture. Throws Error("Picture too large ...") beyond kMaxPixels and
   // Error for a bit count other than 1, 4, 8 or 24.
   Bitmap(std::int32_t width, std::int32_t height, int bitsPerPixel);
+  // The same with its bytes left unset, for a decoder that writes every byte of every row
+  // (the padding too) before the picture is used: a large picture's memory is then first
+  // touched where its rows are made, not all at once before.
+  struct Unfilled {};
+  Bitmap(std::int32_t width, std::int32_t height, int bitsPerPixel, Unfilled);
 
   // Worked out in 64 bits: at the pixel cap, a width times 32 bits does not fit 32-bit sizes.
   static std::size_t strideFor(std::int32_t width, int bitsPerPixel) {
@@ -67,7 +97,7 @@ class Bitmap {
   std::int32_t height_ = 0;
   int bitsPerPixel_ = 24;
   std::vector<Rgb> palette_;
-  std::vector<std::uint8_t> bits_;
+  std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>> bits_;
 };
 
 }  // namespace murivane

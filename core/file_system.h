@@ -48,6 +48,17 @@ class FileReader : public ByteSource {
   virtual std::uint64_t size() const = 0;
 };
 
+// A file open for writing at any offset, for content made out of order (a bitmap's rows as a
+// decoder finishes them, the last first). Destroyed unclosed, it is closed as it stands.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  // Writes the bytes at the offset, the file growing as needed. WriteError when it falls short.
+  virtual void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+  // Closes the file; WriteError when not all that was written reached it.
+  virtual void close() = 0;
+};
+
 // A running search. It may hand over more than the mask asked for (hosts differ in their
 // wildcard rules); the caller checks the mask itself. Destroying it ends the search.
 class FolderSearch {
@@ -99,6 +110,8 @@ class FileSystem {
   // joined (a header before a picture's rows). Hosts that can write pieces override it.
   virtual void writeFilePieces(std::string_view name,
                                std::span<const std::span<const std::uint8_t>> pieces);
+  // Creates or truncates the file and opens it for writeAt. FileCreateError.
+  virtual std::unique_ptr<FileWriter> createFile(std::string_view name) = 0;
   // False when there was nothing to delete or it could not be deleted.
   virtual bool deleteFile(std::string_view name) = 0;
   // Creates a new, uniquely named, empty file readable only by the user in the user's

@@ -56,3 +56,43 @@ void WriteBitmapFile(FileSystem& files, const Bitmap& bitmap, std::string_view n
 }
 
 }  // namespace murivane
+
+namespace murivane {
+
+StreamedBitmapFile::StreamedBitmapFile(FileSystem& files, std::string_view name)
+    : files_(files), name_(name) {}
+
+StreamedBitmapFile::~StreamedBitmapFile() {
+  if (!file_ || finished_) return;
+  file_.reset();
+  files_.deleteFile(name_);
+}
+
+void StreamedBitmapFile::open() {
+  if (!file_) file_ = files_.createFile(name_);
+}
+
+void StreamedBitmapFile::rowsFinished(const Bitmap& bitmap, std::int32_t top, std::int32_t count) {
+  open();
+  // Row y from the top lies (height - 1 - y) strides into the rows, after the header.
+  const std::size_t stride = bitmap.stride();
+  const std::size_t first = static_cast<std::size_t>(bitmap.height() - top - count) * stride;
+  file_->writeAt(bitmapFileHeader(bitmap).size() + first,
+                 bitmap.bits().subspan(first, static_cast<std::size_t>(count) * stride));
+  rowsWritten_ = top + count;
+}
+
+void StreamedBitmapFile::finish(const Bitmap& bitmap) {
+  open();
+  if (!bitmap.empty()) {
+    const std::vector<std::uint8_t> header = bitmapFileHeader(bitmap);
+    file_->writeAt(0, header);
+    file_->writeAt(header.size(),
+                   bitmap.bits().first(static_cast<std::size_t>(bitmap.height() - rowsWritten_) *
+                                       bitmap.stride()));
+  }
+  file_->close();
+  finished_ = true;
+}
+
+}  // namespace murivane

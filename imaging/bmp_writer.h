@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,5 +19,34 @@ std::vector<std::uint8_t> bitmapFileHeader(const Bitmap& bitmap);
 // Creates or replaces the file with the bitmap as BMP; a bitmap without pixels gives a file of
 // zero length. FileCreateError or WriteError, as the file system gives them.
 void WriteBitmapFile(FileSystem& files, const Bitmap& bitmap, std::string_view name);
+
+// A BMP file written while its bitmap is decoded, so that writing overlaps decoding: rows go
+// to their places in the file as the decoder finishes them (top rows first, which the file
+// holds last), the header and every row not yet written at the end. The file is created with
+// the first rows, so a decode that fails before any leaves every file as it was; destroyed
+// unfinished (a failure midway), it deletes the file it created. The content is
+// WriteBitmapFile's, byte for byte. FileCreateError or WriteError as the file system gives them.
+class StreamedBitmapFile {
+ public:
+  StreamedBitmapFile(FileSystem& files, std::string_view name);
+  ~StreamedBitmapFile();
+  StreamedBitmapFile(const StreamedBitmapFile&) = delete;
+  StreamedBitmapFile& operator=(const StreamedBitmapFile&) = delete;
+
+  // Rows [top, top + count) of the bitmap, counted from its top, are final. Each call goes on
+  // from where the last ended, the first at row 0.
+  void rowsFinished(const Bitmap& bitmap, std::int32_t top, std::int32_t count);
+  // The whole bitmap is final: writes the rest and closes the file.
+  void finish(const Bitmap& bitmap);
+
+ private:
+  void open();
+
+  FileSystem& files_;
+  std::string name_;
+  std::unique_ptr<FileWriter> file_;
+  std::int32_t rowsWritten_ = 0;
+  bool finished_ = false;
+};
 
 }  // namespace murivane

@@ -27,10 +27,10 @@ std::optional<PictureKind> kindToConvert(std::string_view name) {
 }
 
 Bitmap decodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
-                          const JpegSettings& jpeg) {
+                          const JpegSettings& jpeg, const RowsFinished& finished) {
   switch (kind) {
     case PictureKind::Png:
-      return decodePngFile(files, name);
+      return decodePngFile(files, name, finished);
     case PictureKind::WebP:
       return decodeWebPFile(files, name);
     default:
@@ -39,10 +39,10 @@ Bitmap decodeStillPicture(const FileSystem& files, std::string_view name, Pictur
 }
 
 void decodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
-                   ConversionState& state) {
+                   ConversionState& state, const RowsFinished& finished) {
   if (kind != PictureKind::Gif) {
     state.bitmap =
-        std::make_shared<const Bitmap>(decodeStillPicture(files, name, kind, state.jpeg));
+        std::make_shared<const Bitmap>(decodeStillPicture(files, name, kind, state.jpeg, finished));
     return;
   }
   state.gif.LoadFromFile(files, name);
@@ -66,6 +66,16 @@ std::string writeTempBitmap(FileSystem& files, const Bitmap& picture) {
     throw;
   }
   return path;
+}
+
+void convertToBitmapFile(FileSystem& files, std::string_view name, PictureKind kind,
+                         ConversionState& state, std::string_view bitmapFile) {
+  StreamedBitmapFile file(files, bitmapFile);
+  decodePicture(files, name, kind, state,
+                [&](const Bitmap& picture, std::int32_t top, std::int32_t count) {
+                  file.rowsFinished(picture, top, count);
+                });
+  file.finish(*state.bitmap);
 }
 
 std::string ConvertToTempBitmap(FileSystem& files, std::string_view entryName, PictureKind kind,

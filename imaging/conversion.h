@@ -9,6 +9,7 @@
 #include "core/file_system.h"
 #include "imaging/gif_image.h"
 #include "imaging/jpeg_decoder.h"
+#include "imaging/png_decoder.h"
 
 namespace murivane {
 
@@ -41,16 +42,17 @@ struct ConversionState {
 
 // Decodes a JPEG, PNG or WebP file as its decoder gives it (DecodeJpegFile, decodePngFile,
 // decodeWebPFile: the right way up, transparency over black; a WebP's first frame), for the
-// wallpaper and the viewer alike. Not for GIF, whose frames the GIF holder keeps.
+// wallpaper and the viewer alike. Not for GIF, whose frames the GIF holder keeps. Rows may be
+// told to `finished` as they are done, as decodePng says.
 Bitmap decodeStillPicture(const FileSystem& files, std::string_view name, PictureKind kind,
-                          const JpegSettings& jpeg);
+                          const JpegSettings& jpeg, const RowsFinished& finished = {});
 
 // Decodes the picture into state.bitmap: a JPEG, PNG or WebP as decodeStillPicture gives it, a
 // GIF as the 1-, 4- or 8-bit bitmap of its frame 0 alone. Fails with the decoders' errors
 // (FileOpenError, ReadError, JpegError, PngError, WebPError, the GIF reader's
-// InvalidGraphicOperation).
+// InvalidGraphicOperation). Rows may be told to `finished` as decodeStillPicture says.
 void decodePicture(const FileSystem& files, std::string_view name, PictureKind kind,
-                   ConversionState& state);
+                   ConversionState& state, const RowsFinished& finished = {});
 
 // Writes the picture as a BMP file that is created new, uniquely named, in the user's
 // temporary folder (never in the picture folder, where a picture of any name may be a
@@ -59,6 +61,14 @@ void decodePicture(const FileSystem& files, std::string_view name, PictureKind k
 // temporary file cannot be created, "Stream write error" when writing falls short (the file is
 // deleted again).
 std::string writeTempBitmap(FileSystem& files, const Bitmap& picture);
+
+// Decodes the picture as decodePicture does into state.bitmap and writes it as the BMP file
+// `bitmapFile`, as WriteBitmapFile would, the rows written while the rest is decoded where the
+// decoder gives them early (see StreamedBitmapFile). On failure the file is not left behind: a
+// decode that fails before any rows are written leaves every file as it was, one that fails
+// later deletes the file it wrote.
+void convertToBitmapFile(FileSystem& files, std::string_view name, PictureKind kind,
+                         ConversionState& state, std::string_view bitmapFile);
 
 // Decodes the picture as decodePicture does and writes it as writeTempBitmap does; nothing is
 // created when the decode fails.

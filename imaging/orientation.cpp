@@ -1,5 +1,6 @@
 #include "imaging/orientation.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace murivane {
@@ -12,15 +13,17 @@ bool turns(int bitsPerPixel, Orientation orientation) {
 }  // namespace
 
 OrientedRows::OrientedRows(std::int32_t width, std::int32_t height, int bitsPerPixel,
-                           Orientation orientation)
+                           Orientation orientation, bool rowsWhole)
     : width_(width),
       height_(height),
       orientation_(turns(bitsPerPixel, orientation) ? orientation : 1),
       pixel_(static_cast<std::size_t>(bitsPerPixel / 8)),
-      turned_(orientation_ >= 5 ? height : width, orientation_ >= 5 ? width : height,
-              bitsPerPixel) {
-  if (orientation_ != 1 && orientation_ != 4)
-    buffer_.resize(Bitmap::strideFor(width, bitsPerPixel));
+      unfilled_(rowsWhole && lands()) {
+  const std::int32_t turnedWidth = orientation_ >= 5 ? height : width;
+  const std::int32_t turnedHeight = orientation_ >= 5 ? width : height;
+  turned_ = unfilled_ ? Bitmap(turnedWidth, turnedHeight, bitsPerPixel, Bitmap::Unfilled{})
+                      : Bitmap(turnedWidth, turnedHeight, bitsPerPixel);
+  if (!lands()) buffer_.resize(Bitmap::strideFor(width, bitsPerPixel));
 }
 
 // Orientations 1 and 4 keep each row whole: as it is, or upside down.
@@ -37,7 +40,13 @@ std::span<std::uint8_t> OrientedRows::target(std::int32_t y) {
 }
 
 void OrientedRows::written(std::int32_t y) {
-  if (!lands()) place(y, buffer_);
+  if (!lands()) {
+    place(y, buffer_);
+  } else if (unfilled_) {  // the row's padding, which no decoder writes
+    const std::span<std::uint8_t> row = turned_.row(turnedRow(y));
+    std::fill(row.begin() + static_cast<std::ptrdiff_t>(std::size_t(width_) * pixel_), row.end(),
+              std::uint8_t{0});
+  }
 }
 
 void OrientedRows::place(std::int32_t y, std::span<const std::uint8_t> row) {

@@ -15,7 +15,10 @@ namespace murivane {
 // and orientation 1, keeps the rows as they are.
 class OrientedRows {
  public:
-  OrientedRows(std::int32_t width, std::int32_t height, int bitsPerPixel, Orientation orientation);
+  // A decoder that writes every stored row, each through target() and written(), says so in
+  // rowsWhole: where rows land whole, the picture is then not zeroed before they come.
+  OrientedRows(std::int32_t width, std::int32_t height, int bitsPerPixel, Orientation orientation,
+               bool rowsWhole = false);
 
   // Where stored row y (from the top) is to be written, then written(y): the turned
   // picture's own row where the row lands whole, else a buffer that written() spreads out.
@@ -37,6 +40,7 @@ class OrientedRows {
   std::size_t pixel_;
   Bitmap turned_;
   std::vector<std::uint8_t> buffer_;
+  bool unfilled_;
 };
 
 // The picture shown the right way up for its orientation, as OrientedRows turns it; the

@@ -5,12 +5,14 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "imaging/orientation.h"
 #include "imaging/picture_file.h"
+#include "imaging/row_handover.h"
 
 #include <spng.h>
 
@@ -82,6 +84,26 @@ std::uint8_t overBlack(std::uint8_t colour, std::uint8_t alpha) {
   return static_cast<std::uint8_t>((colour * alpha + 127) / 255);
 }
 
+// Pixels start, start + step, ... of one of libspng's rows (RGB, or RGBA when not opaque) as
+// the bitmap's blue, green and red, transparency over black.
+void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, bool opaque,
+                   std::uint32_t start, std::uint32_t step) {
+  for (std::uint32_t x = start; x < width; x += step) {
+    std::uint8_t* pixel = &out[std::size_t{x} * 3];
+    if (opaque) {
+      const std::uint8_t* from = &in[std::size_t{x} * 3];
+      pixel[0] = from[2];
+      pixel[1] = from[1];
+      pixel[2] = from[0];
+      continue;
+    }
+    const std::uint8_t* from = &in[std::size_t{x} * 4];
+    pixel[0] = overBlack(from[2], from[3]);
+    pixel[1] = overBlack(from[1], from[3]);
+    pixel[2] = overBlack(from[0], from[3]);
+  }
+}
+
 // The eXIf chunk's orientation. Asked before the image data, so only a chunk before it counts:
 // the format puts eXIf there, and one after the image (or a broken one) means orientation 1.
 Orientation orientationOf(spng_ctx* ctx) {
@@ -94,7 +116,7 @@ Orientation orientationOf(spng_ctx* ctx) {
 
 PngError::PngError(std::string_view reason) : Error("PNG error: " + std::string(reason)) {}
 
-Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
+Bitmap decodePng(ByteSource& source, std::int64_t maxPixels, const RowsFinished& finished) {
   Reader reader(source);
   spng_ctx* ctx = reader.ctx();
   const auto side = static_cast<std::uint32_t>(
@@ -108,10 +130,9 @@ Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
     throw PngError("image of " + std::to_string(header.width) + " x " +
                    std::to_string(header.height) + " pixels exceeds the limit of " +
                    std::to_string(maxPixels));
-  // Row by row, so that no second picture is held: a picture without transparency straight
-  // into the rows it takes (see OrientedRows) as RGB (its red and blue swapped after), any other
-  // through one row of RGBA composited over black. Each pass of an interlaced file fills its own
-  // pixels of a row.
+  // Row by row, so that no second picture is held: libspng's rows (RGB, or RGBA for a picture
+  // with transparency) are converted into the rows they take (see OrientedRows). Each pass of
+  // an interlaced file fills its own pixels of a row.
   spng_trns transparency{};
   const int trns = spng_get_trns(ctx, &transparency);  // reads the chunks before the image
   if (trns != SPNG_ECHUNKAVAIL) reader.check(trns);
@@ -119,40 +140,50 @@ Bitmap decodePng(ByteSource& source, std::int64_t maxPixels) {
   // Turned as the rows arrive, so that a picture at the bound is held once; an interlaced
   // row comes in passes, so that picture is turned once whole.
   const bool interlaced = header.interlace_method != 0;
-  OrientedRows rows(static_cast<std::int32_t>(header.width),
-                    static_cast<std::int32_t>(header.height), 24, interlaced ? 1 : orientation);
+  const auto width = static_cast<std::int32_t>(header.width);
+  const auto height = static_cast<std::int32_t>(header.height);
+  // Each row of a file that is not interlaced comes once and whole.
+  OrientedRows rows(width, height, 24, interlaced ? 1 : orientation, !interlaced);
   const bool opaque = header.color_type != SPNG_COLOR_TYPE_GRAYSCALE_ALPHA &&
                       header.color_type != SPNG_COLOR_TYPE_TRUECOLOR_ALPHA &&
                       trns == SPNG_ECHUNKAVAIL;
+  const std::size_t rowBytes = std::size_t{header.width} * (opaque ? 3 : 4);
+  const auto convert = [&](std::int32_t y, const std::uint8_t* in, std::uint32_t pass) {
+    const std::uint32_t start = interlaced ? kPassStart[pass] : 0;
+    const std::uint32_t step = interlaced ? kPassStep[pass] : 1;
+    std::uint8_t* out = rows.target(y).data();
+    convertPixels(in, out, header.width, opaque, start, step);
+    rows.written(y);
+  };
+  // A large picture that is not interlaced is converted on a second thread, in blocks, while
+  // the library decodes the next rows; an upright one is told to `finished` as it goes.
+  std::optional<RowHandover> handover;
+  if (!interlaced && RowHandover::pays(height, rowBytes))
+    handover.emplace(height, rowBytes,
+                     [&](std::int32_t first, std::int32_t count, std::span<const std::uint8_t> in) {
+                       for (std::int32_t i = 0; i < count; ++i)
+                         convert(first + i, &in[static_cast<std::size_t>(i) * rowBytes], 0);
+                       if (finished && orientation == 1) finished(rows.bitmap(), first, count);
+                     });
+  std::vector<std::uint8_t> buffer(handover ? 0 : rowBytes);
   reader.check(spng_decode_image(ctx, nullptr, 0, opaque ? SPNG_FMT_RGB8 : SPNG_FMT_RGBA8,
                                  SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
-  std::vector<std::uint8_t> rgba(opaque ? 0 : std::size_t{header.width} * 4);
   for (;;) {
     spng_row_info row{};
     int status = spng_get_row_info(ctx, &row);
     if (status == SPNG_EOI) break;
     reader.check(status);
     const auto y = static_cast<std::int32_t>(row.row_num);
-    auto out = rows.target(y);
-    status = opaque ? spng_decode_row(ctx, out.data(), std::size_t{header.width} * 3)
-                    : spng_decode_row(ctx, rgba.data(), rgba.size());
+    const std::span<std::uint8_t> into = handover ? handover->row(y) : std::span(buffer);
+    status = spng_decode_row(ctx, into.data(), into.size());
     if (status != 0 && status != SPNG_EOI) reader.check(status);
-    const std::uint32_t start = interlaced ? kPassStart[row.pass] : 0;
-    const std::uint32_t step = interlaced ? kPassStep[row.pass] : 1;
-    for (std::uint32_t x = start; x < header.width; x += step) {
-      std::uint8_t* pixel = &out[std::size_t{x} * 3];
-      if (opaque) {
-        std::swap(pixel[0], pixel[2]);
-        continue;
-      }
-      const std::uint8_t* in = &rgba[std::size_t{x} * 4];
-      pixel[0] = overBlack(in[2], in[3]);
-      pixel[1] = overBlack(in[1], in[3]);
-      pixel[2] = overBlack(in[0], in[3]);
-    }
-    rows.written(y);
+    if (handover)
+      handover->made(y);
+    else
+      convert(y, into.data(), row.pass);
     if (status == SPNG_EOI) break;
   }
+  if (handover) handover->finish();
   return interlaced ? oriented(rows.take(), orientation) : rows.take();
 }
 
@@ -161,14 +192,14 @@ Bitmap decodePng(std::span<const std::uint8_t> data, std::int64_t maxPixels) {
   return decodePng(source, maxPixels);
 }
 
-Bitmap decodePngFile(const FileSystem& files, std::string_view name) {
+Bitmap decodePngFile(const FileSystem& files, std::string_view name, const RowsFinished& finished) {
   const auto source = openPictureFile(
       files, name, kMaxPngFileBytes, [](std::span<const std::uint8_t> start, std::uint64_t) {
         if (start.size() < sizeof kSignature ||
             !std::equal(std::begin(kSignature), std::end(kSignature), start.begin()))
           throw PngError(spng_strerror(SPNG_ESIGNATURE));
       });
-  return decodePng(*source);
+  return decodePng(*source, Bitmap::kMaxPixels, finished);
 }
 
 }  // namespace murivane

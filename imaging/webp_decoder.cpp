@@ -75,6 +75,8 @@ void drawFrame(const WebPIterator& frame, Bitmap& canvas) {
   check(WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &config.input));
   if (config.input.width != frame.width || config.input.height != frame.height)
     throw WebPError(reasonOf(VP8_STATUS_BITSTREAM_ERROR));
+  // A lossy frame's filtering then runs on a thread of the library's own, beside the parsing.
+  config.options.use_threads = 1;
   const bool direct = !config.input.has_alpha && frame.x_offset == 0 && frame.y_offset == 0 &&
                       frame.width == canvas.width() && frame.height == canvas.height();
   if (direct) {

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/error.h"
 #include "hostfs/host_file_system.h"
+#include "imaging/bmp_writer.h"
+#include "imaging/png_decoder.h"
 #include "support/fixtures.h"
 #include "support/jpeg_samples.h"
+#include "support/png_bytes.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -189,6 +194,56 @@ TEST_F(ConversionTest, ShortWriteLeavesNoTemporaryFile) {
   FullDisk files(pictures_.str(), temp_.str());
   EXPECT_THROW(ConvertToTempBitmap(files, "a.jpg", PictureKind::Jpeg, state_), WriteError);
   EXPECT_TRUE(temp_.names().empty());
+}
+
+// Counts the files created for writing at offsets, the streamed conversion's.
+class CountingCreates : public HostFileSystem {
+ public:
+  using HostFileSystem::HostFileSystem;
+  std::unique_ptr<FileWriter> createFile(std::string_view name) override {
+    ++creates;
+    return HostFileSystem::createFile(name);
+  }
+  int creates = 0;
+};
+
+// The BMP file written while the picture is decoded (a large PNG's rows as they are done) is
+// byte for byte the one written from the whole picture, and so is the file of a picture
+// decoded whole first (a JPEG).
+TEST_F(ConversionTest, AStreamedBitmapFileIsTheFileOfTheWholePicture) {
+  addPicture("big.png", testing::patternPng(1501, 2000));  // rows with padding
+  addPicture("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
+  for (const auto& [name, kind] :
+       {std::pair{"big.png", PictureKind::Png}, std::pair{"a.jpg", PictureKind::Jpeg}}) {
+    SCOPED_TRACE(name);
+    convertToBitmapFile(files_, name, kind, state_, "streamed.bmp");
+    WriteBitmapFile(files_, *state_.bitmap, "whole.bmp");
+    EXPECT_EQ(testing::readFileBytes((pictures_ / "streamed.bmp").string()),
+              testing::readFileBytes((pictures_ / "whole.bmp").string()));
+  }
+}
+
+// A decode that fails after rows were written deletes the file it wrote; one that fails before
+// (a file that is no PNG) leaves the file of that name as it was; a file that cannot be
+// created fails with its name.
+TEST_F(ConversionTest, AStreamedConversionThatFailsLeavesNoFile) {
+  std::vector<std::uint8_t> cut = testing::patternPng(1500, 2000);
+  cut.resize(cut.size() * 9 / 10);
+  addPicture("cut.png", cut);
+  addPicture("text.png", std::vector<std::uint8_t>{'t', 'e', 'x', 't'});
+  CountingCreates files(pictures_.str(), temp_.str());
+  EXPECT_THROW(convertToBitmapFile(files, "cut.png", PictureKind::Png, state_, "out.bmp"),
+               PngError);
+  EXPECT_EQ(files.creates, 1);
+  EXPECT_FALSE(files.fileExists("out.bmp"));
+  addPicture("out.bmp", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
+  EXPECT_THROW(convertToBitmapFile(files, "text.png", PictureKind::Png, state_, "out.bmp"),
+               PngError);
+  EXPECT_EQ(testing::readFileBytes((pictures_ / "out.bmp").string()),
+            (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+  addPicture("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
+  EXPECT_THROW(convertToBitmapFile(files, "a.jpg", PictureKind::Jpeg, state_, "no/out.bmp"),
+               FileCreateError);
 }
 
 }  // namespace

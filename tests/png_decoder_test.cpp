@@ -107,6 +107,84 @@ TEST(PngDecoder, EveryOrientationTurnsOpaqueTransparentAndInterlacedPictures) {
   }
 }
 
+std::string failureOf(const Bytes& file) {
+  try {
+    decodePng(file);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+// The picture patternPng's pixels give, transparency over black.
+Bitmap patternPicture(std::int32_t width, std::int32_t height, bool transparent) {
+  Bitmap picture(width, height, 24);
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const auto p = testing::patternPngPixel(std::uint32_t(x), std::uint32_t(y));
+      const int alpha = transparent ? p[3] : 255;
+      std::uint8_t* out = &picture.row(y)[std::size_t(x) * 3];
+      for (int c = 0; c < 3; ++c) out[2 - c] = std::uint8_t((p[c] * alpha + 127) / 255);
+    }
+  return picture;
+}
+
+// A picture of a few megabytes is converted on a second thread while it is decoded: it gives
+// the same pixels as a small one, opaque or transparent, upright or turned, and an upright one
+// is told in order, from the top, in rows that are final when told (the last column of each
+// checked then). A turned one is told nothing: its rows are not the file's. The rows' padding
+// is zero, as the file's must be.
+TEST(PngDecoder, LargePicturesGiveTheirRowsAsTheyAreDone) {
+  // More than two megabytes of rows, each with a byte of padding.
+  constexpr std::int32_t kWidth = 701, kHeight = 1100;
+  for (const std::uint8_t colourType : {2, 6}) {
+    for (const std::uint8_t orientation : {1, 6}) {
+      SCOPED_TRACE("colour type " + std::to_string(colourType) + ", orientation " +
+                   std::to_string(orientation));
+      Bytes file = testing::patternPng(kWidth, kHeight, colourType);
+      if (orientation != 1) {
+        Bytes exif = kTurnedExif;
+        exif[19] = orientation;
+        const Bytes chunk = pngOf({{"eXIf", exif}});
+        file.insert(file.begin() + 8 + 25, chunk.begin() + 8, chunk.end());
+      }
+      const Bitmap expected =
+          oriented(patternPicture(kWidth, kHeight, colourType == 6), orientation);
+      std::int32_t told = 0;
+      bool final = true;
+      SpanSource source(file);
+      const Bitmap picture =
+          decodePng(source, Bitmap::kMaxPixels,
+                    [&](const Bitmap& done, std::int32_t top, std::int32_t count) {
+                      final = final && top == told && count > 0;
+                      for (std::int32_t y = top; y < top + count; ++y)
+                        final = final && done.pixel(kWidth - 1, y) == expected.pixel(kWidth - 1, y);
+                      told = top + count;
+                    });
+      EXPECT_EQ(testing::largestDifference(picture, expected), 0);
+      EXPECT_TRUE(std::ranges::equal(picture.bits(), expected.bits()));  // padding too
+      EXPECT_TRUE(final);
+      EXPECT_EQ(told, orientation == 1 ? kHeight : 0);
+    }
+  }
+}
+
+// A large picture whose file ends midway fails as a small one does, with the second thread at
+// work; what the receiver of the rows throws (a full disk) fails the decode as it was thrown.
+TEST(PngDecoder, ALargePictureFailsMidwayWithItsReasonOrTheReceiversFailure) {
+  Bytes file = testing::patternPng(1500, 2000);
+  const Bitmap whole = decodePng(file);
+  EXPECT_EQ(whole.pixel(1499, 1999), patternPicture(1500, 2000, false).pixel(1499, 1999));
+  SpanSource source(file);
+  EXPECT_THROW(decodePng(source, Bitmap::kMaxPixels,
+                         [](const Bitmap&, std::int32_t top, std::int32_t) {
+                           if (top > 0) throw WriteError();
+                         }),
+               WriteError);
+  file.resize(file.size() * 9 / 10);
+  EXPECT_EQ(failureOf(file), "PNG error: end of stream");
+}
+
 // The format puts eXIf before the image data, and only there does it turn the picture: one
 // after the data (which a streamed decode has not read when the picture is done) leaves it
 // upright, and fails nothing.
@@ -155,15 +233,6 @@ TEST(PngDecoder, ASourceThatFailsMidFileFailsTheDecode) {
   }
   FailingSource exhausted(file, file.size() / 2, [] { throw std::bad_alloc(); });
   EXPECT_THROW(decodePng(exhausted), std::bad_alloc);
-}
-
-std::string failureOf(const Bytes& file) {
-  try {
-    decodePng(file);
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "no failure";
 }
 
 // Hostile files fail with the library's reason before they cost memory or time: a declared

@@ -7,7 +7,6 @@
 
 #include "core/error.h"
 #include "hostfs/host_file_system.h"
-#include "imaging/bmp_writer.h"
 #include "imaging/conversion.h"
 
 namespace {
@@ -26,13 +25,7 @@ int convert(std::string_view in, std::string_view out, bool eightBitMode) {
   ConversionState state;
   state.jpeg.eightBitMode = eightBitMode;
   try {
-    decodePicture(files, in, *kind, state);
-    try {
-      WriteBitmapFile(files, *state.bitmap, out);
-    } catch (const WriteError&) {
-      files.deleteFile(out);
-      throw;
-    }
+    convertToBitmapFile(files, in, *kind, state, out);
   } catch (const std::exception& e) {  // the program's failures, and memory running out
     std::fprintf(stderr, "%s\n", messageOf(e).c_str());
     return 1;

@@ -55,6 +55,30 @@ bool writeAll(int fd, std::span<const std::uint8_t> content) {
   return true;
 }
 
+class PosixFileWriter : public FileWriter {
+ public:
+  explicit PosixFileWriter(int fd) : fd_(fd) {}
+
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n =
+          ::pwrite(fd_.get(), bytes.data() + done, std::min(kWritePiece, bytes.size() - done),
+                   static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw WriteError();
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void close() override {
+    if (!fd_.close()) throw WriteError();
+  }
+
+ private:
+  Descriptor fd_;
+};
+
 mode_t creationMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -245,6 +269,12 @@ void HostFileSystem::writeFilePieces(std::string_view name,
   bool written = true;
   for (auto piece : pieces) written = written && writeAll(fd.get(), piece);
   if (!fd.close() || !written) throw WriteError();
+}
+
+std::unique_ptr<FileWriter> HostFileSystem::createFile(std::string_view name) {
+  Descriptor fd(::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) throw FileCreateError(std::string(name));
+  return std::make_unique<PosixFileWriter>(fd.release());
 }
 
 bool HostFileSystem::deleteFile(std::string_view name) {

@@ -104,6 +104,35 @@ bool writeAll(HANDLE file, std::span<const std::uint8_t> content) {
   return true;
 }
 
+// Writes at an offset: on a handle opened without FILE_FLAG_OVERLAPPED, the OVERLAPPED only
+// names where the write goes and the call returns when it is done.
+class Win32FileWriter : public FileWriter {
+ public:
+  explicit Win32FileWriter(HANDLE file) : file_(file) {}
+
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      OVERLAPPED at{};
+      const std::uint64_t position = offset + done;
+      at.Offset = static_cast<DWORD>(position);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      DWORD written = 0;
+      const auto size = static_cast<DWORD>(std::min(kChunk, bytes.size() - done));
+      if (!::WriteFile(file_.get(), bytes.data() + done, size, &written, &at) || written == 0)
+        throw WriteError();
+      done += written;
+    }
+  }
+
+  void close() override {
+    if (!file_.close()) throw WriteError();
+  }
+
+ private:
+  Handle file_;
+};
+
 // Opens a file on a disk for reading and gives its size. A device (CON, COM1, a pipe) could
 // wait for ever for input: its name is refused before it is opened, and whatever else opens
 // must be a file on a disk.
@@ -333,6 +362,13 @@ void HostFileSystem::writeFilePieces(std::string_view name,
   bool written = true;
   for (auto piece : pieces) written = written && writeAll(file.get(), piece);
   if (!file.close() || !written) throw WriteError();
+}
+
+std::unique_ptr<FileWriter> HostFileSystem::createFile(std::string_view name) {
+  Handle file(::CreateFileW(systemPath(widePath(folder_, name)).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw FileCreateError(std::string(name));
+  return std::make_unique<Win32FileWriter>(file.release());
 }
 
 bool HostFileSystem::deleteFile(std::string_view name) {

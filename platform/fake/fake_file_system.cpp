@@ -31,6 +31,11 @@ void FakeFileSystem::writeFilePieces(std::string_view name,
   HostFileSystem::writeFilePieces(name, pieces);
 }
 
+std::unique_ptr<FileWriter> FakeFileSystem::createFile(std::string_view name) {
+  if (uncreatable_.contains(name)) throw FileCreateError(std::string(name));
+  return HostFileSystem::createFile(name);
+}
+
 std::string FakeFileSystem::createTemporaryFile(std::string_view suffix) {
   if (failTemporaryFiles_) throw FileCreateError(temporaryFileTemplate(suffix));
   return HostFileSystem::createTemporaryFile(suffix);

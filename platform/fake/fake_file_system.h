@@ -23,6 +23,7 @@ class FakeFileSystem : public HostFileSystem {
   void writeFile(std::string_view name, std::span<const std::uint8_t> content) override;
   void writeFilePieces(std::string_view name,
                        std::span<const std::span<const std::uint8_t>> pieces) override;
+  std::unique_ptr<FileWriter> createFile(std::string_view name) override;
   std::string createTemporaryFile(std::string_view suffix) override;
   std::unique_ptr<FolderSearch> startSearch(std::string_view folder,
                                             std::string_view mask) const override;

@@ -14,6 +14,7 @@
 #include "imaging/conversion.h"
 #include "support/jpeg_samples.h"
 #include "support/main_window_fixture.h"
+#include "support/offset_writes.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -59,6 +60,12 @@ TEST(PosixFiles, ContentOfManyWritePiecesIsWrittenWhole) {
   files.writeFilePieces("big.bmp", pieces);
   header.insert(header.end(), rows.begin(), rows.end());
   EXPECT_EQ(files.readFile("big.bmp", header.size()), header);
+}
+
+TEST(PosixFiles, AFileWrittenAtOffsetsHoldsEachPieceInItsPlace) {
+  testing::TempFolder folder;
+  HostFileSystem files(folder.str());
+  testing::expectOffsetWritesInPlace(files);
 }
 
 TEST(PosixFiles, TemporaryBitmapIsReadableOnlyByTheUser) {

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +49,29 @@ inline PngChunk pngData(const std::vector<std::uint8_t>& raw) {
   compress2(data.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
   data.resize(size);
   return {"IDAT", data};
+}
+
+// The colour and alpha of pixel (x, y) of patternPng's pictures: every row and column differs.
+inline std::array<std::uint8_t, 4> patternPngPixel(std::uint32_t x, std::uint32_t y) {
+  return {std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y),
+          std::uint8_t(x + 2 * y)};
+}
+
+// A PNG of patternPngPixel's pixels, RGB (colour type 2) or RGBA (6), rows unfiltered: large
+// ones are what a decoder that works in blocks of rows needs.
+inline std::vector<std::uint8_t> patternPng(std::uint32_t width, std::uint32_t height,
+                                            std::uint8_t colourType = 2) {
+  const std::size_t channels = colourType == 6 ? 4 : 3;
+  std::vector<std::uint8_t> raw;
+  raw.reserve((width * channels + 1) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto pixel = patternPngPixel(x, y);
+      raw.insert(raw.end(), pixel.begin(), pixel.begin() + static_cast<std::ptrdiff_t>(channels));
+    }
+  }
+  return pngOf({pngHeader(width, height, colourType), pngData(raw), {"IEND", {}}});
 }
 
 }  // namespace murivane::testing

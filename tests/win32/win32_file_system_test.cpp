@@ -14,6 +14,7 @@
 #include "core/error.h"
 #include "hostfs/host_file_system.h"
 #include "hostfs/win32/win32_file_paths.h"
+#include "support/offset_writes.h"
 #include "support/temp_folder.h"
 
 namespace murivane {
@@ -148,6 +149,10 @@ TEST_F(Win32FilesTest, ReadsWritesAndDeletesByRelativeAndAbsoluteNames) {
   EXPECT_TRUE(files.deleteFile("a.bin"));
   EXPECT_FALSE(files.deleteFile("a.bin"));
   EXPECT_THROW(files.writeFile("gone\\a.bin", bytes), FileCreateError);
+}
+
+TEST_F(Win32FilesTest, AFileWrittenAtOffsetsHoldsEachPieceInItsPlace) {
+  testing::expectOffsetWritesInPlace(files);
 }
 
 TEST_F(Win32FilesTest, ReplacingLeavesOnlyTheNewFile) {

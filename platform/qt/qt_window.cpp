@@ -197,6 +197,7 @@ QWidget* QtWindow::controlWidget(std::string_view name) const {
 }
 
 void QtWindow::show() {
+  showAfterActivation_ = false;
   if (standingIn_) {
     restoreFromStandIn();
     return;
@@ -292,6 +293,7 @@ void QtWindow::anotherWindowPressed() {
 }
 
 void QtWindow::hide() {
+  showAfterActivation_ = false;
   activateOnMap_ = false;
   if (context_.isMain && context_.fallback && context_.fallback->standingIn()) {
     standIn();
@@ -361,8 +363,14 @@ void QtWindow::showModal() {
   inModal_ = true;
   modalEnded_ = false;
   widget_->setWindowModality(Qt::ApplicationModal);
-  show();
+  // The activation runs before the window reaches the screen. One that hides the window,
+  // fills, places and shows it again (the viewer's) would otherwise withdraw it while the
+  // window manager was still taking it in, and a busy one could finish that after the
+  // withdrawal: the window left off the screen, waited for.
+  showAfterActivation_ = !widget_->isVisible();
+  if (!showAfterActivation_) show();
   if (onActivate) onActivate();
+  if (std::exchange(showAfterActivation_, false) && !modalEnded_) show();
   if (!modalEnded_) {
     QEventLoop loop;
     modalLoop_ = &loop;

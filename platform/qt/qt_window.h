@@ -103,6 +103,7 @@ class QtWindow : public Window {
   bool inactiveSince_ = false;
   bool inModal_ = false;
   bool modalEnded_ = false;
+  bool showAfterActivation_ = false;  // a modal showing whose activation has not shown or hidden it
   QPointer<QEventLoop> modalLoop_;
   x11::WindowWatcher windowWatcher_;
   x11::ButtonPressWatcher pressWatcher_;  // presses on the program's other windows

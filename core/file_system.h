@@ -112,6 +112,11 @@ class FileSystem {
                                std::span<const std::span<const std::uint8_t>> pieces);
   // Creates or truncates the file and opens it for writeAt. FileCreateError.
   virtual std::unique_ptr<FileWriter> createFile(std::string_view name) = 0;
+  // Opens a new file for writeAt that replaces the file of this name as replaceFile does (same
+  // folder, same refusal of a read-only file, without the flush to disk): close() renames it
+  // over that file; destroyed unclosed, it is deleted and the old file is as it was.
+  // FileCreateError naming `name`, or WriteError.
+  virtual std::unique_ptr<FileWriter> createReplacement(std::string_view name) = 0;
   // False when there was nothing to delete or it could not be deleted.
   virtual bool deleteFile(std::string_view name) = 0;
   // Creates a new, uniquely named, empty file readable only by the user in the user's

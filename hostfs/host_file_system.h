@@ -29,6 +29,7 @@ class HostFileSystem : public FileSystem {
   void writeFilePieces(std::string_view name,
                        std::span<const std::span<const std::uint8_t>> pieces) override;
   std::unique_ptr<FileWriter> createFile(std::string_view name) override;
+  std::unique_ptr<FileWriter> createReplacement(std::string_view name) override;
   bool deleteFile(std::string_view name) override;
   std::string createTemporaryFile(std::string_view suffix) override;
   std::unique_ptr<FolderSearch> startSearch(std::string_view folder,

@@ -62,14 +62,8 @@ namespace murivane {
 StreamedBitmapFile::StreamedBitmapFile(FileSystem& files, std::string_view name)
     : files_(files), name_(name) {}
 
-StreamedBitmapFile::~StreamedBitmapFile() {
-  if (!file_ || finished_) return;
-  file_.reset();
-  files_.deleteFile(name_);
-}
-
 void StreamedBitmapFile::open() {
-  if (!file_) file_ = files_.createFile(name_);
+  if (!file_) file_ = files_.createReplacement(name_);
 }
 
 void StreamedBitmapFile::rowsFinished(const Bitmap& bitmap, std::int32_t top, std::int32_t count) {
@@ -92,7 +86,6 @@ void StreamedBitmapFile::finish(const Bitmap& bitmap) {
                                        bitmap.stride()));
   }
   file_->close();
-  finished_ = true;
 }
 
 }  // namespace murivane

@@ -22,14 +22,14 @@ void WriteBitmapFile(FileSystem& files, const Bitmap& bitmap, std::string_view n
 
 // A BMP file written while its bitmap is decoded, so that writing overlaps decoding: rows go
 // to their places in the file as the decoder finishes them (top rows first, which the file
-// holds last), the header and every row not yet written at the end. The file is created with
-// the first rows, so a decode that fails before any leaves every file as it was; destroyed
-// unfinished (a failure midway), it deletes the file it created. The content is
-// WriteBitmapFile's, byte for byte. FileCreateError or WriteError as the file system gives them.
+// holds last), the header and every row not yet written at the end. The rows go to a new file
+// (FileSystem::createReplacement) that takes the name only when the bitmap is complete: a
+// failure at any point, destroying it unfinished, leaves a file of that name as it was. The
+// content is WriteBitmapFile's, byte for byte. FileCreateError or WriteError as the file system
+// gives them.
 class StreamedBitmapFile {
  public:
   StreamedBitmapFile(FileSystem& files, std::string_view name);
-  ~StreamedBitmapFile();
   StreamedBitmapFile(const StreamedBitmapFile&) = delete;
   StreamedBitmapFile& operator=(const StreamedBitmapFile&) = delete;
 
@@ -46,7 +46,6 @@ class StreamedBitmapFile {
   std::string name_;
   std::unique_ptr<FileWriter> file_;
   std::int32_t rowsWritten_ = 0;
-  bool finished_ = false;
 };
 
 }  // namespace murivane

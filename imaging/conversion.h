@@ -64,9 +64,8 @@ std::string writeTempBitmap(FileSystem& files, const Bitmap& picture);
 
 // Decodes the picture as decodePicture does into state.bitmap and writes it as the BMP file
 // `bitmapFile`, as WriteBitmapFile would, the rows written while the rest is decoded where the
-// decoder gives them early (see StreamedBitmapFile). On failure the file is not left behind: a
-// decode that fails before any rows are written leaves every file as it was, one that fails
-// later deletes the file it wrote.
+// decoder gives them early (see StreamedBitmapFile). The file takes its name only when it is
+// complete: on failure no new file is left and a file that had the name is as it was.
 void convertToBitmapFile(FileSystem& files, std::string_view name, PictureKind kind,
                          ConversionState& state, std::string_view bitmapFile);
 

@@ -200,9 +200,9 @@ TEST_F(ConversionTest, ShortWriteLeavesNoTemporaryFile) {
 class CountingCreates : public HostFileSystem {
  public:
   using HostFileSystem::HostFileSystem;
-  std::unique_ptr<FileWriter> createFile(std::string_view name) override {
+  std::unique_ptr<FileWriter> createReplacement(std::string_view name) override {
     ++creates;
-    return HostFileSystem::createFile(name);
+    return HostFileSystem::createReplacement(name);
   }
   int creates = 0;
 };
@@ -223,25 +223,38 @@ TEST_F(ConversionTest, AStreamedBitmapFileIsTheFileOfTheWholePicture) {
   }
 }
 
-// A decode that fails after rows were written deletes the file it wrote; one that fails before
-// (a file that is no PNG) leaves the file of that name as it was; a file that cannot be
-// created fails with its name.
+// A decode that fails, after rows were written (a cut PNG) or before (a file that is no PNG),
+// leaves no file of the name where there was none and an existing one with its bytes, and no
+// new file beside it; a success replaces the existing file. A file that cannot be created
+// fails with its name.
 TEST_F(ConversionTest, AStreamedConversionThatFailsLeavesNoFile) {
   std::vector<std::uint8_t> cut = testing::patternPng(1500, 2000);
   cut.resize(cut.size() * 9 / 10);
   addPicture("cut.png", cut);
   addPicture("text.png", std::vector<std::uint8_t>{'t', 'e', 'x', 't'});
-  CountingCreates files(pictures_.str(), temp_.str());
-  EXPECT_THROW(convertToBitmapFile(files, "cut.png", PictureKind::Png, state_, "out.bmp"),
-               PngError);
-  EXPECT_EQ(files.creates, 1);
-  EXPECT_FALSE(files.fileExists("out.bmp"));
-  addPicture("out.bmp", std::vector<std::uint8_t>{'k', 'e', 'e', 'p'});
-  EXPECT_THROW(convertToBitmapFile(files, "text.png", PictureKind::Png, state_, "out.bmp"),
-               PngError);
-  EXPECT_EQ(testing::readFileBytes((pictures_ / "out.bmp").string()),
-            (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
   addPicture("a.jpg", encodeJpeg(patternSamples(5, 4, 3)));
+  const std::vector<std::uint8_t> keep{'k', 'e', 'e', 'p'};
+  CountingCreates files(pictures_.str(), temp_.str());
+  const std::vector<std::string> pictures = pictures_.names();
+  for (const char* failing : {"cut.png", "text.png"}) {
+    SCOPED_TRACE(failing);
+    EXPECT_THROW(convertToBitmapFile(files, failing, PictureKind::Png, state_, "out.bmp"),
+                 PngError);
+    EXPECT_FALSE(files.fileExists("out.bmp"));
+    addPicture("out.bmp", keep);
+    EXPECT_THROW(convertToBitmapFile(files, failing, PictureKind::Png, state_, "out.bmp"),
+                 PngError);
+    EXPECT_EQ(testing::readFileBytes((pictures_ / "out.bmp").string()), keep);
+    ASSERT_TRUE(files.deleteFile("out.bmp"));
+    EXPECT_EQ(pictures_.names(), pictures);
+  }
+  // Only the cut PNG got as far as writing rows.
+  EXPECT_EQ(files.creates, 2);
+  addPicture("out.bmp", keep);
+  convertToBitmapFile(files, "a.jpg", PictureKind::Jpeg, state_, "out.bmp");
+  WriteBitmapFile(files, *state_.bitmap, "whole.bmp");
+  EXPECT_EQ(testing::readFileBytes((pictures_ / "out.bmp").string()),
+            testing::readFileBytes((pictures_ / "whole.bmp").string()));
   EXPECT_THROW(convertToBitmapFile(files, "a.jpg", PictureKind::Jpeg, state_, "no/out.bmp"),
                FileCreateError);
 }

@@ -1,6 +1,7 @@
 // murivane-convert IN OUT.bmp [--8bit]: the program's conversion of one picture, for
 // benchmarks, fuzz reproduction and checks from outside. On failure it prints the failure's
-// message, leaves no OUT and exits 1.
+// message, leaves no new OUT (an OUT that was there keeps its bytes: the picture goes to a new
+// file in OUT's folder, renamed over OUT once complete) and exits 1.
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -66,4 +66,9 @@ expect_failure "^Cannot open file $work/missing.jpg\$" "$work/missing.jpg" "$wor
 expect_failure 'usage' "$work/text.jpg"
 expect_failure 'usage' "$work/text.jpg" "$work/out.bmp" --16bit
 expect_failure 'is not a .jpg, .jpeg, .jpe, .jfif, .gif, .png or .webp file' "$work/reference.bmp" "$work/out.bmp"
+# A failure leaves an OUT that was there as it was, and nothing beside it.
+printf 'keep' >"$work/kept.bmp"
+"${convert[@]}" "$work/cut.png" "$work/kept.bmp" 2>/dev/null && fail "cut.png converted"
+[ "$(cat "$work/kept.bmp")" = keep ] || fail "a failure changed an existing OUT"
+! ls -A "$work" | grep -q '^\.murivane-' || fail "a failure left its new file"
 echo "murivane-convert: all checks passed"

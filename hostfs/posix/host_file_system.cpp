@@ -75,6 +75,9 @@ class PosixFileWriter : public FileWriter {
     if (!fd_.close()) throw WriteError();
   }
 
+  // Makes what was written durable; false when it could not.
+  bool flush() { return ::fsync(fd_.get()) == 0; }
+
  private:
   Descriptor fd_;
 };
@@ -231,31 +234,80 @@ std::unique_ptr<FileReader> HostFileSystem::openFile(std::string_view name) cons
   return std::make_unique<PosixFileReader>(fd.release(), static_cast<std::uint64_t>(st.st_size));
 }
 
+namespace {
+
+// A new file in the folder of the file it replaces, renamed over that file when it is closed;
+// destroyed unclosed, it is deleted and the old file stays as it was.
+class PosixReplacement : public FileWriter {
+ public:
+  PosixReplacement(std::string path, std::string_view name, bool flush)
+      : path_(std::move(path)), name_(name), flush_(flush) {
+    // A file the user made read-only (or cannot write) is left as it is: the direct write would
+    // fail on it, and the rename must not replace it either. The mode bits count for root too.
+    struct stat existing {};
+    const bool replacing = ::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (replacing && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                      ::access(path_.c_str(), W_OK) != 0))
+      throw FileCreateError(name_);
+    temp_ = folderPart(path_) + "/" + std::string(kReplacementPrefix) +
+            std::string(kReplacementUniqueLength, 'X');
+    int fd = ::mkstemp(temp_.data());
+    if (fd < 0) throw FileCreateError(name_);
+    // The new content keeps the permissions of the file it replaces (a private INI stays
+    // private); a new file gets what the umask leaves.
+    ::fchmod(fd, replacing ? existing.st_mode & 07777 : creationMode());
+    file_ = std::make_unique<PosixFileWriter>(fd);
+  }
+  ~PosixReplacement() override {
+    if (!file_) return;
+    file_.reset();
+    ::unlink(temp_.c_str());
+  }
+  PosixReplacement(const PosixReplacement&) = delete;
+  PosixReplacement& operator=(const PosixReplacement&) = delete;
+
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    file_->writeAt(offset, bytes);
+  }
+
+  void close() override {
+    // The file is deleted however the close fails.
+    std::unique_ptr<PosixFileWriter> file = std::move(file_);
+    const bool written = !flush_ || file->flush();
+    try {
+      file->close();
+    } catch (...) {
+      ::unlink(temp_.c_str());
+      throw;
+    }
+    if (!written) {
+      ::unlink(temp_.c_str());
+      throw WriteError();
+    }
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+      ::unlink(temp_.c_str());
+      throw FileCreateError(name_);
+    }
+  }
+
+ private:
+  std::string path_;
+  std::string name_;
+  bool flush_;
+  std::string temp_;
+  std::unique_ptr<PosixFileWriter> file_;
+};
+
+}  // namespace
+
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
-  std::string path = resolve(name);
-  // A file the user made read-only (or cannot write) is left as it is: the direct write would
-  // fail on it, and the rename must not replace it either. The mode bits count for root too.
-  struct stat existing {};
-  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  if (replacing && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                    ::access(path.c_str(), W_OK) != 0))
-    throw FileCreateError(std::string(name));
-  std::string temp = folderPart(path) + "/" + std::string(kReplacementPrefix) +
-                     std::string(kReplacementUniqueLength, 'X');
-  Descriptor fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) throw FileCreateError(std::string(name));
-  // The new content keeps the permissions of the file it replaces (a private INI stays
-  // private); a new file gets what the umask leaves.
-  ::fchmod(fd.get(), replacing ? existing.st_mode & 07777 : creationMode());
-  bool written = writeAll(fd.get(), content) && ::fsync(fd.get()) == 0;
-  if (!fd.close() || !written) {
-    ::unlink(temp.c_str());
-    throw WriteError();
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw FileCreateError(std::string(name));
-  }
+  PosixReplacement file(resolve(name), name, true);
+  file.writeAt(0, content);
+  file.close();
+}
+
+std::unique_ptr<FileWriter> HostFileSystem::createReplacement(std::string_view name) {
+  return std::make_unique<PosixReplacement>(resolve(name), name, false);
 }
 
 void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {

@@ -129,6 +129,9 @@ class Win32FileWriter : public FileWriter {
     if (!file_.close()) throw WriteError();
   }
 
+  // Makes what was written durable; false when it could not.
+  bool flush() { return ::FlushFileBuffers(file_.get()) != 0; }
+
  private:
   Handle file_;
 };
@@ -319,35 +322,81 @@ std::unique_ptr<FileReader> HostFileSystem::openFile(std::string_view name) cons
   return std::make_unique<Win32FileReader>(file.release(), size);
 }
 
+namespace {
+
+// A new file in the folder of the file it replaces, moved over that file when it is closed;
+// destroyed unclosed, it is deleted and the old file stays as it was.
+class Win32Replacement : public FileWriter {
+ public:
+  Win32Replacement(const std::wstring& path, std::string_view name, bool flush)
+      : path_(systemPath(path)), name_(name), flush_(flush) {
+    // A file the user made read-only cannot be written in place; the move must not replace
+    // it either.
+    attributes_ = ::GetFileAttributesW(path_.c_str());
+    if (attributes_ != INVALID_FILE_ATTRIBUTES && (attributes_ & FILE_ATTRIBUTE_READONLY))
+      throw FileCreateError(name_);
+    Handle file = createNewFile(win32_path::folderPart(path), kReplacementPrefix, "", temp_);
+    if (!file.valid()) throw FileCreateError(name_);
+    temp_ = systemPath(temp_);
+    file_ = std::make_unique<Win32FileWriter>(file.release());
+  }
+  ~Win32Replacement() override {
+    if (!file_) return;
+    file_.reset();
+    ::DeleteFileW(temp_.c_str());
+  }
+  Win32Replacement(const Win32Replacement&) = delete;
+  Win32Replacement& operator=(const Win32Replacement&) = delete;
+
+  void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    file_->writeAt(offset, bytes);
+  }
+
+  void close() override {
+    // The new file is deleted however the close fails.
+    std::unique_ptr<Win32FileWriter> file = std::move(file_);
+    const bool written = !flush_ || file->flush();
+    try {
+      file->close();
+    } catch (...) {
+      ::DeleteFileW(temp_.c_str());
+      throw;
+    }
+    if (!written) {
+      ::DeleteFileW(temp_.c_str());
+      throw WriteError();
+    }
+    // The new content takes the place of the old file with the attributes the user gave it
+    // (hidden, say), as a save in place would keep them; a new file takes the system's.
+    const bool kept = attributes_ == INVALID_FILE_ATTRIBUTES || !(attributes_ & kKeptAttributes) ||
+                      ::SetFileAttributesW(
+                          temp_.c_str(), (attributes_ & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+    if (!kept || !::MoveFileExW(temp_.c_str(), path_.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      ::DeleteFileW(temp_.c_str());
+      throw FileCreateError(name_);
+    }
+  }
+
+ private:
+  std::wstring path_;
+  std::string name_;
+  bool flush_;
+  DWORD attributes_ = INVALID_FILE_ATTRIBUTES;
+  std::wstring temp_;
+  std::unique_ptr<Win32FileWriter> file_;
+};
+
+}  // namespace
+
 void HostFileSystem::replaceFile(std::string_view name, std::span<const std::uint8_t> content) {
-  const std::wstring path = widePath(folder_, name);
-  // A file the user made read-only cannot be written in place; the rename must not replace
-  // it either.
-  const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    throw FileCreateError(std::string(name));
-  std::wstring temp;
-  Handle file = createNewFile(win32_path::folderPart(path), kReplacementPrefix, "", temp);
-  if (!file.valid()) throw FileCreateError(std::string(name));
-  temp = systemPath(temp);
-  const bool written = writeAll(file.get(), content) && ::FlushFileBuffers(file.get());
-  if (!file.close() || !written) {
-    ::DeleteFileW(temp.c_str());
-    throw WriteError();
-  }
-  // The new content takes the place of the old file with the attributes the user gave it
-  // (hidden, say), as a save in place would keep them; a new file takes the system's.
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) &&
-      !::SetFileAttributesW(temp.c_str(),
-                            (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
-    ::DeleteFileW(temp.c_str());
-    throw FileCreateError(std::string(name));
-  }
-  if (!::MoveFileExW(temp.c_str(), systemPath(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::DeleteFileW(temp.c_str());
-    throw FileCreateError(std::string(name));
-  }
+  Win32Replacement file(widePath(folder_, name), name, true);
+  file.writeAt(0, content);
+  file.close();
+}
+
+std::unique_ptr<FileWriter> HostFileSystem::createReplacement(std::string_view name) {
+  return std::make_unique<Win32Replacement>(widePath(folder_, name), name, false);
 }
 
 void HostFileSystem::writeFile(std::string_view name, std::span<const std::uint8_t> content) {

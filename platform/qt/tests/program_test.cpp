@@ -76,12 +76,12 @@ TEST_F(ProgramTest, WebPPngAndTurnedJpegBecomeTheRootBackground) {
 
 // A desktop tool that hangs (gsettings on a stuck session) leaves the program answering: the
 // tray icon's click brings the window back at once, and the tool, ended at its bound, is
-// reported.
+// reported and gone.
 TEST_F(ProgramTest, AHangingDesktopToolLeavesTheTrayAndTheWindowAnswering) {
   QDir().mkpath(QString::fromStdString(path("tools")));
   QFile tool(QString::fromStdString(path("tools/gsettings")));
   ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-  tool.write("#!/bin/sh\nexec sleep 40\n");
+  tool.write(("#!/bin/sh\necho $$ >>'" + path("tools/pids") + "'\nexec sleep 40\n").c_str());
   tool.close();
   tool.setPermissions(tool.permissions() | QFileDevice::ExeUser);
   bmp("a-red.bmp", kRed);
@@ -98,6 +98,12 @@ TEST_F(ProgramTest, AHangingDesktopToolLeavesTheTrayAndTheWindowAnswering) {
   EXPECT_NE(waitFor([&] { return desktop().findWindow(kReportTitle) != 0; }, 25000), false)
       << "the hanging tool was not reported";
   EXPECT_TRUE(program->running());
+  QFile pids(QString::fromStdString(path("tools/pids")));
+  ASSERT_TRUE(pids.open(QIODevice::ReadOnly)) << "the tool never ran";
+  // The first run of the tool is the one reported; later changes may run it again.
+  const int first = pids.readLine().trimmed().toInt();
+  ASSERT_GT(first, 0);
+  EXPECT_NE(::kill(first, 0), 0) << "the tool that hung still runs";
 }
 
 }  // namespace

@@ -67,6 +67,26 @@ TEST_F(XEmbedTrayMenuTest, RightClickOpensTheMenuAndNextPictureComesAtOnce) {
   EXPECT_EQ(program->waitForExit(10000), 0);
 }
 
+// After Next Picture, the Fit submenu's radio items reach the settings file, the picture set
+// again in place, and Previous Picture, enabled now, goes back.
+TEST_F(XEmbedTrayMenuTest, AFitChoiceIsSavedAndPreviousPictureGoesBack) {
+  choose(1);  // Next Picture
+  ASSERT_TRUE(rootBecomes(kBlue, 3000));
+  settle();
+  desktop().click(icon, 3);
+  waitFor([] { return false; }, 500);
+  // Fit (past the enabled Previous Picture), its submenu, then its sixth item: Tile.
+  keys({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Return"});
+  settle();
+  EXPECT_TRUE(rootBecomes(kBlue, 1000)) << "the Fit choice changed the picture";
+  choose(2);  // Previous Picture
+  EXPECT_TRUE(rootBecomes(kGreen, 3000)) << "Previous Picture did not go back";
+  settle();
+  choose(-1);  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Tile\r\n");
+}
+
 TEST_F(XEmbedTrayMenuTest, ShowWindowAndExitFromTheMenu) {
   choose(2);  // Show Window (keys pass over the disabled Previous Picture)
   const XWindowId window = mainWindow(3000);

@@ -134,7 +134,13 @@ class ProgramTest : public DesktopTest {
   bool rootBecomes(Rgb colour, int ms) {
     return waitFor([&] { return near(screen().background(), colour); }, ms);
   }
-  void clickExit(XWindowId window) { screen().click(window, 1, 152 + 26, 32 + 10); }
+  // The window may exist before it is shown (the start-up goes on after a question): the
+  // click waits for it on the screen.
+  void clickExit(XWindowId window) {
+    EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 5000))
+        << "the window to click Exit on is not shown";
+    screen().click(window, 1, 152 + 26, 32 + 10);
+  }
 
   QTemporaryDir folder;
   std::unique_ptr<VirtualDesktop> ownDesktop;

@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
                                            Kind<RealDesktop>{"Lxde", &lxde}),
                          kindName);
 
-// The panels' own XEmbed trays, and swaybar, which asks the program for its menu: a right click
+// The XFCE and MATE panels, which take the icon over D-Bus and draw its exported menu, and
+// swaybar, which asks the program for its menu: a right click
 // opens the menu, where Next Picture changes the picture and Exit ends the program with both
 // files written.
 class RealTrayMenuTest : public RealDesktopTest {};

@@ -62,26 +62,27 @@ namespace murivane {
 StreamedBitmapFile::StreamedBitmapFile(FileSystem& files, std::string_view name)
     : files_(files), name_(name) {}
 
-void StreamedBitmapFile::open() {
-  if (!file_) file_ = files_.createReplacement(name_);
+void StreamedBitmapFile::open(const Bitmap& bitmap) {
+  if (file_) return;
+  file_ = files_.createReplacement(name_);
+  rowsOffset_ = bitmapFileHeader(bitmap).size();
 }
 
 void StreamedBitmapFile::rowsFinished(const Bitmap& bitmap, std::int32_t top, std::int32_t count) {
-  open();
+  open(bitmap);
   // Row y from the top lies (height - 1 - y) strides into the rows, after the header.
   const std::size_t stride = bitmap.stride();
   const std::size_t first = static_cast<std::size_t>(bitmap.height() - top - count) * stride;
-  file_->writeAt(bitmapFileHeader(bitmap).size() + first,
+  file_->writeAt(rowsOffset_ + first,
                  bitmap.bits().subspan(first, static_cast<std::size_t>(count) * stride));
   rowsWritten_ = top + count;
 }
 
 void StreamedBitmapFile::finish(const Bitmap& bitmap) {
-  open();
+  open(bitmap);
   if (!bitmap.empty()) {
-    const std::vector<std::uint8_t> header = bitmapFileHeader(bitmap);
-    file_->writeAt(0, header);
-    file_->writeAt(header.size(),
+    file_->writeAt(0, bitmapFileHeader(bitmap));
+    file_->writeAt(rowsOffset_,
                    bitmap.bits().first(static_cast<std::size_t>(bitmap.height() - rowsWritten_) *
                                        bitmap.stride()));
   }

@@ -40,11 +40,12 @@ class StreamedBitmapFile {
   void finish(const Bitmap& bitmap);
 
  private:
-  void open();
+  void open(const Bitmap& bitmap);
 
   FileSystem& files_;
   std::string name_;
   std::unique_ptr<FileWriter> file_;
+  std::size_t rowsOffset_ = 0;  // the header's length, where the rows begin
   std::int32_t rowsWritten_ = 0;
 };
 

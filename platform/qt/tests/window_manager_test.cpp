@@ -417,8 +417,6 @@ TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
       << "the window came back without the focus";
 }
 
-// The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
-// passes on instead (ContextMenu) is no click.
 // A host that draws no menus of items (swaybar) passes the right click on (ContextMenu): the
 // program opens its own menu there, and its items work.
 TEST_P(StatusNotifierTest, AHostThatDrawsNoMenusGetsTheProgramsOwn) {
@@ -438,6 +436,8 @@ TEST_P(StatusNotifierTest, AHostThatDrawsNoMenusGetsTheProgramsOwn) {
   EXPECT_EQ(program->waitForExit(10000), 0);
 }
 
+// The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
+// passes on instead (ContextMenu) is no click.
 TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
   threePictures();
   save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");

@@ -8,6 +8,10 @@ bool NoTrayFallback::standingIn() const {
   return iconShown_ && !QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+QMenu* NoTrayFallback::menuWhereNoTray() const {
+  return QSystemTrayIcon::isSystemTrayAvailable() ? nullptr : menu;
+}
+
 void NoTrayFallback::setTooltip(const QString& tooltip) {
   tooltip_ = tooltip;
   if (onRetitle) onRetitle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QString>
 #include <functional>
 
@@ -7,11 +8,14 @@ namespace murivane::qt {
 
 // Where the desktop has no notification area, the main window stands in for the tray icon:
 // instead of hiding it minimises, titled with the icon's tooltip, and restoring it counts as a
-// click on the icon. The tray icon and the main window meet here.
+// click on the icon; its context menu is the icon's menu, shown or not shown the icon. The tray
+// icon and the main window meet here.
 class NoTrayFallback {
  public:
   // True while the program shows its tray icon and the desktop has nowhere to put it.
   bool standingIn() const;
+  // The icon's menu where the desktop has no tray; null where it has one or the menu is empty.
+  QMenu* menuWhereNoTray() const;
 
   void setIconShown(bool shown) { iconShown_ = shown; }
   void setTooltip(const QString& tooltip);
@@ -21,6 +25,7 @@ class NoTrayFallback {
   QString applicationTitle;
   std::function<void()> onIconClick;  // the tray icon's click
   std::function<void()> onRetitle;    // the tooltip changed
+  QMenu* menu = nullptr;              // the icon's, null while it is empty
 
  private:
   bool iconShown_ = false;

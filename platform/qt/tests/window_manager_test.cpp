@@ -365,6 +365,44 @@ TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowMinimisesAndActivatin
   EXPECT_TRUE(screen().viewable(window));
 }
 
+// Brought back, the stand-in offers the tray's menu on a right click: Fit and Start at Login
+// work from there (Next Picture, Previous Picture and Show Window are disabled, so the keys
+// reach Fit first). The picture is centred, so that Fill shows it set again.
+TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowsOwnMenuSetsFitAndStartAtLogin) {
+  useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Center\r\n");
+  start({{"XDG_CONFIG_HOME", path("config")}});
+  const XWindowId window = mainWindowOf("b-green.bmp");
+  ASSERT_NE(window, 0u) << "the window was not titled with the picture";
+  ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000)) << "the window was not minimised";
+  EXPECT_FALSE(near(screen().background(), kGreen)) << "the picture was not centred";
+  screen().activate(window);
+  ASSERT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 3000));
+  ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000));
+  ASSERT_TRUE(screen().windowManagerCaughtUp());  // placed where the clicks go
+  auto openMenu = [&](bool withTheKey = false) {
+    if (withTheKey)
+      keys({"Menu"});
+    else
+      screen().click(window, 3, 60, 100);  // over the picture list
+    return waitFor([&] { return !screen().topLevelWindows("murivane").empty(); }, 3000);
+  };
+
+  ASSERT_TRUE(openMenu()) << "a right click on the window opened no menu";
+  keys({"Down", "Right", "Down", "Return"});  // Fit, its submenu, Fill
+  EXPECT_TRUE(rootBecomes(kGreen, 3000)) << "Fill did not set the picture again";
+  ASSERT_TRUE(openMenu());
+  keys({"Down", "Down", "Return"});  // Start at Login
+  const QString entry = QString::fromStdString(path("config/autostart/murivane.desktop"));
+  EXPECT_TRUE(waitFor([&] { return QFile::exists(entry); }, 3000)) << "no autostart entry";
+  EXPECT_TRUE(screen().viewable(window)) << "the menu hid the window";
+  ASSERT_TRUE(openMenu(true)) << "the menu key opened no menu";
+  keys({"Up", "Return"});  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Fill\r\n");
+}
+
 // Desktops whose panels show tray icons through D-Bus (StatusNotifierItem).
 class StatusNotifierTest : public ProgramUnderWindowManagerTest,
                            public ::testing::WithParamInterface<WindowManager> {
@@ -374,11 +412,6 @@ class StatusNotifierTest : public ProgramUnderWindowManagerTest,
     useOwnDesktop({.trayHost = false, .windowManager = GetParam()});
   }
   void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
-  // Keys to the menu, which holds the keyboard while it is open.
-  void keys(std::vector<std::string> names) {
-    names.insert(names.begin(), {"xdotool", "key", "--delay", "100"});
-    runToEnd(names, {{"DISPLAY", screen().display()}});
-  }
   QString icon() {
     waitFor([&] { return !host.items().isEmpty(); }, 10000);
     return host.items().value(0);

@@ -250,6 +250,23 @@ TEST_F(ProgramOnDesktopTest, OnGnomeTheDashIconsMenuDrivesTheRunningProgram) {
     EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
 }
 
+// Brought back from the dash, the window offers the tray's menu on a right click, with what
+// the dash lacks: Start at Login (the keys pass over the items disabled while it is shown).
+TEST_F(ProgramOnDesktopTest, OnGnomeTheShownWindowsMenuStartsAtLogin) {
+  bringUp(&gnome);
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  ASSERT_NO_THROW(desktop->clickTrayIcon());
+  ASSERT_TRUE(waitFor([&] { return desktop->mainWindowActive(); }, 3000))
+      << "the dash icon did not bring the window back";
+  ASSERT_NO_THROW(desktop->chooseFromWindowMenu({"Down", "Down", "Return"}));
+  const std::string entry = desktop->session().path("config/autostart/murivane.desktop");
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(entry); }, 3000))
+      << "no autostart entry";
+  EXPECT_TRUE(desktop->mainWindowShown());
+}
+
 // On sway the menu is a window of its own: floating at the pointer, with the keyboard, over
 // the workspace's tiled windows, which stay as they were; a click elsewhere or Escape closes
 // it, and its submenu works.

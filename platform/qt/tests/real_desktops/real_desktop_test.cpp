@@ -123,6 +123,26 @@ class ProgramOnDesktopTest : public ::testing::Test {
     return text.str();
   }
 
+  // From the menu read by name: Next Picture, then Previous Picture back to the first.
+  void chooseNextThenPrevious() {
+    for (const auto& [item, colour] : {std::pair{"Next Picture", kRotation[1].colour},
+                                       {"Previous Picture", kRotation[0].colour}}) {
+      ASSERT_NO_THROW(desktop->chooseTrayMenuItem(item));
+      EXPECT_TRUE(waitFor([&] { return shows(colour); }, 6000))
+          << "after " << item << ", " << seen();
+    }
+  }
+  // Exit ends the program and writes both files: they are made old first.
+  void chooseExitAndExpectBothFilesWritten() {
+    const std::string files[] = {folder() + "/Murivane.ini", folder() + "/Murivane.Dat"};
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& file : files) std::filesystem::last_write_time(file, before);
+    ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Exit"));
+    EXPECT_EQ(program->waitForExit(10000), 0);
+    for (const auto& file : files)
+      EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
+  }
+
   std::unique_ptr<RealDesktop> desktop;
   ChildProcess* program = nullptr;
 };
@@ -175,17 +195,20 @@ std::unique_ptr<RealDesktop> mate() {
 std::unique_ptr<RealDesktop> gnome() {
   return startGnome();
 }
+std::unique_ptr<RealDesktop> gnomeWithAppIndicator() {
+  return startGnomeWithAppIndicator();
+}
 std::unique_ptr<RealDesktop> lxde() {
   return startLxde();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
-                         ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
-                                           Kind<RealDesktop>{"Mate", &mate},
-                                           Kind<RealDesktop>{"Sway", &startSway},
-                                           Kind<RealDesktop>{"Gnome", &gnome},
-                                           Kind<RealDesktop>{"Lxde", &lxde}),
-                         kindName);
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, RealDesktopTest,
+    ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce}, Kind<RealDesktop>{"Mate", &mate},
+                      Kind<RealDesktop>{"Sway", &startSway}, Kind<RealDesktop>{"Gnome", &gnome},
+                      Kind<RealDesktop>{"GnomeAppIndicator", &gnomeWithAppIndicator},
+                      Kind<RealDesktop>{"Lxde", &lxde}),
+    kindName);
 
 // The XFCE and MATE panels, which take the icon over D-Bus and draw its exported menu, and
 // swaybar, which asks the program for its menu: a right click
@@ -236,20 +259,48 @@ TEST_F(ProgramOnDesktopTest, OnGnomeTheDashIconsMenuDrivesTheRunningProgram) {
     ASSERT_TRUE(at != items.end())
         << "the menu holds" << listed << ", not \"" << wanted << "\" after the ones before it";
   }
-  for (const auto& [item, colour] : {std::pair{"Next Picture", kRotation[1].colour},
-                                     {"Previous Picture", kRotation[0].colour}}) {
-    ASSERT_NO_THROW(desktop->chooseTrayMenuItem(item));
-    EXPECT_TRUE(waitFor([&] { return shows(colour); }, 6000)) << "after " << item << ", " << seen();
-  }
+  chooseNextThenPrevious();
   EXPECT_FALSE(desktop->mainWindowShown()) << "the menu brought the window back";
-  // Exit writes both files: they are made old first.
-  const std::string files[] = {folder() + "/Murivane.ini", folder() + "/Murivane.Dat"};
-  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const auto& file : files) std::filesystem::last_write_time(file, before);
-  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Exit"));
-  EXPECT_EQ(program->waitForExit(10000), 0);
-  for (const auto& file : files)
-    EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
+  chooseExitAndExpectBothFilesWritten();
+}
+
+// GNOME Shell with the AppIndicator extension is a tray host: the program hides its window
+// (no minimised stand-in), and the shell draws the program's whole menu in its top bar, where
+// each item reaches the running program. The interval is long, so that each change is the
+// menu's.
+TEST_F(ProgramOnDesktopTest, OnGnomeWithAppIndicatorTheTopBarDrawsTheWholeMenu) {
+  XDesktop* gnome = nullptr;
+  bringUp([&]() -> std::unique_ptr<RealDesktop> {
+    auto started = startGnomeWithAppIndicator();
+    gnome = started.get();
+    return started;
+  });
+  ASSERT_TRUE(gnome);
+  // Not shown and not minimised either: withdrawn, as with any tray.
+  auto hidden = [&] { return gnome->screen().findClientWindow("murivane", false) == 0; };
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor(hidden, 3000)) << "the window stands in for a tray the shell has";
+  std::vector<std::string> items;
+  ASSERT_NO_THROW(items = desktop->trayMenuItems());
+  EXPECT_EQ(items, (std::vector<std::string>{"Next Picture", "Previous Picture", "Show Window",
+                                             "Fit", "Start at Login", "Exit"}));
+  chooseNextThenPrevious();
+  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Fit/Stretch"));
+  EXPECT_TRUE(waitFor(
+      [&] {
+        const auto modes = desktop->placementSetting();
+        return modes == std::vector<std::string>{"'stretched'"};
+      },
+      5000))
+      << "the desktop places the picture as "
+      << ::testing::PrintToString(desktop->placementSetting());
+  const std::string autostart = desktop->session().path("config/autostart/murivane.desktop");
+  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Start at Login"));
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(autostart); }, 3000))
+      << "no autostart entry after Start at Login";
+  EXPECT_TRUE(hidden()) << "the menu brought the window back";
+  chooseExitAndExpectBothFilesWritten();
 }
 
 // On sway the menu is a window of its own: floating at the pointer, with the keyboard, over

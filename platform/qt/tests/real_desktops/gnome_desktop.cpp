@@ -87,8 +87,10 @@ class Gnome : public XDesktop {
     const auto [x, y] = dashIcon();
     screen().clickAt(x, y);
   }
-  std::vector<std::string> trayMenuItems() override {
+  std::vector<std::string> trayMenuItems(const std::string& submenu,
+                                         const std::string& state) override {
     openIconMenu();
+    if (!submenu.empty()) openSubmenu(submenu);
     std::string last, now;
     waitUntil(
         [&] {
@@ -96,10 +98,13 @@ class Gnome : public XDesktop {
           now = session().run({kWidgets, "names", "menu item"}).value_or("");
           return !now.empty() && now == last;
         },
-        "the dash icon's menu opening");
+        "the icon's menu opening");
+    if (!state.empty()) now = session().run({kWidgets, "names", "menu item", state}).value_or("");
     std::vector<std::string> items;
     std::istringstream lines(now);
-    for (std::string line; std::getline(lines, line);) items.push_back(line);
+    // The shell marks an open submenu's own item checked.
+    for (std::string line; std::getline(lines, line);)
+      if (state.empty() || line != submenu) items.push_back(line);
     pressKey("Escape");  // closes the menu
     if (!appIndicator_) showOverview(false);
     return items;
@@ -108,11 +113,7 @@ class Gnome : public XDesktop {
   void chooseTrayMenuItem(const std::string& name) override {
     openIconMenu();
     const auto slash = name.find('/');
-    if (slash != std::string::npos) {
-      const std::string submenu = name.substr(0, slash);
-      const auto [x, y] = steadyPoint("menu item", submenu, "the submenu " + submenu);
-      screen().clickAt(x, y);
-    }
+    if (slash != std::string::npos) openSubmenu(name.substr(0, slash));
     const std::string item = slash == std::string::npos ? name : name.substr(slash + 1);
     const auto [x, y] = steadyPoint("menu item", item, "the item " + name + " in the icon's menu");
     screen().clickAt(x, y);
@@ -191,6 +192,11 @@ class Gnome : public XDesktop {
   void openIconMenu() {
     const auto [x, y] = appIndicator_ ? indicatorIcon() : dashIcon();
     screen().clickAt(x, y, 3);
+  }
+  // The shell opens a submenu inside its menu, below its item.
+  void openSubmenu(const std::string& name) {
+    const auto [x, y] = steadyPoint("menu item", name, "the submenu " + name);
+    screen().clickAt(x, y);
   }
   bool statusNotifierHostRegistered() {
     const auto reply = session().run(

@@ -285,6 +285,17 @@ TEST_F(ProgramOnDesktopTest, OnGnomeWithAppIndicatorTheTopBarDrawsTheWholeMenu) 
   ASSERT_NO_THROW(items = desktop->trayMenuItems());
   EXPECT_EQ(items, (std::vector<std::string>{"Next Picture", "Previous Picture", "Show Window",
                                              "Fit", "Start at Login", "Exit"}));
+  // The menu shows the program's state as it changes: nothing to go back to yet, the
+  // desktop's own placement, no start at login.
+  using Names = std::vector<std::string>;
+  const auto marked = [&](const std::string& submenu, const std::string& state) {
+    Names names;
+    EXPECT_NO_THROW(names = desktop->trayMenuItems(submenu, state));
+    return names;
+  };
+  EXPECT_EQ(marked("", "sensitive"),
+            (Names{"Next Picture", "Show Window", "Fit", "Start at Login", "Exit"}));
+  EXPECT_EQ(marked("Fit", "checked"), Names{"As the Desktop Has It"});
   chooseNextThenPrevious();
   ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Fit/Stretch"));
   EXPECT_TRUE(waitFor(
@@ -299,6 +310,7 @@ TEST_F(ProgramOnDesktopTest, OnGnomeWithAppIndicatorTheTopBarDrawsTheWholeMenu) 
   ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Start at Login"));
   EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(autostart); }, 3000))
       << "no autostart entry after Start at Login";
+  EXPECT_EQ(marked("Fit", "checked"), (Names{"Stretch", "Start at Login"}));
   EXPECT_TRUE(hidden()) << "the menu brought the window back";
   chooseExitAndExpectBothFilesWritten();
 }

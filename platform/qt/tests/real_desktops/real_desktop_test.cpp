@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -454,11 +455,14 @@ TEST_F(ProgramOnDesktopTest, OnSwayTheMenuIsFirstDrawnAtItsPlaceAndAFailedPlacin
   };
   QImage held;
   int looks = 0;
+  const auto seenFirst = std::chrono::steady_clock::now();
+  auto lastLook = seenFirst;
   while (looks < 100) {
     const QImage seen = sway->screenArea(first->rect);
     const auto now = sway->window(kMenuWindowTitle);
     if (!now || now->rect != first->rect) break;  // moved meanwhile: seen may be after the move
     ++looks;
+    lastLook = std::chrono::steady_clock::now();
     held = seen;
     if (!showsOnlyBeneath(seen)) {
       ADD_FAILURE() << "where sway first put the menu, it showed more than the background (look "
@@ -466,7 +470,9 @@ TEST_F(ProgramOnDesktopTest, OnSwayTheMenuIsFirstDrawnAtItsPlaceAndAFailedPlacin
       break;
     }
   }
-  EXPECT_GE(looks, 3) << "the menu left sway's first place too soon to see it there";
+  // sway draws a new window some frames after it lists it (a few hundred milliseconds here).
+  EXPECT_GE(lastLook - seenFirst, std::chrono::milliseconds(350))
+      << "the menu left sway's first place too soon to see it there (" << looks << " looks)";
   const QRect area = sway->workspaceArea();
   ASSERT_TRUE(waitFor(
       [&] {

@@ -259,11 +259,12 @@ XWindowId VirtualDesktop::findWindowOfClass(const std::string& instance) {
 }
 
 XWindowId VirtualDesktop::findClientWindow(const std::string& instance, bool shownOnly) {
-  constexpr long kNormalState = 1;
+  constexpr long kWithdrawnState = 0, kNormalState = 1;
   return search(x_, DefaultRootWindow(x_), [&](Window w) {
     if (windowClassInstance(x_, w) != instance) return false;
     const auto state = items(w, "WM_STATE");
-    return !state.empty() && (!shownOnly || (mapped(x_, w) && state[0] == kNormalState));
+    if (state.empty() || state[0] == kWithdrawnState) return false;
+    return !shownOnly || (mapped(x_, w) && state[0] == kNormalState);
   });
 }
 
@@ -300,6 +301,18 @@ ScreenRect VirtualDesktop::frame(XWindowId window) {
   return {x - static_cast<int>(sides[0]), y - static_cast<int>(sides[2]),
           attributes.width + static_cast<int>(sides[0] + sides[1]),
           attributes.height + static_cast<int>(sides[2] + sides[3])};
+}
+
+bool VirtualDesktop::frameMapped(XWindowId window) {
+  const Window root = DefaultRootWindow(x_);
+  for (Window topLevel = window;;) {
+    Window treeRoot = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x_, topLevel, &treeRoot, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return mapped(x_, topLevel);
+    topLevel = parent;
+  }
 }
 
 XWindowId VirtualDesktop::userWindow() {
@@ -358,9 +371,9 @@ void VirtualDesktop::doubleClick(XWindowId window, int px, int py) {
            {{"DISPLAY", display_}});
 }
 
-void VirtualDesktop::clickAt(int px, int py, int button) {
-  runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click",
-            std::to_string(button)},
+void VirtualDesktop::clickAt(int px, int py, int button, int clicks) {
+  runToEnd({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "--repeat",
+            std::to_string(clicks), "--delay", "80", std::to_string(button)},
            {{"DISPLAY", display_}});
 }
 

@@ -89,8 +89,9 @@ class VirtualDesktop {
   // The names of the atoms a property lists (_NET_WM_ALLOWED_ACTIONS, ...).
   std::vector<std::string> atomNames(XWindowId window, const char* property);
   // A mapped window of that WM_CLASS instance, or 0; a managed top-level one (with WM_STATE,
-  // not a tray icon or a panel's part), shown or also minimised, or 0. Shown is mapped and in
-  // WM_STATE's normal state: a compositing window manager (mutter) keeps a minimised one mapped.
+  // not a tray icon or a panel's part; not one withdrawn), shown or also minimised, or 0. Shown is
+  // mapped and in WM_STATE's normal state: a compositing window manager (mutter) keeps a minimised
+  // one mapped.
   XWindowId findWindowOfClass(const std::string& instance);
   XWindowId findClientWindow(const std::string& instance, bool shownOnly = true);
   // Whether a window manager announces itself (_NET_SUPPORTING_WM_CHECK).
@@ -105,6 +106,10 @@ class VirtualDesktop {
   bool managed(XWindowId window);
   // The window with the frame the window manager announces (_NET_FRAME_EXTENTS).
   ScreenRect frame(XWindowId window);
+  // Whether the window's frame (its top-level ancestor; the window itself where none frames
+  // it) is mapped. A window manager animating a minimising (openbox) keeps the frame, shrinking
+  // away across the screen, a while after it unmapped the window; clicks that meet it are lost.
+  bool frameMapped(XWindowId window);
   // A window of another program that the user has just worked in: mapped, focused by the
   // window manager, its _NET_WM_USER_TIME the X server's time now. 0 when it was not focused.
   XWindowId userWindow();
@@ -120,8 +125,9 @@ class VirtualDesktop {
   void doubleClick(XWindowId window, int x, int y);
   void key(XWindowId window, const char* key);
   void closeBox(XWindowId window);
-  // A press and release of a button (the left one unless said) at a point of the screen.
-  void clickAt(int x, int y, int button = 1);
+  // A press and release of a button (the left one unless said) at a point of the screen, or
+  // as many as `clicks` in a row (a double click).
+  void clickAt(int x, int y, int button = 1, int clicks = 1);
   // Asks the window manager to activate a window, as a dock or a task list does.
   void activate(XWindowId window);
 

@@ -329,7 +329,9 @@ TEST_P(TitleBarTest, AMinimisedAboutWindowComesBackWithAClickOnTheMainWindow) {
     EXPECT_FALSE(iconic(about));
     return;
   }
-  ASSERT_TRUE(waitFor([&] { return iconic(about); }, 3000)) << "the About window did not minimise";
+  // Openbox shrinks the frame away across the main window first.
+  ASSERT_TRUE(waitFor([&] { return iconic(about) && !screen().frameMapped(about); }, 3000))
+      << "the About window did not minimise";
   screen().click(main, 1, 60, 100);
   EXPECT_TRUE(waitFor([&] { return screen().viewable(about) && !iconic(about); }, 3000))
       << "the About window stayed minimised";

@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 
 // The program's name in the dash: its desktop entry's, once the shell matched its window to it.
 constexpr const char* kEntryName = "Murivane";
+// The extension most GNOME users have for tray icons, as its package installs it, and the
+// name it gives the program's icon: the item's title, which Qt takes from the application's name.
+constexpr const char* kAppIndicatorExtension = "ubuntu-appindicators@ubuntu.com";
+constexpr const char* kIndicatorName = "murivane";
 using Point = std::pair<int, int>;
 
 // GNOME Shell as the X window manager and compositor, which draws the background itself. It
@@ -23,17 +27,21 @@ using Point = std::pair<int, int>;
 // desktop entry is installed as a package installs it, the program on the shell's PATH, and
 // the session's pictures folder is the user's Pictures folder, where the entry starts it.
 // The shell's widgets are found through its accessibility tree and clicked with the pointer.
+// With the AppIndicator extension the shell is a tray host: the program's icon is in the top
+// bar, where the extension draws the program's own menu.
 class Gnome : public XDesktop {
  public:
-  Gnome() : XDesktop("GNOME", true) {
+  explicit Gnome(bool appIndicator) : XDesktop("GNOME", true), appIndicator_(appIndicator) {
     session().startSystemBus();
     session().setVariable("XDG_SESSION_TYPE", "x11");
     installProgram();
-    std::string failure;
-    if (!session().run(
-            {"gsettings", "set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"},
-            &failure))
-      throw std::runtime_error("cannot turn GNOME's accessibility on: " + failure);
+    setting("org.gnome.desktop.interface", "toolkit-accessibility", "true");
+    // Enabled as a user does in the Extensions application, before the shell reads it.
+    if (appIndicator_) {
+      setting("org.gnome.shell", "disable-user-extensions", "false");
+      setting("org.gnome.shell", "enabled-extensions",
+              std::string("['") + kAppIndicatorExtension + "']");
+    }
     const char* path = getenv("PATH");
     startWindowManager("gnome-shell", {"gnome-shell", "--x11"},
                        {{"NO_AT_BRIDGE", ""},
@@ -42,6 +50,8 @@ class Gnome : public XDesktop {
     // It starts in the overview; Escape leaves it for the desktop, as a user would.
     waitUntil([&] { return overviewActive() == true; }, "GNOME Shell's overview");
     showOverview(false);
+    if (appIndicator_)
+      waitUntil([&] { return statusNotifierHostRegistered(); }, "the AppIndicator extension");
   }
 
   // Both the light and the dark style's picture.
@@ -63,15 +73,24 @@ class Gnome : public XDesktop {
     return {value->substr(0, value->find('\n'))};
   }
 
-  // No tray: the program's window is minimised instead, and a click on its icon in the dash
-  // activates it; the icon's menu holds the entry's actions.
+  // Plain, no tray: the program's window is minimised instead, and a click on its icon in the
+  // dash activates it; the icon's menu holds the entry's actions. With the extension a left
+  // click on the top bar's icon opens its menu, as the right one does, and a double click
+  // activates the program.
   void rememberTray() override {}
   void clickTrayIcon() override {
+    if (appIndicator_) {
+      const auto [x, y] = indicatorIcon();
+      screen().clickAt(x, y, 1, 2);
+      return;
+    }
     const auto [x, y] = dashIcon();
     screen().clickAt(x, y);
   }
-  std::vector<std::string> trayMenuItems() override {
+  std::vector<std::string> trayMenuItems(const std::string& submenu,
+                                         const std::string& state) override {
     openIconMenu();
+    if (!submenu.empty()) openSubmenu(submenu);
     std::string last, now;
     waitUntil(
         [&] {
@@ -79,24 +98,38 @@ class Gnome : public XDesktop {
           now = session().run({kWidgets, "names", "menu item"}).value_or("");
           return !now.empty() && now == last;
         },
-        "the dash icon's menu opening");
+        "the icon's menu opening");
+    if (!state.empty()) now = session().run({kWidgets, "names", "menu item", state}).value_or("");
     std::vector<std::string> items;
     std::istringstream lines(now);
-    for (std::string line; std::getline(lines, line);) items.push_back(line);
+    // The shell marks an open submenu's own item checked.
+    for (std::string line; std::getline(lines, line);)
+      if (state.empty() || line != submenu) items.push_back(line);
     pressKey("Escape");  // closes the menu
-    showOverview(false);
+    if (!appIndicator_) showOverview(false);
     return items;
   }
+  // A name "Submenu/Item" opens the submenu first, as the pointer does.
   void chooseTrayMenuItem(const std::string& name) override {
     openIconMenu();
-    const auto [x, y] = steadyPoint("menu item", name, "the item " + name + " in the icon's menu");
+    const auto slash = name.find('/');
+    if (slash != std::string::npos) openSubmenu(name.substr(0, slash));
+    const std::string item = slash == std::string::npos ? name : name.substr(slash + 1);
+    const auto [x, y] = steadyPoint("menu item", item, "the item " + name + " in the icon's menu");
     screen().clickAt(x, y);
     // The shell leaves the overview as it runs the item.
-    if (!waitFor([&] { return overviewActive() == false; }, 3000)) showOverview(false);
+    if (!appIndicator_ && !waitFor([&] { return overviewActive() == false; }, 3000))
+      showOverview(false);
   }
 
  private:
   static constexpr const char* kWidgets = MURIVANE_SHELL_WIDGETS;
+
+  void setting(const std::string& schema, const std::string& key, const std::string& value) {
+    std::string failure;
+    if (!session().run({"gsettings", "set", schema, key, value}, &failure))
+      throw std::runtime_error("cannot set " + schema + " " + key + ": " + failure);
+  }
 
   void installProgram() {
     fs::create_directories(session().path("data/applications"));
@@ -153,9 +186,24 @@ class Gnome : public XDesktop {
     showOverview(true);
     return steadyPoint("push button", kEntryName, "the program's icon in the dash");
   }
+  Point indicatorIcon() {
+    return steadyPoint("menu", kIndicatorName, "the program's icon in the top bar");
+  }
   void openIconMenu() {
-    const auto [x, y] = dashIcon();
+    const auto [x, y] = appIndicator_ ? indicatorIcon() : dashIcon();
     screen().clickAt(x, y, 3);
+  }
+  // The shell opens a submenu inside its menu, below its item.
+  void openSubmenu(const std::string& name) {
+    const auto [x, y] = steadyPoint("menu item", name, "the submenu " + name);
+    screen().clickAt(x, y);
+  }
+  bool statusNotifierHostRegistered() {
+    const auto reply = session().run(
+        {"gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+         "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+         "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"});
+    return reply && reply->find("true") != std::string::npos;
   }
 
   std::optional<bool> overviewActive() {
@@ -166,12 +214,18 @@ class Gnome : public XDesktop {
     if (!reply) return std::nullopt;
     return reply->find("true") != std::string::npos;
   }
+
+  const bool appIndicator_;
 };
 
 }  // namespace
 
 std::unique_ptr<XDesktop> startGnome() {
-  return std::make_unique<Gnome>();
+  return std::make_unique<Gnome>(false);
+}
+
+std::unique_ptr<XDesktop> startGnomeWithAppIndicator() {
+  return std::make_unique<Gnome>(true);
 }
 
 }  // namespace murivane::qt::testing

@@ -49,7 +49,12 @@ class RealDesktop {
     throw std::runtime_error("the tests open no tray menu on this desktop");
   }
   // The names of the items of the icon's menu, opened with a right click and closed again.
-  virtual std::vector<std::string> trayMenuItems() {
+  std::vector<std::string> trayMenuItems() { return trayMenuItems({}, {}); }
+  // The same with the submenu of that name opened as well (its items among the others), of the
+  // items in an accessibility state ("checked", "sensitive") only when one is given.
+  virtual std::vector<std::string> trayMenuItems(const std::string& submenu,
+                                                 const std::string& state) {
+    (void)submenu, (void)state;
     throw std::runtime_error("the tests read no tray menu on this desktop");
   }
   // Opens the icon's menu with a right click and clicks the item of that name.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -99,11 +100,13 @@ class ProgramOnDesktopTest : public ::testing::Test {
     desktop->session().handOver(folder());
   }
 
-  void startProgram(const std::string& fit = {}, int interval = kIntervalSeconds) {
+  void startProgram(const std::string& fit = {}, int interval = kIntervalSeconds,
+                    const std::map<std::string, std::string>& extra = {}) {
     writePictures(fit, interval);
     desktop->rememberTray();
-    program = &desktop->session().start("murivane", {MURIVANE_PROGRAM},
-                                        desktop->programEnvironment(), folder());
+    auto environment = desktop->programEnvironment();
+    for (const auto& [name, value] : extra) environment[name] = value;
+    program = &desktop->session().start("murivane", {MURIVANE_PROGRAM}, environment, folder());
   }
 
   // Whether the desktop shows `colour` and its setting names files of that colour only.
@@ -119,6 +122,26 @@ class ProgramOnDesktopTest : public ::testing::Test {
     for (const auto& file : desktop->wallpaperSetting())
       text << " " << file << " (" << centreOf(file) << ")";
     return text.str();
+  }
+
+  // From the menu read by name: Next Picture, then Previous Picture back to the first.
+  void chooseNextThenPrevious() {
+    for (const auto& [item, colour] : {std::pair{"Next Picture", kRotation[1].colour},
+                                       {"Previous Picture", kRotation[0].colour}}) {
+      ASSERT_NO_THROW(desktop->chooseTrayMenuItem(item));
+      EXPECT_TRUE(waitFor([&] { return shows(colour); }, 6000))
+          << "after " << item << ", " << seen();
+    }
+  }
+  // Exit ends the program and writes both files: they are made old first.
+  void chooseExitAndExpectBothFilesWritten() {
+    const std::string files[] = {folder() + "/Murivane.ini", folder() + "/Murivane.Dat"};
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& file : files) std::filesystem::last_write_time(file, before);
+    ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Exit"));
+    EXPECT_EQ(program->waitForExit(10000), 0);
+    for (const auto& file : files)
+      EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
   }
 
   std::unique_ptr<RealDesktop> desktop;
@@ -173,17 +196,20 @@ std::unique_ptr<RealDesktop> mate() {
 std::unique_ptr<RealDesktop> gnome() {
   return startGnome();
 }
+std::unique_ptr<RealDesktop> gnomeWithAppIndicator() {
+  return startGnomeWithAppIndicator();
+}
 std::unique_ptr<RealDesktop> lxde() {
   return startLxde();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, RealDesktopTest,
-                         ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce},
-                                           Kind<RealDesktop>{"Mate", &mate},
-                                           Kind<RealDesktop>{"Sway", &startSway},
-                                           Kind<RealDesktop>{"Gnome", &gnome},
-                                           Kind<RealDesktop>{"Lxde", &lxde}),
-                         kindName);
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, RealDesktopTest,
+    ::testing::Values(Kind<RealDesktop>{"Xfce", &xfce}, Kind<RealDesktop>{"Mate", &mate},
+                      Kind<RealDesktop>{"Sway", &startSway}, Kind<RealDesktop>{"Gnome", &gnome},
+                      Kind<RealDesktop>{"GnomeAppIndicator", &gnomeWithAppIndicator},
+                      Kind<RealDesktop>{"Lxde", &lxde}),
+    kindName);
 
 // The XFCE and MATE panels, which take the icon over D-Bus and draw its exported menu, and
 // swaybar, which asks the program for its menu: a right click
@@ -234,20 +260,60 @@ TEST_F(ProgramOnDesktopTest, OnGnomeTheDashIconsMenuDrivesTheRunningProgram) {
     ASSERT_TRUE(at != items.end())
         << "the menu holds" << listed << ", not \"" << wanted << "\" after the ones before it";
   }
-  for (const auto& [item, colour] : {std::pair{"Next Picture", kRotation[1].colour},
-                                     {"Previous Picture", kRotation[0].colour}}) {
-    ASSERT_NO_THROW(desktop->chooseTrayMenuItem(item));
-    EXPECT_TRUE(waitFor([&] { return shows(colour); }, 6000)) << "after " << item << ", " << seen();
-  }
+  chooseNextThenPrevious();
   EXPECT_FALSE(desktop->mainWindowShown()) << "the menu brought the window back";
-  // Exit writes both files: they are made old first.
-  const std::string files[] = {folder() + "/Murivane.ini", folder() + "/Murivane.Dat"};
-  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const auto& file : files) std::filesystem::last_write_time(file, before);
-  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Exit"));
-  EXPECT_EQ(program->waitForExit(10000), 0);
-  for (const auto& file : files)
-    EXPECT_TRUE(std::filesystem::last_write_time(file) > before) << file << " was not written";
+  chooseExitAndExpectBothFilesWritten();
+}
+
+// GNOME Shell with the AppIndicator extension is a tray host: the program hides its window
+// (no minimised stand-in), and the shell draws the program's whole menu in its top bar, where
+// each item reaches the running program. The interval is long, so that each change is the
+// menu's.
+TEST_F(ProgramOnDesktopTest, OnGnomeWithAppIndicatorTheTopBarDrawsTheWholeMenu) {
+  XDesktop* gnome = nullptr;
+  bringUp([&]() -> std::unique_ptr<RealDesktop> {
+    auto started = startGnomeWithAppIndicator();
+    gnome = started.get();
+    return started;
+  });
+  ASSERT_TRUE(gnome);
+  // Not shown and not minimised either: withdrawn, as with any tray.
+  auto hidden = [&] { return gnome->screen().findClientWindow("murivane", false) == 0; };
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor(hidden, 3000)) << "the window stands in for a tray the shell has";
+  std::vector<std::string> items;
+  ASSERT_NO_THROW(items = desktop->trayMenuItems());
+  EXPECT_EQ(items, (std::vector<std::string>{"Next Picture", "Previous Picture", "Show Window",
+                                             "Fit", "Start at Login", "Exit"}));
+  // The menu shows the program's state as it changes: nothing to go back to yet, the
+  // desktop's own placement, no start at login.
+  using Names = std::vector<std::string>;
+  const auto marked = [&](const std::string& submenu, const std::string& state) {
+    Names names;
+    EXPECT_NO_THROW(names = desktop->trayMenuItems(submenu, state));
+    return names;
+  };
+  EXPECT_EQ(marked("", "sensitive"),
+            (Names{"Next Picture", "Show Window", "Fit", "Start at Login", "Exit"}));
+  EXPECT_EQ(marked("Fit", "checked"), Names{"As the Desktop Has It"});
+  chooseNextThenPrevious();
+  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Fit/Stretch"));
+  EXPECT_TRUE(waitFor(
+      [&] {
+        const auto modes = desktop->placementSetting();
+        return modes == std::vector<std::string>{"'stretched'"};
+      },
+      5000))
+      << "the desktop places the picture as "
+      << ::testing::PrintToString(desktop->placementSetting());
+  const std::string autostart = desktop->session().path("config/autostart/murivane.desktop");
+  ASSERT_NO_THROW(desktop->chooseTrayMenuItem("Start at Login"));
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(autostart); }, 3000))
+      << "no autostart entry after Start at Login";
+  EXPECT_EQ(marked("Fit", "checked"), (Names{"Stretch", "Start at Login"}));
+  EXPECT_TRUE(hidden()) << "the menu brought the window back";
+  chooseExitAndExpectBothFilesWritten();
 }
 
 // Brought back from the dash, the window offers the tray's menu on a right click, with what
@@ -359,6 +425,101 @@ TEST_F(ProgramOnDesktopTest, OnSwayTheMenuFloatsAtThePointerAndClosesAsAMenuDoes
       << "swaybg places the picture as " << ::testing::PrintToString(desktop->placementSetting());
   EXPECT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
   EXPECT_TRUE(program->running());
+}
+
+// The share of the pixels of two pictures of one size that are the same.
+double sameShare(const QImage& a, const QImage& b) {
+  if (a.isNull() || a.size() != b.size()) return 0;
+  qsizetype same = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) same += a.pixel(x, y) == b.pixel(x, y);
+  return double(same) / (qsizetype(a.width()) * a.height());
+}
+
+// The menu's first frame the user sees is at its place: while sway's placing of it is held
+// back, its window, mapped where sway puts new windows, shows what is beneath it. When sway
+// cannot place it, it opens where sway put it and works, and the cause is said once a run.
+TEST_F(ProgramOnDesktopTest, OnSwayTheMenuIsFirstDrawnAtItsPlaceAndAFailedPlacingIsSaidOnce) {
+  SwayDesktop* sway = nullptr;
+  bringUp([&] {
+    auto started = std::make_unique<SwayDesktop>();
+    sway = started.get();
+    return started;
+  });
+  ASSERT_TRUE(sway);
+  const std::string control = desktop->session().path("proxy-control");
+  // Well under the program's bound for an answer of sway's.
+  std::ofstream(control) << "hold 600";
+  startProgram({}, 300, {{"SWAYSOCK", sway->commandSocketProxy(control)}});
+  ASSERT_TRUE(waitFor([&] { return !desktop->wallpaperSetting().empty(); }, 8000));
+  waitFor([] { return false; }, 500);
+
+  sway->rightClickTrayIcon();
+  std::optional<SwayDesktop::Window> first, menu;
+  ASSERT_TRUE(waitFor([&] { return (first = sway->window(kMenuWindowTitle)).has_value(); }, 3000));
+  // It stays there while its placing is held: sway draws it there after a few frames.
+  const Rgb background = desktop->screenBackground();
+  auto showsOnlyBeneath = [&](const QImage& seen) {
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x) {
+        const QRgb pixel = seen.pixel(x, y);
+        if (!near({std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)),
+                   std::uint8_t(qBlue(pixel))},
+                  background))
+          return false;
+      }
+    return !seen.isNull();
+  };
+  QImage held;
+  int looks = 0;
+  const auto seenFirst = std::chrono::steady_clock::now();
+  auto lastLook = seenFirst;
+  while (looks < 100) {
+    const QImage seen = sway->screenArea(first->rect);
+    const auto now = sway->window(kMenuWindowTitle);
+    if (!now || now->rect != first->rect) break;  // moved meanwhile: seen may be after the move
+    ++looks;
+    lastLook = std::chrono::steady_clock::now();
+    held = seen;
+    if (!showsOnlyBeneath(seen)) {
+      ADD_FAILURE() << "where sway first put the menu, it showed more than the background (look "
+                    << looks << ")";
+      break;
+    }
+  }
+  // sway draws a new window some frames after it lists it (a few hundred milliseconds here).
+  EXPECT_GE(lastLook - seenFirst, std::chrono::milliseconds(350))
+      << "the menu left sway's first place too soon to see it there (" << looks << " looks)";
+  const QRect area = sway->workspaceArea();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        menu = sway->window(kMenuWindowTitle);
+        return menu &&
+               menu->rect.topLeft() == QPoint(area.right() + 1 - menu->rect.width(), area.top());
+      },
+      5000))
+      << "the menu was not placed";
+  QImage placed;
+  EXPECT_TRUE(
+      waitFor([&] { return sameShare(placed = sway->screenArea(menu->rect), held) < 0.5; }, 3000))
+      << "at its place the menu shows nothing";
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Escape"}));
+  ASSERT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
+
+  // The placing fails twice: the menu works where sway put it; one line says why.
+  std::ofstream(control) << "drop";
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Escape"}));
+  ASSERT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
+  const auto before = desktop->wallpaperSetting();
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Down", "Return"}));
+  EXPECT_TRUE(waitFor([&] { return desktop->wallpaperSetting() != before; }, 5000))
+      << "Next Picture from the unplaced menu changed nothing";
+  const std::string log = fileText(desktop->session().path("logs/murivane.log"));
+  const std::string said =
+      "murivane: the tray menu stays where sway put it: sway's command socket " +
+      desktop->session().runtimeFolder() + "/sway-ipc-proxy.sock: closed before its answer\n";
+  EXPECT_NE(log.find(said), std::string::npos) << log;
+  EXPECT_EQ(log.find("the tray menu stays"), log.rfind("the tray menu stays")) << log;
 }
 
 // On a wlroots compositor each change starts a swaybg of its own, and the one before it ends

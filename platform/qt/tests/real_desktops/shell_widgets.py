@@ -2,7 +2,8 @@
 """GNOME Shell's own widgets as a screen reader sees them, through the accessibility bus.
 
   shell_widgets.py point ROLE NAME   the centre of the showing widget ROLE named NAME: "X Y"
-  shell_widgets.py names ROLE        the names of the showing widgets ROLE, one a line
+  shell_widgets.py names ROLE [STATE]  the names of the showing widgets ROLE, one a line; with
+                                     a STATE ("checked", "sensitive"), of those in it only
 
 ROLE is the accessibility role's name ("push button", "menu item"). A menu item takes the
 name of its label. Only the shell's widgets count, not those of the programs it runs. Exit
@@ -41,10 +42,10 @@ def name_of(node):
     name = node.get_name()
     if name or node.get_role_name() != "menu item":
         return name
-    for child in children(node):
-        if child.get_role_name() == "label" and child.get_name():
-            return child.get_name()
-    return ""
+    # The last label: a ticked item's tick or dot is a label before it.
+    labels = [child.get_name() for child in children(node)
+              if child.get_role_name() == "label" and child.get_name()]
+    return labels[-1] if labels else ""
 
 
 def showing_widgets(role):
@@ -67,8 +68,12 @@ def main(arguments):
                 print(box.x + box.width // 2, box.y + box.height // 2)
                 return 0
         return 1
-    if len(arguments) == 2 and arguments[0] == "names":
-        names = [name_of(widget) for widget in showing_widgets(arguments[1])]
+    if len(arguments) in (2, 3) and arguments[0] == "names":
+        widgets = list(showing_widgets(arguments[1]))
+        if len(arguments) == 3:
+            state = getattr(Atspi.StateType, arguments[2].upper())
+            widgets = [w for w in widgets if w.get_state_set().contains(state)]
+        names = [name_of(widget) for widget in widgets]
         print("\n".join(name for name in names if name))
         return 0 if names else 1
     sys.exit(__doc__)

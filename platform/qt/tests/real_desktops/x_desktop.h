@@ -44,6 +44,7 @@ class XDesktop : public RealDesktop {
 std::unique_ptr<XDesktop> startXfce();
 std::unique_ptr<XDesktop> startMate();
 std::unique_ptr<XDesktop> startGnome();
+std::unique_ptr<XDesktop> startGnomeWithAppIndicator();
 std::unique_ptr<XDesktop> startLxde();
 
 }  // namespace murivane::qt::testing

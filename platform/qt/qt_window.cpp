@@ -76,10 +76,20 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
       centreOnShow_(design.centredOnFirstShow),
       windowWatcher_([this](WId window, x11::WindowChange change) {
         if (window != widget_->internalWinId()) return;
-        if (change == x11::WindowChange::Mapped)
-          mapped();
-        else if (standingIn_)
-          seenMinimised_ = true;
+        if (change != x11::WindowChange::Mapped) {
+          minimisingSeen(change == x11::WindowChange::Unmapped);
+          return;
+        }
+        mapped();
+        // A window manager that unmaps the window it minimises (openbox) maps it again as it
+        // restores it. Qt may miss that restore: it reads the window's state as it handles an
+        // event, and a restore soon after the minimising leaves it no change to report. (A
+        // window manager starting late unmaps and maps the window to frame it: no restore.)
+        // The click runs once Qt is done with the event, as the tray icon's does.
+        if (standingIn_ && unmappedStandingIn_ && x11::inNormalState(*widget_))
+          QTimer::singleShot(0, widget_.get(), [this] {
+            if (standingIn_) standInClicked();
+          });
       }),
       pressWatcher_([this](WId window, int) {
         if (window != widget_->internalWinId()) anotherWindowPressed();
@@ -320,6 +330,7 @@ void QtWindow::standIn() {
   standingIn_ = true;
   // Where no window manager reports the state back, minimising is taken as done.
   seenMinimised_ = !x11::available();
+  unmappedStandingIn_ = false;
   inactiveSince_ = !widget_->isActiveWindow();
   setTitle(context_.fallback->title());
   // The window offers no minimise box of its own; a window manager refuses to minimise a
@@ -333,6 +344,21 @@ void QtWindow::restoreFromStandIn() {
   x11::setMinimisable(*widget_, false);
   setTitle(caption_);
   widget_->showNormal();
+}
+
+// The notice comes as the X events arrive; Qt hands on the activations and window states of
+// those events only after them. A window manager slow to take the window may focus it and
+// show it in its normal state as it maps it, and then minimise it: that activation and that
+// state reach the window after the notice, yet are no restore. So for them the minimising
+// counts once Qt has caught up.
+void QtWindow::minimisingSeen(bool unmapped) {
+  if (!standingIn_) return;
+  if (unmapped) unmappedStandingIn_ = true;
+  QTimer::singleShot(0, widget_.get(), [this] {
+    if (!standingIn_ || seenMinimised_) return;
+    seenMinimised_ = true;
+    inactiveSince_ = !widget_->isActiveWindow();
+  });
 }
 
 void QtWindow::standInClicked() {

@@ -77,6 +77,7 @@ class QtWindow : public Window {
   QWidget* buildControl(const ControlDesign& design, bool showsHint);
   void standIn();
   void restoreFromStandIn();
+  void minimisingSeen(bool unmapped);  // the X server or window manager minimised the stand-in
   void standInClicked();
   bool openMenuWhereNoTray(QPoint at);
   void setTitle(const QString& title);
@@ -106,6 +107,7 @@ class QtWindow : public Window {
   // window since; only then is a restore or an activation the user's.
   bool seenMinimised_ = false;
   bool inactiveSince_ = false;
+  bool unmappedStandingIn_ = false;  // in the order of the X events, unlike seenMinimised_
   bool inModal_ = false;
   bool modalEnded_ = false;
   bool showAfterActivation_ = false;  // a modal showing whose activation has not shown or hidden it

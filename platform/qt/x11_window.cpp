@@ -259,6 +259,15 @@ void setTransientFor(QWidget& dialog, QWidget& owner) {
   XFlush(display);
 }
 
+bool inNormalState(QWidget& window) {
+  Display* display = qtDisplay();
+  const Window id = window.internalWinId();
+  if (!display || !id) return false;
+  const Atom wmState = atom(display, "WM_STATE");
+  const auto state = longProperty(display, id, wmState, wmState, 2);
+  return !state.empty() && state[0] == NormalState;
+}
+
 void withdrawIfMapped(QWidget& window) {
   Display* display = qtDisplay();
   const Window id = window.internalWinId();
@@ -286,6 +295,9 @@ bool WindowWatcher::nativeEventFilter(const QByteArray& eventType, void* message
   // Sent events (bit 7) are other clients' word, not the server's.
   if (event->response_type == XCB_MAP_NOTIFY)
     onChange_(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window, WindowChange::Mapped);
+  if (event->response_type == XCB_UNMAP_NOTIFY)
+    onChange_(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window,
+              WindowChange::Unmapped);
   // A compositing window manager (mutter) keeps the window it minimises mapped: its WM_STATE
   // is the one word every window manager gives.
   if (event->response_type == XCB_PROPERTY_NOTIFY) {

@@ -57,10 +57,14 @@ void setTransientFor(QWidget& dialog, QWidget& owner);
 // was late to handle), and tells the window manager it is withdrawn.
 void withdrawIfMapped(QWidget& window);
 
+// Whether the window's WM_STATE is normal now: the window manager shows it.
+bool inNormalState(QWidget& window);
+
 // What the X server and the window manager report about one of the application's windows.
 enum class WindowChange {
-  Mapped,    // the X server mapped it
-  Iconified  // the window manager set its WM_STATE to iconic, mapped or not
+  Mapped,     // the X server mapped it
+  Unmapped,   // the X server unmapped it
+  Iconified,  // the window manager set its WM_STATE to iconic, mapped or not
 };
 
 // Reports each WindowChange of the application's own windows.

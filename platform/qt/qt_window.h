@@ -72,7 +72,9 @@ class QtWindow : public Window {
   Control& find(std::string_view name) const;
   QWidget* buildControl(const ControlDesign& design, bool showsHint);
   void standIn();
+  void leaveStandIn();
   void restoreFromStandIn();
+  void trayCameOrWent();
   void standInClicked();
   void setTitle(const QString& title);
   void place(Rect outer);

@@ -98,6 +98,8 @@ void TForm1::FormCreate() {
 
 void TForm1::FormActivate() {
   activated_ = true;
+  // Where no tray shows it, the menu is the shown window's own from the start.
+  guarded (&TForm1::refreshTrayMenu)();
   // Guarded on its own, so that AnyChecked is brought up to date whatever happens.
   if (CheckBox2().checked()) guarded (&TForm1::BitBtn1Click)();
   ListBox1ClickCheck();

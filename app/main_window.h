@@ -145,6 +145,8 @@ class TForm1 {
   void showPictureFromMenu(const std::string& name);
   // The tray menu as things stand now; startsAtLogin_ is asked anew only where said.
   void updateTrayMenu();
+  // The same, startsAtLogin_ asked anew.
+  void refreshTrayMenu();
 
   Label& Label1() { return window_->label("Label1"); }
   CheckBox& CheckBox1() { return window_->checkBox("CheckBox1"); }

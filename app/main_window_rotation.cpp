@@ -15,11 +15,10 @@ std::uint32_t rotationIntervalMs(std::int32_t seconds) {
 
 void TForm1::BitBtn1Click() {
   IntervalSecs = intervalValue(Label1().caption());
-  startsAtLogin_ = platform_.startsAtLogin(StartFolder);
-  updateTrayMenu();
-  TrayIcon1.setActive(true);
   Timer1->setInterval(kFirstTickMs);
   Timer1->setEnabled(true);
+  refreshTrayMenu();
+  TrayIcon1.setActive(true);
   prepareNext();
 }
 
@@ -36,6 +35,7 @@ void TForm1::Timer1Timer() {
   if (Timer1->interval() == kFirstTickMs) {
     Timer1->setInterval(rotationIntervalMs(IntervalSecs));
     window_->hide();
+    updateTrayMenu();
   }
   if (Timer1->enabled()) prepareNext();
 }
@@ -202,6 +202,7 @@ void TForm1::TrayIcon1Click() {
   TrayIcon1.setActive(false);
   window_->show();
   ++stops_;
+  updateTrayMenu();
 }
 
 }  // namespace murivane

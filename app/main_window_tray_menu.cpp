@@ -32,11 +32,13 @@ void TForm1::updateTrayMenu() {
                          .id = kFitFirst + i,
                          .checked = fit_ == kFitItems[i].first});
   const Menu menu{
-      {.text = "Next Picture", .id = kNextPicture},
+      // Honest where the menu is reached while the window is shown (the no-tray stand-in's
+      // context menu): the rotation stopped, there is nothing to tick nor to show.
+      {.text = "Next Picture", .id = kNextPicture, .enabled = Timer1->enabled()},
       {.text = "Previous Picture",
        .id = kPreviousPicture,
        .enabled = backSteps_ + 1 < shown_.size()},
-      {.text = "Show Window", .id = kShowWindow},
+      {.text = "Show Window", .id = kShowWindow, .enabled = !window_->visible()},
       std::move(fit),
       {.kind = Kind::Check,
        .text = "Start at Login",
@@ -50,6 +52,11 @@ void TForm1::updateTrayMenu() {
     trayMenu_ = menu;
     TrayIcon1.icon().setMenu(trayMenu_);
   }
+}
+
+void TForm1::refreshTrayMenu() {
+  startsAtLogin_ = platform_.startsAtLogin(StartFolder);
+  updateTrayMenu();
 }
 
 void TForm1::trayMenuChoice(int id) {
@@ -72,7 +79,7 @@ void TForm1::trayMenuChoice(int id) {
 
 // The menu's items from outside, for desktops where no tray shows the menu. Before the window
 // was first shown, the start-up's open box comes forward, as for a second start, and nothing
-// else happens. While the window is shown (the rotation stopped) the menu cannot be reached:
+// else happens. While the window is shown (the rotation stopped) the user is at the window:
 // Next and Previous do nothing then, and Exit closes the window as its own Exit does.
 void TForm1::instanceCommand(InstanceCommand command) {
   if (!activated_) {

@@ -29,9 +29,11 @@ using Menu = std::vector<MenuItem>;
 //   such as a StatusNotifier host's Activate) reports onClick.
 // - A right click (or the menu key) opens the menu last given to setMenu, on every host: the
 //   XEmbed and StatusNotifier trays and a host's stand-in where there is no tray; it never
-//   reports onClick. The menu closes when the user clicks elsewhere. Choosing an enabled item
-//   reports onMenuChoice with its id after the menu has closed, so the logic may hide the icon,
-//   set a new menu or open a window from there. With an empty menu a right click does nothing.
+//   reports onClick. A stand-in may offer the menu while the icon is hidden too (on the shown
+//   main window), so the menu tells what its items can do at every moment. The menu closes when the
+//   user clicks elsewhere. Choosing an enabled item reports onMenuChoice with its id after the menu
+//   has closed, so the logic may hide the icon, set a new menu or open a window from there. With an
+//   empty menu a right click does nothing.
 // - setMenu replaces the whole menu; an open menu shows the new one the next time it opens.
 class TrayIcon {
  public:

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/main_window_fixture.h"
 #include "support/small_bmp.h"
 
@@ -118,6 +120,53 @@ TEST_F(TrayMenuTest, ShowWindowIsTheClickOnTheIcon) {
   EXPECT_FALSE(tray().visible());
   fake.advance(3 * kInterval);
   EXPECT_EQ(fake.wallpapers().size(), 1u);
+}
+
+// Where no tray shows the menu, the shown window offers it: from the start-up on, and with
+// what cannot be done while the window is shown disabled.
+TEST_F(TrayMenuTest, NextPictureAndShowWindowAreEnabledOnlyWhenTheyCanAct) {
+  bitmaps({"A.bmp", "B.bmp"});
+  fake.session().loginStartFolder = pictures.str();
+  create().FormActivate();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool next, showWindow;
+  };
+  const Step steps[] = {
+      {"the window at start-up", [] {}, false, false},
+      {"Start, before the first tick", [&] { startButton().click(); }, true, false},
+      {"the rotation in the tray", [&] { fake.advance(10); }, true, true},
+      {"the window back", [&] { tray().click(); }, false, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(item({"Next Picture"}).enabled, step.next) << step.what;
+    EXPECT_EQ(item({"Show Window"}).enabled, step.showWindow) << step.what;
+    EXPECT_TRUE(item({"Start at Login"}).checked) << step.what;
+  }
+}
+
+TEST_F(TrayMenuTest, WithoutATrayTheShownWindowsMenuSetsFitAndStartAtLogin) {
+  bitmaps({"A.bmp", "B.bmp", "C.bmp"});
+  runWholeProgram([&] {
+    tray().noTray = true;
+    startButton().click();
+    fake.advance(10);  // B
+    tray().click();    // the stand-in restored: the rotation stops
+    EXPECT_THROW(tray().choose({"Next Picture"}), std::logic_error);
+    tray().choose({"Fit", "Fill"});
+    EXPECT_THAT(wallpaperFiles(), ElementsAre("B.bmp", "B.bmp"));
+    EXPECT_THAT(fits(), ElementsAre(WallpaperFit::Desktop, WallpaperFit::Fill));
+    tray().choose({"Start at Login"});
+    EXPECT_EQ(fake.session().loginStartFolder, pictures.str());
+    fake.advance(3 * kInterval);
+    EXPECT_EQ(fake.wallpapers().size(), 2u);  // still stopped
+    EXPECT_TRUE(window().visible());
+    tray().choose({"Exit"});
+  });
+  EXPECT_THAT(pictures.read("Murivane.ini"), HasSubstr("Fit=Fill\r\n"));
+  EXPECT_FALSE(fake.running());
 }
 
 TEST_F(TrayMenuTest, ExitClosesTheWindowAndSavesBothFiles) {

@@ -53,7 +53,7 @@ const MenuItem* FakeTrayIcon::menuItem(std::initializer_list<std::string_view> p
 }
 
 void FakeTrayIcon::choose(std::initializer_list<std::string_view> path) {
-  if (!visible_) throw std::logic_error("the tray icon is not shown");
+  if (!visible_ && !noTray) throw std::logic_error("the tray icon is not shown");
   const MenuItem* item = menuItem(path);
   if (!item) throw std::logic_error("no such menu item");
   if (!item->enabled) throw std::logic_error("the menu item is disabled");

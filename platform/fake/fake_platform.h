@@ -36,6 +36,10 @@ class FakeTrayIcon : public TrayIcon {
   // a separator or a submenu, as a user could not choose it.
   void choose(std::initializer_list<std::string_view> path);
 
+  // A desktop without a tray, whose stand-in (the shown main window's own context menu)
+  // offers the menu whether the icon is shown or not.
+  bool noTray = false;
+
  private:
   FakePlatform& platform_;
   bool visible_ = false;

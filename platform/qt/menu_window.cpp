@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,15 +11,21 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string>
 
+#include "core/error.h"
 #include "platform/qt/sway_ipc.h"
+#include "platform/qt/wallpaper/desktop_choice.h"
 
 namespace murivane::qt {
 namespace {
 
-// The compositor knows the window once Qt has drawn and committed it: a few frames.
-constexpr int kPlacementTries = 50;
-constexpr int kPlacementTryMs = 40;
+// sway knows the window once Qt has committed its first (empty) frame: a few frames, while
+// the user waits for the menu; tried often, for about two seconds.
+constexpr int kPlacementTries = 130;
+constexpr int kPlacementTryMs = 15;
 constexpr char kMadeWindow[] = "murivaneMenuWindow";
 
 QRect rectOf(const QJsonObject& node) {
@@ -57,43 +64,132 @@ int cornerOnAxis(int start, int size, int low, int high, int areaLow, int areaHi
   return std::clamp(corner, areaLow, std::max(areaLow, areaHigh - size));
 }
 
-// sway centres a window on its pointer, kept on the output (the only way it tells where the
-// pointer is), and moves a window to a place.
-// Returns false while sway does not show the menu yet.
-bool placeAtPointer() {
-  const QString criteria =
-      QStringLiteral("[pid=%1 title=\"^%2$\"] ").arg(getpid()).arg(kMenuWindowTitle);
-  const auto centred =
-      askSway(SwayRequest::RunCommand, (criteria + "border none, move position cursor").toUtf8());
-  if (!centred) return true;  // no sway to ask: the compositor's own place
-  const QJsonArray results = centred->array();
-  if (results.isEmpty() || !results[0].toObject()["success"].toBool()) return false;
-  const auto tree = askSway(SwayRequest::GetTree);
-  if (!tree) return true;
-  Placed menu;
-  findMenu(tree->object(), {}, menu);
-  if (menu.id < 0) return false;
-  const QPoint corner = menuCorner(menu.rect, menu.output, menu.workspace);
-  askSway(SwayRequest::RunCommand, QStringLiteral("[con_id=%1] move absolute position %2 %3")
-                                       .arg(menu.id)
-                                       .arg(corner.x())
-                                       .arg(corner.y())
-                                       .toUtf8());
-  return true;
+// sway's refusal of a command (its first result), or nullopt when it ran.
+std::optional<std::string> refusal(const QJsonDocument& reply) {
+  const QJsonObject result = reply.array().at(0).toObject();
+  if (result["success"].toBool()) return std::nullopt;
+  return result["error"].toString("no reason given").toStdString();
 }
+
+// A menu left where the compositor put it works as well; the user learns why once a run, on
+// standard error (a message box at each right click would be worse than the place).
+void reportUnplaced(const std::string& cause) {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  std::cerr << "murivane: the tray menu stays where sway put it: " << cause << std::endl;
+}
+
+// While the menu is being placed its window is mapped but shows nothing: its background is
+// translucent and its paint events are eaten, so the first frame the user sees is at its place.
+class HiddenUntilPlaced : public QObject {
+ public:
+  using QObject::QObject;
+  bool hidden = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    return hidden && event->type() == QEvent::Paint;
+  }
+};
+
+// One opening's placing. sway centres a window on its pointer, kept on the output (the only
+// way it tells where the pointer is), and moves a window to a place; it refuses the first
+// command while it does not show the menu yet (no window matches). sway is asked on the event
+// loop, so Qt commits the menu's (empty) frames meanwhile. Deleted when the menu closes, its
+// questions then unanswered; at the end the menu is drawn, and a failure reported.
+class Placing : public QObject {
+ public:
+  Placing(QMenu& menu, HiddenUntilPlaced& hiding) : QObject(&menu), menu_(menu), hiding_(hiding) {
+    hiding_.hidden = true;
+    centre();
+  }
+
+ private:
+  // sway centres the menu on its pointer; it refuses while it does not show the menu yet.
+  void centre() {
+    const QString criteria =
+        QStringLiteral("[pid=%1 title=\"^%2$\"] ").arg(getpid()).arg(kMenuWindowTitle);
+    ask(criteria + "border none, move position cursor", [this](const QJsonDocument& centred) {
+      if (const auto refused = refusal(centred)) return again(*refused);
+      find();
+    });
+  }
+
+  // Where it is now, on which output, and the workspace's usable area.
+  void find() {
+    askSway(
+        SwayRequest::GetTree, {}, this,
+        [this](std::optional<QJsonDocument> tree) {
+          if (!tree) return done({});
+          Placed menu;
+          findMenu(tree->object(), {}, menu);
+          if (menu.id < 0) return again("sway did not show it");
+          move(menu.id, menuCorner(menu.rect, menu.output, menu.workspace));
+        },
+        [this](const Error& failure) { done(failure.what()); });
+  }
+
+  void move(qint64 id, QPoint corner) {
+    ask(QStringLiteral("[con_id=%1] move absolute position %2 %3")
+            .arg(id)
+            .arg(corner.x())
+            .arg(corner.y()),
+        [this](const QJsonDocument& moved) {
+          const auto refused = refusal(moved);
+          done(refused ? std::optional("sway refused the move: " + *refused) : std::nullopt);
+        });
+  }
+
+  // A command of sway's, its reply to `ran`.
+  void ask(const QString& command, std::function<void(const QJsonDocument&)> ran) {
+    askSway(
+        SwayRequest::RunCommand, command.toUtf8(), this,
+        [this, ran = std::move(ran)](std::optional<QJsonDocument> reply) {
+          if (reply) return ran(*reply);
+          // No sway to ask: the compositor's own place, unless this is sway, unreachable.
+          done(detectDesktop(processEnvironment) == Desktop::Sway
+                   ? std::optional<std::string>("$SWAYSOCK names no command socket of sway")
+                   : std::nullopt);
+        },
+        [this](const Error& failure) { done(failure.what()); });
+  }
+
+  void again(const std::string& notYet) {
+    if (--left_ == 0) return done("sway refused to place it: " + notYet);
+    QTimer::singleShot(kPlacementTryMs, this, [this] { centre(); });
+  }
+
+  void done(const std::optional<std::string>& failure) {
+    if (failure) reportUnplaced(*failure);
+    hiding_.hidden = false;
+    menu_.update();
+    deleteLater();
+  }
+
+  QMenu& menu_;
+  HiddenUntilPlaced& hiding_;
+  int left_ = kPlacementTries;
+};
 
 // A window rather than a popup: Qt closes every popup when a screen reports its orientation,
 // which sway's outputs do at each change of the background, the program's own included.
-void makeWindow(QMenu& menu) {
-  if (menu.property(kMadeWindow).toBool()) return;
-  menu.setProperty(kMadeWindow, true);
+// Returns what hides it until it is placed.
+HiddenUntilPlaced& makeWindow(QMenu& menu) {
+  if (auto* made = menu.property(kMadeWindow).value<QObject*>())
+    return *static_cast<HiddenUntilPlaced*>(made);
+  auto* hiding = new HiddenUntilPlaced(&menu);
+  menu.setProperty(kMadeWindow, QVariant::fromValue<QObject*>(hiding));
   menu.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   menu.setWindowTitle(kMenuWindowTitle);
+  menu.setAttribute(Qt::WA_TranslucentBackground);
+  menu.installEventFilter(hiding);
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &menu, [&menu](QWindow* now) {
     // Its submenus are popups beside it and keep it open.
     if (menu.isVisible() && now != menu.windowHandle() && (!now || now->type() != Qt::Popup))
       menu.close();
   });
+  return *hiding;
 }
 
 }  // namespace
@@ -106,19 +202,11 @@ QPoint menuCorner(const QRect& centred, const QRect& output, const QRect& area) 
 }
 
 void openMenuAsWindow(QMenu& menu) {
-  makeWindow(menu);
+  HiddenUntilPlaced& hiding = makeWindow(menu);
   menu.setFixedSize(menu.sizeHint());
   menu.popup(QCursor::pos());
-  auto* tries = new QTimer(&menu);
-  tries->setInterval(kPlacementTryMs);
-  QObject::connect(tries, &QTimer::timeout, &menu,
-                   [tries, &menu, left = kPlacementTries]() mutable {
-                     if (!menu.isVisible() || placeAtPointer() || --left == 0) {
-                       tries->stop();
-                       tries->deleteLater();
-                     }
-                   });
-  tries->start();
+  auto* placing = new Placing(menu, hiding);
+  QObject::connect(&menu, &QMenu::aboutToHide, placing, [placing] { delete placing; });
 }
 
 }  // namespace murivane::qt

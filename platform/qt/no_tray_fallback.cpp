@@ -37,6 +37,10 @@ void NoTrayFallback::lookForTray() {
   if (onStandInChange) onStandInChange();
 }
 
+QMenu* NoTrayFallback::menuWhereNoTray() const {
+  return QSystemTrayIcon::isSystemTrayAvailable() ? nullptr : menu;
+}
+
 void NoTrayFallback::setTooltip(const QString& tooltip) {
   tooltip_ = tooltip;
   if (onRetitle) onRetitle();

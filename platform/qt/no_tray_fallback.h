@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -8,7 +9,8 @@ namespace murivane::qt {
 
 // Where the desktop has no notification area, the main window stands in for the tray icon:
 // instead of hiding it minimises, titled with the icon's tooltip, and restoring it counts as a
-// click on the icon. The tray icon and the main window meet here.
+// click on the icon; its context menu is the icon's menu, shown or not shown the icon. The tray
+// icon and the main window meet here.
 // A tray may come after the program (a panel that starts later than the session's programs)
 // and may go and come back (a panel restarted): while the icon shows, the tray is looked for
 // every few seconds, and a change is reported, so that the stand-in steps in or down.
@@ -18,6 +20,8 @@ class NoTrayFallback {
 
   // True while the program shows its tray icon and the desktop has nowhere to put it.
   bool standingIn() const;
+  // The icon's menu where the desktop has no tray; null where it has one or the menu is empty.
+  QMenu* menuWhereNoTray() const;
 
   void setIconShown(bool shown);
   void setTooltip(const QString& tooltip);
@@ -28,6 +32,7 @@ class NoTrayFallback {
   std::function<void()> onIconClick;      // the tray icon's click
   std::function<void()> onRetitle;        // the tooltip changed
   std::function<void()> onStandInChange;  // standingIn() changed while the icon shows
+  QMenu* menu = nullptr;                  // the icon's, null while it is empty
 
  private:
   void lookForTray();

@@ -57,6 +57,7 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
 
 QtTrayIcon::~QtTrayIcon() {
   fallback_.onIconClick = nullptr;
+  fallback_.menu = nullptr;
 }
 
 // Qt drops the presses on an XEmbed icon's window while a modal window (a message box) is
@@ -100,6 +101,7 @@ void QtTrayIcon::fill() {
   refillWhenClosed_ = false;
   fillMenu(*menu_, items_, [this](int id) { chosen(id); });
   icon_.setContextMenu(items_.empty() ? nullptr : menu_.get());
+  fallback_.menu = icon_.contextMenu();
 }
 
 // The menu shows what the logic said until the logic says otherwise: a check that the user

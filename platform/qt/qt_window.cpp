@@ -1,9 +1,11 @@
 #include "platform/qt/qt_window.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -25,6 +27,14 @@ void DesignedWidget::closeEvent(QCloseEvent* event) {
 
 void DesignedWidget::mouseDoubleClickEvent(QMouseEvent*) {
   if (onDoubleClick) onDoubleClick();
+}
+
+// A control with no menu of its own passes the request up to here.
+void DesignedWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (onContextMenu && onContextMenu(event->globalPos()))
+    event->accept();
+  else
+    event->ignore();
 }
 
 void DesignedWidget::changeEvent(QEvent* event) {
@@ -106,11 +116,13 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
     if (standingIn_ && !minimised && seenMinimised_) standInClicked();
   };
   // A desktop may bring the stand-in back by activating it alone (a click on its dock icon).
+  // On X the window manager restores a minimised window before it activates it: an
+  // activation of a window still minimised there is the late one of its first showing.
   widget_->onActivationChange = [this](bool active) {
     if (!standingIn_) return;
     if (!active)
       inactiveSince_ = true;
-    else if (seenMinimised_ && inactiveSince_)
+    else if (seenMinimised_ && inactiveSince_ && !(x11::available() && widget_->isMinimized()))
       standInClicked();
   };
   if (context_.isMain && context_.fallback) {
@@ -118,6 +130,7 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
       if (standingIn_) setTitle(context_.fallback->title());
     };
     context_.fallback->onStandInChange = [this] { trayCameOrWent(); };
+    widget_->onContextMenu = [this](QPoint at) { return openMenuWhereNoTray(at); };
   }
 }
 
@@ -348,6 +361,17 @@ void QtWindow::trayCameOrWent() {
 void QtWindow::standInClicked() {
   restoreFromStandIn();
   if (context_.fallback && context_.fallback->onIconClick) context_.fallback->onIconClick();
+}
+
+// Where no tray shows the icon's menu, the main window offers it as its own context menu.
+bool QtWindow::openMenuWhereNoTray(QPoint at) {
+  QMenu* menu = context_.fallback->menuWhereNoTray();
+  if (!menu) return false;
+  // A Wayland popup hangs from a window of the program's own.
+  menu->winId();
+  if (menu->windowHandle()) menu->windowHandle()->setTransientParent(widget_->windowHandle());
+  menu->popup(at);
+  return true;
 }
 
 // The main window's taskbar text is the application title, or the stand-in's title.

@@ -22,8 +22,8 @@ struct WindowContext {
   std::function<void()> onMainClosed;  // the main window's close sequence has run
 };
 
-// The top-level widget: reports the close box, double clicks, changes of its minimised state
-// and of its activation to its Window.
+// The top-level widget: reports the close box, double clicks, context menu requests, changes of
+// its minimised state and of its activation to its Window.
 class DesignedWidget : public QWidget {
  public:
   using QWidget::QWidget;
@@ -31,9 +31,13 @@ class DesignedWidget : public QWidget {
   std::function<void()> onDoubleClick;
   std::function<void(bool minimised)> onMinimisedChange;
   std::function<void(bool active)> onActivationChange;
+  // A right click or the menu key on the window or a control without a menu of its own, at
+  // a point of the screen; true when it opened a menu.
+  std::function<bool(QPoint at)> onContextMenu;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
 };
@@ -76,6 +80,7 @@ class QtWindow : public Window {
   void restoreFromStandIn();
   void trayCameOrWent();
   void standInClicked();
+  bool openMenuWhereNoTray(QPoint at);
   void setTitle(const QString& title);
   void place(Rect outer);
   Rect centred() const;  // the outer bounds that centre the window on the screen

@@ -134,6 +134,12 @@ class ProgramTest : public DesktopTest {
   bool rootBecomes(Rgb colour, int ms) {
     return waitFor([&] { return near(screen().background(), colour); }, ms);
   }
+  // Keys through xdotool, a tenth of a second apart: to a menu, which holds the keyboard while
+  // it is open.
+  void keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"xdotool", "key", "--delay", "100"});
+    runToEnd(names, {{"DISPLAY", screen().display()}});
+  }
   // The window may exist before it is shown (the start-up goes on after a question): the
   // click waits for it on the screen.
   void clickExit(XWindowId window) {

@@ -28,11 +28,6 @@ class XEmbedTrayMenuTest : public ProgramTest {
     ASSERT_TRUE(waitFor([&] { return desktop().findWindow(kMainTitle) == 0; }, 3000));
     waitFor([] { return false; }, 500);
   }
-  // Keys to the menu, which holds the keyboard while it is open.
-  void keys(std::vector<std::string> names) {
-    names.insert(names.begin(), {"xdotool", "key", "--delay", "100"});
-    runToEnd(names, {{"DISPLAY", desktop().display()}});
-  }
   // Opens the menu and chooses the item `down` steps from the top (negative: from the end).
   void choose(int down) {
     desktop().click(icon, 3);
@@ -92,6 +87,11 @@ TEST_F(XEmbedTrayMenuTest, ShowWindowAndExitFromTheMenu) {
   const XWindowId window = mainWindow(3000);
   ASSERT_NE(window, 0u) << "Show Window did not bring the window back";
   EXPECT_TRUE(waitFor([&] { return desktop().trayIcon("murivane") == 0; }, 3000));
+  // Where a tray shows the menu, the window has none of its own.
+  const auto windows = desktop().topLevelWindows("murivane");
+  desktop().click(window, 3, 60, 100);
+  waitFor([] { return false; }, 700);
+  EXPECT_EQ(desktop().topLevelWindows("murivane"), windows) << "a right click opened a menu";
 
   desktop().click(window, 1, 152 + 26, 4 + 10);  // Start again
   icon = trayIcon();

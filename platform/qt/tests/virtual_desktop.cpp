@@ -313,6 +313,18 @@ ScreenRect VirtualDesktop::frame(XWindowId window) {
           attributes.height + static_cast<int>(sides[2] + sides[3])};
 }
 
+bool VirtualDesktop::frameMapped(XWindowId window) {
+  const Window root = DefaultRootWindow(x_);
+  for (Window topLevel = window;;) {
+    Window treeRoot = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x_, topLevel, &treeRoot, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return mapped(x_, topLevel);
+    topLevel = parent;
+  }
+}
+
 XWindowId VirtualDesktop::userWindow() {
   const Window root = DefaultRootWindow(x_);
   const Window window = XCreateSimpleWindow(x_, root, 0, 0, 100, 80, 0, 0, 0);

@@ -110,6 +110,10 @@ class VirtualDesktop {
   bool managed(XWindowId window);
   // The window with the frame the window manager announces (_NET_FRAME_EXTENTS).
   ScreenRect frame(XWindowId window);
+  // Whether the window's frame (its top-level ancestor; the window itself where none frames
+  // it) is mapped. A window manager animating a minimising (openbox) keeps the frame, shrinking
+  // away across the screen, a while after it unmapped the window; clicks that meet it are lost.
+  bool frameMapped(XWindowId window);
   // A window of another program that the user has just worked in: mapped, focused by the
   // window manager, its _NET_WM_USER_TIME the X server's time now. 0 when it was not focused.
   XWindowId userWindow();

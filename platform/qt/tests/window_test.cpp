@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 #include <csignal>
 
+#include "app/main_window_design.h"
 #include "platform/qt/design_look.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_tray_icon.h"
@@ -163,6 +166,53 @@ TEST_F(WindowTest, WithoutATrayTheMainWindowMinimisesAndRestoringClicksTheIcon) 
   tray->setVisible(false);
   main->hide();  // no icon wanted: an ordinary hide
   EXPECT_FALSE(mainWidget.isVisible());
+}
+
+// The stand-in's menu is the tray icon's: a right click on the window or on a control
+// without a menu of its own opens it, and its items report as on a tray. (The menu key is the
+// window system's to turn into a menu request: the X tier presses it.)
+TEST(StandInMenuTest, WithoutATrayTheMainWindowsContextMenuIsTheIconsMenu) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  QtPlatform platform{std::make_unique<NoWallpaper>()};
+  auto main = platform.createWindow(mainWindowDesign());
+  auto& window = dynamic_cast<QtWindow&>(*main);
+  auto tray = platform.createTrayIcon();
+  std::vector<int> chosen;
+  tray->onMenuChoice = [&](int id) { chosen.push_back(id); };
+  using Kind = MenuItem::Kind;
+  tray->setMenu({{.text = "Next Picture", .id = 1, .enabled = false},
+                 {.kind = Kind::Submenu,
+                  .text = "Fit",
+                  .items = {{.kind = Kind::Radio, .text = "Fill", .id = 7}}},
+                 {.kind = Kind::Check, .text = "Start at Login", .id = 4}});
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.widget()));
+
+  // Through the window, as the window system delivers them, to the control under the point:
+  // between the controls, on the picture list, on the Start button.
+  QWindow* handle = window.widget().windowHandle();
+  for (const QPoint at : {QPoint(148, 110), QPoint(30, 20), QPoint(170, 14)}) {
+    QTest::mouseClick(handle, Qt::RightButton, {}, at);
+    QWidget* popup = nullptr;
+    ASSERT_TRUE(processUntil([&] { return (popup = QApplication::activePopupWidget()); }));
+    std::vector<std::pair<QString, bool>> items;
+    for (const QAction* action : popup->actions())
+      items.emplace_back(action->text(), action->isEnabled());
+    EXPECT_EQ(items, (std::vector<std::pair<QString, bool>>{
+                         {"Next Picture", false}, {"Fit", true}, {"Start at Login", true}}))
+        << at.x() << "," << at.y();
+    popup->close();
+  }
+  EXPECT_TRUE(chosen.empty());
+
+  QTest::mouseClick(handle, Qt::RightButton, {}, {148, 110});
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(processUntil(
+      [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+  menu->actions()[1]->menu()->actions()[0]->trigger();
+  menu->close();
+  ASSERT_TRUE(processUntil([&] { return !chosen.empty(); }));
+  EXPECT_EQ(chosen, std::vector<int>{7});
 }
 
 // Without a notification area on D-Bus, Qt shows the tray icon's tooltip itself.

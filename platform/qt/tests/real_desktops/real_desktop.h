@@ -62,6 +62,12 @@ class RealDesktop {
     (void)name;
     throw std::runtime_error("the tests read no tray menu on this desktop");
   }
+  // Right-clicks the shown main window with the pointer and presses the keys in the menu that
+  // opens (where there is no tray, the tray's menu).
+  virtual void chooseFromWindowMenu(const std::vector<std::string>& keys) {
+    (void)keys;
+    throw std::runtime_error("the tests open no window menu on this desktop");
+  }
   // Whether the program's main window is shown, and whether it is the active window.
   virtual bool mainWindowShown() = 0;
   virtual bool mainWindowActive() = 0;

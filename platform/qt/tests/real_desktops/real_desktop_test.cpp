@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -99,11 +100,13 @@ class ProgramOnDesktopTest : public ::testing::Test {
     desktop->session().handOver(folder());
   }
 
-  void startProgram(const std::string& fit = {}, int interval = kIntervalSeconds) {
+  void startProgram(const std::string& fit = {}, int interval = kIntervalSeconds,
+                    const std::map<std::string, std::string>& extra = {}) {
     writePictures(fit, interval);
     desktop->rememberTray();
-    program = &desktop->session().start("murivane", {MURIVANE_PROGRAM},
-                                        desktop->programEnvironment(), folder());
+    auto environment = desktop->programEnvironment();
+    for (const auto& [name, value] : extra) environment[name] = value;
+    program = &desktop->session().start("murivane", {MURIVANE_PROGRAM}, environment, folder());
   }
 
   // Whether the desktop shows `colour` and its setting names files of that colour only.
@@ -313,6 +316,23 @@ TEST_F(ProgramOnDesktopTest, OnGnomeWithAppIndicatorTheTopBarDrawsTheWholeMenu) 
   chooseExitAndExpectBothFilesWritten();
 }
 
+// Brought back from the dash, the window offers the tray's menu on a right click, with what
+// the dash lacks: Start at Login (the keys pass over the items disabled while it is shown).
+TEST_F(ProgramOnDesktopTest, OnGnomeTheShownWindowsMenuStartsAtLogin) {
+  bringUp(&gnome);
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  ASSERT_NO_THROW(desktop->clickTrayIcon());
+  ASSERT_TRUE(waitFor([&] { return desktop->mainWindowActive(); }, 3000))
+      << "the dash icon did not bring the window back";
+  ASSERT_NO_THROW(desktop->chooseFromWindowMenu({"Down", "Down", "Return"}));
+  const std::string entry = desktop->session().path("config/autostart/murivane.desktop");
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(entry); }, 3000))
+      << "no autostart entry";
+  EXPECT_TRUE(desktop->mainWindowShown());
+}
+
 // On sway the menu is a window of its own: floating at the pointer, with the keyboard, over
 // the workspace's tiled windows, which stay as they were; a click elsewhere or Escape closes
 // it, and its submenu works.
@@ -405,6 +425,101 @@ TEST_F(ProgramOnDesktopTest, OnSwayTheMenuFloatsAtThePointerAndClosesAsAMenuDoes
       << "swaybg places the picture as " << ::testing::PrintToString(desktop->placementSetting());
   EXPECT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
   EXPECT_TRUE(program->running());
+}
+
+// The share of the pixels of two pictures of one size that are the same.
+double sameShare(const QImage& a, const QImage& b) {
+  if (a.isNull() || a.size() != b.size()) return 0;
+  qsizetype same = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) same += a.pixel(x, y) == b.pixel(x, y);
+  return double(same) / (qsizetype(a.width()) * a.height());
+}
+
+// The menu's first frame the user sees is at its place: while sway's placing of it is held
+// back, its window, mapped where sway puts new windows, shows what is beneath it. When sway
+// cannot place it, it opens where sway put it and works, and the cause is said once a run.
+TEST_F(ProgramOnDesktopTest, OnSwayTheMenuIsFirstDrawnAtItsPlaceAndAFailedPlacingIsSaidOnce) {
+  SwayDesktop* sway = nullptr;
+  bringUp([&] {
+    auto started = std::make_unique<SwayDesktop>();
+    sway = started.get();
+    return started;
+  });
+  ASSERT_TRUE(sway);
+  const std::string control = desktop->session().path("proxy-control");
+  // Well under the program's bound for an answer of sway's.
+  std::ofstream(control) << "hold 600";
+  startProgram({}, 300, {{"SWAYSOCK", sway->commandSocketProxy(control)}});
+  ASSERT_TRUE(waitFor([&] { return !desktop->wallpaperSetting().empty(); }, 8000));
+  waitFor([] { return false; }, 500);
+
+  sway->rightClickTrayIcon();
+  std::optional<SwayDesktop::Window> first, menu;
+  ASSERT_TRUE(waitFor([&] { return (first = sway->window(kMenuWindowTitle)).has_value(); }, 3000));
+  // It stays there while its placing is held: sway draws it there after a few frames.
+  const Rgb background = desktop->screenBackground();
+  auto showsOnlyBeneath = [&](const QImage& seen) {
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x) {
+        const QRgb pixel = seen.pixel(x, y);
+        if (!near({std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)),
+                   std::uint8_t(qBlue(pixel))},
+                  background))
+          return false;
+      }
+    return !seen.isNull();
+  };
+  QImage held;
+  int looks = 0;
+  const auto seenFirst = std::chrono::steady_clock::now();
+  auto lastLook = seenFirst;
+  while (looks < 100) {
+    const QImage seen = sway->screenArea(first->rect);
+    const auto now = sway->window(kMenuWindowTitle);
+    if (!now || now->rect != first->rect) break;  // moved meanwhile: seen may be after the move
+    ++looks;
+    lastLook = std::chrono::steady_clock::now();
+    held = seen;
+    if (!showsOnlyBeneath(seen)) {
+      ADD_FAILURE() << "where sway first put the menu, it showed more than the background (look "
+                    << looks << ")";
+      break;
+    }
+  }
+  // sway draws a new window some frames after it lists it (a few hundred milliseconds here).
+  EXPECT_GE(lastLook - seenFirst, std::chrono::milliseconds(350))
+      << "the menu left sway's first place too soon to see it there (" << looks << " looks)";
+  const QRect area = sway->workspaceArea();
+  ASSERT_TRUE(waitFor(
+      [&] {
+        menu = sway->window(kMenuWindowTitle);
+        return menu &&
+               menu->rect.topLeft() == QPoint(area.right() + 1 - menu->rect.width(), area.top());
+      },
+      5000))
+      << "the menu was not placed";
+  QImage placed;
+  EXPECT_TRUE(
+      waitFor([&] { return sameShare(placed = sway->screenArea(menu->rect), held) < 0.5; }, 3000))
+      << "at its place the menu shows nothing";
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Escape"}));
+  ASSERT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
+
+  // The placing fails twice: the menu works where sway put it; one line says why.
+  std::ofstream(control) << "drop";
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Escape"}));
+  ASSERT_TRUE(waitFor([&] { return !sway->window(kMenuWindowTitle); }, 3000));
+  const auto before = desktop->wallpaperSetting();
+  ASSERT_NO_THROW(sway->chooseFromTrayMenu({"Down", "Return"}));
+  EXPECT_TRUE(waitFor([&] { return desktop->wallpaperSetting() != before; }, 5000))
+      << "Next Picture from the unplaced menu changed nothing";
+  const std::string log = fileText(desktop->session().path("logs/murivane.log"));
+  const std::string said =
+      "murivane: the tray menu stays where sway put it: sway's command socket " +
+      desktop->session().runtimeFolder() + "/sway-ipc-proxy.sock: closed before its answer\n";
+  EXPECT_NE(log.find(said), std::string::npos) << log;
+  EXPECT_EQ(log.find("the tray menu stays"), log.rfind("the tray menu stays")) << log;
 }
 
 // On a wlroots compositor each change starts a swaybg of its own, and the one before it ends

@@ -160,8 +160,8 @@ void SwayDesktop::rightClickTrayIcon(int x, int y) {
 
 void SwayDesktop::chooseFromTrayMenu(const std::vector<std::string>& keys) {
   rightClickTrayIcon();
-  // The menu first shows where sway puts a new window and then moves to the pointer, under
-  // which it passes (a menu that the pointer leaves drops its highlighted item).
+  // The menu's window is first where sway puts a new window (drawn only once it has moved to
+  // the pointer): keys go to it once it is placed and focused.
   std::optional<QRect> last;
   waitUntil(
       [&] {
@@ -200,6 +200,22 @@ std::optional<SwayDesktop::Window> SwayDesktop::window(const QString& title) {
         QRect(rect["x"].toInt(), rect["y"].toInt(), rect["width"].toInt(), rect["height"].toInt())};
   });
   return found;
+}
+
+QImage SwayDesktop::screenArea(const QRect& area) {
+  const auto png =
+      session().run({"grim", "-g",
+                     std::to_string(area.x()) + "," + std::to_string(area.y()) + " " +
+                         std::to_string(area.width()) + "x" + std::to_string(area.height()),
+                     "-"});
+  return png ? QImage::fromData(QByteArray::fromStdString(*png), "PNG") : QImage();
+}
+
+std::string SwayDesktop::commandSocketProxy(const std::string& control) {
+  const std::string socket = session().runtimeFolder() + "/sway-ipc-proxy.sock";
+  session().start("sway-ipc-proxy", {MURIVANE_SWAY_IPC_PROXY, socket, commandSocket_, control});
+  waitUntil([&] { return fs::exists(socket); }, "the command socket's proxy");
+  return socket;
 }
 
 QRect SwayDesktop::workspaceArea() {

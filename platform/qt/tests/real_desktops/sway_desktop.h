@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QRect>
 #include <optional>
@@ -45,6 +46,11 @@ class SwayDesktop : public RealDesktop {
   QRect workspaceArea();
   // sway's tree, or an empty object.
   QJsonObject tree();
+  // What the screen shows in `area`, or a null image.
+  QImage screenArea(const QRect& area);
+  // A command socket for the program alone, passing to sway's but for its placing of a
+  // window, held back or failed as the file `control` says (sway_ipc_proxy.py); its path.
+  std::string commandSocketProxy(const std::string& control);
 
  private:
   SwaybgRun newestSwaybg();

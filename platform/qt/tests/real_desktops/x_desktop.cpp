@@ -70,6 +70,17 @@ void XDesktop::clickTrayIcon() {
 
 void XDesktop::chooseFromTrayMenu(const std::vector<std::string>& keys) {
   const auto [x, y] = trayIconPoint();
+  chooseFromMenuAt(x, y, keys);
+}
+
+void XDesktop::chooseFromWindowMenu(const std::vector<std::string>& keys) {
+  const XWindowId window = screen_.findClientWindow(kProgramClass);
+  if (!window) throw std::runtime_error("the program's main window is not shown");
+  const ScreenRect frame = screen_.frame(window);
+  chooseFromMenuAt(frame.x + frame.width / 2, frame.y + frame.height / 2, keys);
+}
+
+void XDesktop::chooseFromMenuAt(int x, int y, const std::vector<std::string>& keys) {
   screen_.clickAt(x, y, 3);
   waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
   std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};

@@ -19,6 +19,7 @@ class XDesktop : public RealDesktop {
   void rememberTray() override;
   void clickTrayIcon() override;
   void chooseFromTrayMenu(const std::vector<std::string>& keys) override;
+  void chooseFromWindowMenu(const std::vector<std::string>& keys) override;
   bool mainWindowShown() override;
   bool mainWindowActive() override;
 
@@ -31,6 +32,8 @@ class XDesktop : public RealDesktop {
   std::pair<int, int> trayIconPoint();
   // Waits until the panel has drawn itself and stays as it is.
   void waitForSteadyPanel();
+  // Right-clicks at a point and presses the keys in the menu that opens there.
+  void chooseFromMenuAt(int x, int y, const std::vector<std::string>& keys);
 
  private:
   VirtualDesktop screen_{DesktopParts{.trayHost = false}};

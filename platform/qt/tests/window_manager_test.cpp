@@ -405,286 +405,286 @@ TEST_F(ProgramUnderWindowManagerTest, ATrayThatComesLaterOrComesBackTakesOverFro
   EXPECT_TRUE(waitFor([&] { return screen().trayIcon("murivane") == 0; }, 3000));
   clickExit(window);
   EXPECT_EQ(program->waitForExit(10000), 0);
+}
 
-  // Brought back, the stand-in offers the tray's menu on a right click: Fit and Start at Login
-  // work from there (Next Picture, Previous Picture and Show Window are disabled, so the keys
-  // reach Fit first). The picture is centred, so that Fill shows it set again.
-  TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowsOwnMenuSetsFitAndStartAtLogin) {
-    useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
-    threePictures();
-    save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Center\r\n");
-    start({{"XDG_CONFIG_HOME", path("config")}});
-    const XWindowId window = mainWindowOf("b-green.bmp");
-    ASSERT_NE(window, 0u) << "the window was not titled with the picture";
-    ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000)) << "the window was not minimised";
-    EXPECT_FALSE(near(screen().background(), kGreen)) << "the picture was not centred";
-    screen().activate(window);
-    ASSERT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 3000));
-    ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000));
-    ASSERT_TRUE(screen().windowManagerCaughtUp());  // placed where the clicks go
-    auto openMenu = [&](bool withTheKey = false) {
-      if (withTheKey)
-        keys({"Menu"});
-      else
-        screen().click(window, 3, 60, 100);  // over the picture list
-      return waitFor([&] { return !screen().topLevelWindows("murivane").empty(); }, 3000);
-    };
-
-    ASSERT_TRUE(openMenu()) << "a right click on the window opened no menu";
-    keys({"Down", "Right", "Down", "Return"});  // Fit, its submenu, Fill
-    EXPECT_TRUE(rootBecomes(kGreen, 3000)) << "Fill did not set the picture again";
-    ASSERT_TRUE(openMenu());
-    keys({"Down", "Down", "Return"});  // Start at Login
-    const QString entry = QString::fromStdString(path("config/autostart/murivane.desktop"));
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(entry); }, 3000)) << "no autostart entry";
-    EXPECT_TRUE(screen().viewable(window)) << "the menu hid the window";
-    ASSERT_TRUE(openMenu(true)) << "the menu key opened no menu";
-    keys({"Up", "Return"});  // Exit
-    EXPECT_EQ(program->waitForExit(10000), 0);
-    EXPECT_EQ(read("Murivane.ini"),
-              "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Fill\r\n");
-  }
-
-  // Desktops whose panels show tray icons through D-Bus (StatusNotifierItem).
-  class StatusNotifierTest : public ProgramUnderWindowManagerTest,
-                             public ::testing::WithParamInterface<WindowManager> {
-   protected:
-    void SetUp() override {
-      ProgramUnderWindowManagerTest::SetUp();
-      useOwnDesktop({.trayHost = false, .windowManager = GetParam()});
-    }
-    void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
-    QString icon() {
-      waitFor([&] { return !host.items().isEmpty(); }, 10000);
-      return host.items().value(0);
-    }
-
-    StatusNotifierHost host;
+// Brought back, the stand-in offers the tray's menu on a right click: Fit and Start at Login
+// work from there (Next Picture, Previous Picture and Show Window are disabled, so the keys
+// reach Fit first). The picture is centred, so that Fill shows it set again.
+TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowsOwnMenuSetsFitAndStartAtLogin) {
+  useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Center\r\n");
+  start({{"XDG_CONFIG_HOME", path("config")}});
+  const XWindowId window = mainWindowOf("b-green.bmp");
+  ASSERT_NE(window, 0u) << "the window was not titled with the picture";
+  ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000)) << "the window was not minimised";
+  EXPECT_FALSE(near(screen().background(), kGreen)) << "the picture was not centred";
+  screen().activate(window);
+  ASSERT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 3000));
+  ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000));
+  ASSERT_TRUE(screen().windowManagerCaughtUp());  // placed where the clicks go
+  auto openMenu = [&](bool withTheKey = false) {
+    if (withTheKey)
+      keys({"Menu"});
+    else
+      screen().click(window, 3, 60, 100);  // over the picture list
+    return waitFor([&] { return !screen().topLevelWindows("murivane").empty(); }, 3000);
   };
 
-  TEST_P(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
-    const std::string name = "b <i>&\"x\".bmp";
-    bmp("a-first.bmp", kRed);
-    bmp(name, kGreen);
-    autoStart({"a-first.bmp", name});
-    startOnTheBus();
-    const QString item = icon();
-    ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
-    EXPECT_TRUE(
-        waitFor([&] { return host.toolTipTitle(item) == QString::fromStdString(name); }, 5000))
-        << host.toolTipTitle(item).toStdString();
+  ASSERT_TRUE(openMenu()) << "a right click on the window opened no menu";
+  keys({"Down", "Right", "Down", "Return"});  // Fit, its submenu, Fill
+  EXPECT_TRUE(rootBecomes(kGreen, 3000)) << "Fill did not set the picture again";
+  ASSERT_TRUE(openMenu());
+  keys({"Down", "Down", "Return"});  // Start at Login
+  const QString entry = QString::fromStdString(path("config/autostart/murivane.desktop"));
+  EXPECT_TRUE(waitFor([&] { return QFile::exists(entry); }, 3000)) << "no autostart entry";
+  EXPECT_TRUE(screen().viewable(window)) << "the menu hid the window";
+  ASSERT_TRUE(openMenu(true)) << "the menu key opened no menu";
+  keys({"Up", "Return"});  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\nFit=Fill\r\n");
+}
+
+// Desktops whose panels show tray icons through D-Bus (StatusNotifierItem).
+class StatusNotifierTest : public ProgramUnderWindowManagerTest,
+                           public ::testing::WithParamInterface<WindowManager> {
+ protected:
+  void SetUp() override {
+    ProgramUnderWindowManagerTest::SetUp();
+    useOwnDesktop({.trayHost = false, .windowManager = GetParam()});
+  }
+  void startOnTheBus() { start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}}); }
+  QString icon() {
+    waitFor([&] { return !host.items().isEmpty(); }, 10000);
+    return host.items().value(0);
   }
 
-  // The click reaches the program over D-Bus, so the X server never saw it.
-  TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
-    threePictures();
-    startOnTheBus();
-    const QString item = icon();
-    ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
-    ASSERT_TRUE(rootBecomes(kGreen, 5000));
-    const XWindowId window = mainWindowOf(kMainTitle);
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
-    ASSERT_NE(screen().userWindow(), 0u);
-    host.activate(item);
-    EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 5000));
-    EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
-        << "the window came back without the focus";
-  }
+  StatusNotifierHost host;
+};
 
-  // A host that draws no menus of items (swaybar) passes the right click on (ContextMenu): the
-  // program opens its own menu there, and its items work.
-  TEST_P(StatusNotifierTest, AHostThatDrawsNoMenusGetsTheProgramsOwn) {
-    threePictures();
-    save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
-    startOnTheBus();
-    const QString item = icon();
-    ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
-    ASSERT_TRUE(rootBecomes(kGreen, 5000));
-    host.contextMenu(item);
-    waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
-    keys({"Down", "Return"});            // Next Picture
-    EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "no menu, or Next Picture did not come";
-    host.contextMenu(item);
-    waitFor([] { return false; }, 700);
-    keys({"Up", "Return"});  // Exit
-    EXPECT_EQ(program->waitForExit(10000), 0);
-  }
+TEST_P(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
+  const std::string name = "b <i>&\"x\".bmp";
+  bmp("a-first.bmp", kRed);
+  bmp(name, kGreen);
+  autoStart({"a-first.bmp", name});
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  EXPECT_TRUE(
+      waitFor([&] { return host.toolTipTitle(item) == QString::fromStdString(name); }, 5000))
+      << host.toolTipTitle(item).toStdString();
+}
 
-  // The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
-  // passes on instead (ContextMenu) is no click.
-  TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
-    threePictures();
-    save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
-    startOnTheBus();
-    const QString item = icon();
-    ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
-    ASSERT_TRUE(rootBecomes(kGreen, 5000));
-    const XWindowId window = mainWindowOf(kMainTitle);
-    ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
-    host.contextMenu(item);
-    waitFor([] { return false; }, 1000);
-    EXPECT_FALSE(screen().viewable(window)) << "the right click stopped the rotation";
-    keys({"Escape"});  // the program's own menu, which the host asked for
+// The click reaches the program over D-Bus, so the X server never saw it.
+TEST_P(StatusNotifierTest, AClickOnTheIconBringsTheWindowBackFocused) {
+  threePictures();
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
+  ASSERT_NE(screen().userWindow(), 0u);
+  host.activate(item);
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
+      << "the window came back without the focus";
+}
 
-    std::vector<std::pair<QString, bool>> shape;
-    for (const auto& entry : host.menu(item)) shape.emplace_back(entry.label, entry.enabled);
-    EXPECT_EQ(shape, (std::vector<std::pair<QString, bool>>{{"Next Picture", true},
-                                                            {"Previous Picture", false},
-                                                            {"Show Window", true},
-                                                            {"Fit", true},
-                                                            {"Start at Login", true},
-                                                            {"", true},
-                                                            {"Exit", true}}));
-    const auto entries = host.menu(item);
-    ASSERT_EQ(entries.size(), 7u);
-    EXPECT_TRUE(entries[3].submenu);
-    EXPECT_EQ(entries[4].toggleType, "checkmark");
-    const auto fits = host.menu(item, entries[3].id);
-    ASSERT_EQ(fits.size(), 6u);
-    EXPECT_EQ(fits[0].label, "As the Desktop Has It");
-    EXPECT_EQ(fits[0].toggleType, "radio");
-    EXPECT_EQ(fits[0].toggleState, 1);
+// A host that draws no menus of items (swaybar) passes the right click on (ContextMenu): the
+// program opens its own menu there, and its items work.
+TEST_P(StatusNotifierTest, AHostThatDrawsNoMenusGetsTheProgramsOwn) {
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  host.contextMenu(item);
+  waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
+  keys({"Down", "Return"});            // Next Picture
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "no menu, or Next Picture did not come";
+  host.contextMenu(item);
+  waitFor([] { return false; }, 700);
+  keys({"Up", "Return"});  // Exit
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
 
-    ASSERT_TRUE(host.clickMenuEntry(item, "Next Picture"));
-    EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "Next Picture did not come at once";
-    EXPECT_TRUE(waitFor([&] { return host.menu(item).at(1).enabled; }, 3000))
-        << "Previous Picture stayed disabled";
-    ASSERT_TRUE(host.clickMenuEntry(item, "Previous Picture"));
-    EXPECT_TRUE(rootBecomes(kGreen, 3000));
-    ASSERT_TRUE(host.clickMenuEntry(item, "Exit"));
-    EXPECT_EQ(program->waitForExit(10000), 0);
-    EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
-  }
+// The host reads the menu over D-Bus (dbusmenu) and draws it itself; a right click that it
+// passes on instead (ContextMenu) is no click.
+TEST_P(StatusNotifierTest, TheMenuGoesOverTheBusAndItsItemsWork) {
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  startOnTheBus();
+  const QString item = icon();
+  ASSERT_FALSE(item.isEmpty()) << "no icon on the bus";
+  ASSERT_TRUE(rootBecomes(kGreen, 5000));
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_TRUE(waitFor([&] { return !screen().viewable(window); }, 3000));
+  host.contextMenu(item);
+  waitFor([] { return false; }, 1000);
+  EXPECT_FALSE(screen().viewable(window)) << "the right click stopped the rotation";
+  keys({"Escape"});  // the program's own menu, which the host asked for
 
-  INSTANTIATE_TEST_SUITE_P(WindowManagers, StatusNotifierTest,
-                           ::testing::Values(WindowManager::Openbox),
-                           [](const auto& info) { return nameOf(info.param); });
+  std::vector<std::pair<QString, bool>> shape;
+  for (const auto& entry : host.menu(item)) shape.emplace_back(entry.label, entry.enabled);
+  EXPECT_EQ(shape, (std::vector<std::pair<QString, bool>>{{"Next Picture", true},
+                                                          {"Previous Picture", false},
+                                                          {"Show Window", true},
+                                                          {"Fit", true},
+                                                          {"Start at Login", true},
+                                                          {"", true},
+                                                          {"Exit", true}}));
+  const auto entries = host.menu(item);
+  ASSERT_EQ(entries.size(), 7u);
+  EXPECT_TRUE(entries[3].submenu);
+  EXPECT_EQ(entries[4].toggleType, "checkmark");
+  const auto fits = host.menu(item, entries[3].id);
+  ASSERT_EQ(fits.size(), 6u);
+  EXPECT_EQ(fits[0].label, "As the Desktop Has It");
+  EXPECT_EQ(fits[0].toggleType, "radio");
+  EXPECT_EQ(fits[0].toggleState, 1);
 
-  // A report raised while the window is hidden (a tick's broken JPEG), on an XEmbed tray: each
-  // way back to the window shows it with the report over it, kept there as its dialog and holding
-  // the focus; answered, the focus goes back to the window.
-  enum class WayBack { TrayClick, ShowWindowFromTheMenu, SecondStart };
+  ASSERT_TRUE(host.clickMenuEntry(item, "Next Picture"));
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "Next Picture did not come at once";
+  EXPECT_TRUE(waitFor([&] { return host.menu(item).at(1).enabled; }, 3000))
+      << "Previous Picture stayed disabled";
+  ASSERT_TRUE(host.clickMenuEntry(item, "Previous Picture"));
+  EXPECT_TRUE(rootBecomes(kGreen, 3000));
+  ASSERT_TRUE(host.clickMenuEntry(item, "Exit"));
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.ini"), "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+}
 
-  class ReportOverTheWindowTest : public ProgramUnderWindowManagerTest,
-                                  public ::testing::WithParamInterface<WayBack> {};
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StatusNotifierTest,
+                         ::testing::Values(WindowManager::Openbox),
+                         [](const auto& info) { return nameOf(info.param); });
 
-  TEST_P(ReportOverTheWindowTest, TheWayBackShowsTheWindowUnderTheReport) {
-    useOwnDesktop({.trayHost = true, .windowManager = WindowManager::Openbox});
-    bmp("a-first.bmp", kWhite);
-    bmp("b-green.bmp", kGreen);
-    save("c-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
-    autoStart({"a-first.bmp", "b-green.bmp", "c-broken.jpg"});
-    start();
-    const XWindowId icon = trayIcon();
-    ASSERT_NE(icon, 0u);
-    ASSERT_TRUE(rootBecomes(kGreen, 3000));
-    XWindowId report = 0;
-    ASSERT_TRUE(waitFor([&] { return (report = screen().findWindow(kReportTitle)) != 0; }, 10000))
-        << "no report for the broken JPEG";
-    ASSERT_EQ(screen().findWindow(kMainTitle), 0u);
-    switch (GetParam()) {
-      case WayBack::TrayClick:
-        screen().click(icon, 1);
-        break;
-      case WayBack::ShowWindowFromTheMenu: {
-        // The keys wait for the menu: before it maps they would go to the report.
-        auto shownWindows = [&] {
-          const auto found = outputOf({"xdotool", "search", "--onlyvisible", "--class", "murivane"},
-                                      {{"DISPLAY", screen().display()}});
-          return found ? std::count(found->begin(), found->end(), '\n') : 0;
-        };
-        const auto before = shownWindows();
-        screen().click(icon, 3);
-        ASSERT_TRUE(waitFor([&] { return shownWindows() > before; }, 5000)) << "no menu";
-        waitFor([] { return false; }, 300);  // and takes the keyboard
-        // Show Window (the keys pass over the disabled Previous Picture).
-        runToEnd({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"},
-                 {{"DISPLAY", screen().display()}});
-        break;
-      }
-      case WayBack::SecondStart: {
-        ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
-                            {.environment = programEnvironment(), .folder = path("home")});
-        EXPECT_EQ(second.waitForExit(10000), 0);
-        break;
-      }
+// A report raised while the window is hidden (a tick's broken JPEG), on an XEmbed tray: each
+// way back to the window shows it with the report over it, kept there as its dialog and holding
+// the focus; answered, the focus goes back to the window.
+enum class WayBack { TrayClick, ShowWindowFromTheMenu, SecondStart };
+
+class ReportOverTheWindowTest : public ProgramUnderWindowManagerTest,
+                                public ::testing::WithParamInterface<WayBack> {};
+
+TEST_P(ReportOverTheWindowTest, TheWayBackShowsTheWindowUnderTheReport) {
+  useOwnDesktop({.trayHost = true, .windowManager = WindowManager::Openbox});
+  bmp("a-first.bmp", kWhite);
+  bmp("b-green.bmp", kGreen);
+  save("c-broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 this is no JPEG", 21));
+  autoStart({"a-first.bmp", "b-green.bmp", "c-broken.jpg"});
+  start();
+  const XWindowId icon = trayIcon();
+  ASSERT_NE(icon, 0u);
+  ASSERT_TRUE(rootBecomes(kGreen, 3000));
+  XWindowId report = 0;
+  ASSERT_TRUE(waitFor([&] { return (report = screen().findWindow(kReportTitle)) != 0; }, 10000))
+      << "no report for the broken JPEG";
+  ASSERT_EQ(screen().findWindow(kMainTitle), 0u);
+  switch (GetParam()) {
+    case WayBack::TrayClick:
+      screen().click(icon, 1);
+      break;
+    case WayBack::ShowWindowFromTheMenu: {
+      // The keys wait for the menu: before it maps they would go to the report.
+      auto shownWindows = [&] {
+        const auto found = outputOf({"xdotool", "search", "--onlyvisible", "--class", "murivane"},
+                                    {{"DISPLAY", screen().display()}});
+        return found ? std::count(found->begin(), found->end(), '\n') : 0;
+      };
+      const auto before = shownWindows();
+      screen().click(icon, 3);
+      ASSERT_TRUE(waitFor([&] { return shownWindows() > before; }, 5000)) << "no menu";
+      waitFor([] { return false; }, 300);  // and takes the keyboard
+      // Show Window (the keys pass over the disabled Previous Picture).
+      runToEnd({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"},
+               {{"DISPLAY", screen().display()}});
+      break;
     }
-    const XWindowId window = mainWindowOf(kMainTitle);
-    ASSERT_NE(window, 0u) << "the window did not come back";
-    EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 3000));
-    EXPECT_TRUE(waitFor(
-        [&] {
-          return screen().items(report, "WM_TRANSIENT_FOR") ==
-                 std::vector<long>{static_cast<long>(window)};
-        },
-        3000))
-        << "the report is not kept over the window";
-    EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == report; }, 3000))
-        << "the report does not have the focus";
-    waitFor([] { return false; }, 1000);
-    EXPECT_EQ(screen().activeWindow(), report) << "the window took the focus from the report";
-
-    screen().key(report, "Return");
-    ASSERT_TRUE(waitFor([&] { return screen().findWindow(kReportTitle) == 0; }, 3000));
-    EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
-        << "the focus did not go back to the window";
-    clickExit(window);
-    EXPECT_EQ(program->waitForExit(10000), 0);
+    case WayBack::SecondStart: {
+      ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
+                          {.environment = programEnvironment(), .folder = path("home")});
+      EXPECT_EQ(second.waitForExit(10000), 0);
+      break;
+    }
   }
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_NE(window, 0u) << "the window did not come back";
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window); }, 3000));
+  EXPECT_TRUE(waitFor(
+      [&] {
+        return screen().items(report, "WM_TRANSIENT_FOR") ==
+               std::vector<long>{static_cast<long>(window)};
+      },
+      3000))
+      << "the report is not kept over the window";
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == report; }, 3000))
+      << "the report does not have the focus";
+  waitFor([] { return false; }, 1000);
+  EXPECT_EQ(screen().activeWindow(), report) << "the window took the focus from the report";
 
-  INSTANTIATE_TEST_SUITE_P(
-      Ways, ReportOverTheWindowTest,
-      ::testing::Values(WayBack::TrayClick, WayBack::ShowWindowFromTheMenu, WayBack::SecondStart),
-      [](const auto& info) {
-        switch (info.param) {
-          case WayBack::TrayClick:
-            return "TrayClick";
-          case WayBack::ShowWindowFromTheMenu:
-            return "ShowWindowFromTheMenu";
-          case WayBack::SecondStart:
-            break;
-        }
-        return "SecondStart";
-      });
+  screen().key(report, "Return");
+  ASSERT_TRUE(waitFor([&] { return screen().findWindow(kReportTitle) == 0; }, 3000));
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000))
+      << "the focus did not go back to the window";
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
 
-  // A second start while the start-up asks whether to update the list: the question comes to the
-  // front with the focus, no window comes before its time, and the start-up goes on once it is
-  // answered.
-  TEST_F(ProgramUnderWindowManagerTest, SecondStartDuringTheStartUpQuestionBringsItForward) {
-    useOwnDesktop({.trayHost = true, .windowManager = WindowManager::Openbox});
-    bmp("a-red.bmp", kRed);
-    bmp("b-green.bmp", kGreen);
-    bmp("c-blue.bmp", kBlue);
-    save("Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
-    start();
-    XWindowId question = 0;
-    ASSERT_TRUE(waitFor([&] { return (question = screen().findWindow("Confirm")) != 0; }, 10000))
-        << "no question at start-up";
-    // Another window takes the focus meanwhile.
-    ChildProcess other({"xmessage", "-title", "other", "another program"},
-                       {.environment = {{"DISPLAY", screen().display()}}});
-    XWindowId otherWindow = 0;
-    ASSERT_TRUE(waitFor([&] { return (otherWindow = screen().findWindow("other")) != 0; }, 10000));
-    screen().activate(otherWindow);
-    ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == otherWindow; }, 3000));
+INSTANTIATE_TEST_SUITE_P(Ways, ReportOverTheWindowTest,
+                         ::testing::Values(WayBack::TrayClick, WayBack::ShowWindowFromTheMenu,
+                                           WayBack::SecondStart),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case WayBack::TrayClick:
+                               return "TrayClick";
+                             case WayBack::ShowWindowFromTheMenu:
+                               return "ShowWindowFromTheMenu";
+                             case WayBack::SecondStart:
+                               break;
+                           }
+                           return "SecondStart";
+                         });
 
-    ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
-                        {.environment = programEnvironment(), .folder = path("home")});
-    EXPECT_EQ(second.waitForExit(10000), 0);
-    EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == question; }, 3000))
-        << "the question did not come forward";
-    ASSERT_TRUE(screen().windowManagerCaughtUp());
-    EXPECT_EQ(screen().findWindow(kMainTitle), 0u) << "the window came before the answer";
+// A second start while the start-up asks whether to update the list: the question comes to the
+// front with the focus, no window comes before its time, and the start-up goes on once it is
+// answered.
+TEST_F(ProgramUnderWindowManagerTest, SecondStartDuringTheStartUpQuestionBringsItForward) {
+  useOwnDesktop({.trayHost = true, .windowManager = WindowManager::Openbox});
+  bmp("a-red.bmp", kRed);
+  bmp("b-green.bmp", kGreen);
+  bmp("c-blue.bmp", kBlue);
+  save("Murivane.Dat", "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\n");
+  start();
+  XWindowId question = 0;
+  ASSERT_TRUE(waitFor([&] { return (question = screen().findWindow("Confirm")) != 0; }, 10000))
+      << "no question at start-up";
+  // Another window takes the focus meanwhile.
+  ChildProcess other({"xmessage", "-title", "other", "another program"},
+                     {.environment = {{"DISPLAY", screen().display()}}});
+  XWindowId otherWindow = 0;
+  ASSERT_TRUE(waitFor([&] { return (otherWindow = screen().findWindow("other")) != 0; }, 10000));
+  screen().activate(otherWindow);
+  ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == otherWindow; }, 3000));
 
-    screen().key(question, "Return");
-    const XWindowId window = mainWindowOf(kMainTitle);
-    ASSERT_NE(window, 0u) << "the start-up did not go on";
-    clickExit(window);
-    EXPECT_EQ(program->waitForExit(10000), 0);
-    EXPECT_EQ(read("Murivane.Dat"),
-              "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
-  }
+  ChildProcess second({MURIVANE_PROGRAM, picturePath("")},
+                      {.environment = programEnvironment(), .folder = path("home")});
+  EXPECT_EQ(second.waitForExit(10000), 0);
+  EXPECT_TRUE(waitFor([&] { return screen().activeWindow() == question; }, 3000))
+      << "the question did not come forward";
+  ASSERT_TRUE(screen().windowManagerCaughtUp());
+  EXPECT_EQ(screen().findWindow(kMainTitle), 0u) << "the window came before the answer";
+
+  screen().key(question, "Return");
+  const XWindowId window = mainWindowOf(kMainTitle);
+  ASSERT_NE(window, 0u) << "the start-up did not go on";
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+  EXPECT_EQ(read("Murivane.Dat"),
+            "a-red.bmp\r\nTrue\r\nb-green.bmp\r\nTrue\r\nc-blue.bmp\r\nTrue\r\n");
+}
 
 }  // namespace
 }  // namespace murivane::qt::testing

@@ -139,12 +139,16 @@ QtWindow::QtWindow(const WindowDesign& design, WindowContext context)
     context_.fallback->onRetitle = [this] {
       if (standingIn_) setTitle(context_.fallback->title());
     };
+    context_.fallback->onStandInChange = [this] { trayCameOrWent(); };
     widget_->onContextMenu = [this](QPoint at) { return openMenuWhereNoTray(at); };
   }
 }
 
 QtWindow::~QtWindow() {
-  if (context_.isMain && context_.fallback) context_.fallback->onRetitle = nullptr;
+  if (context_.isMain && context_.fallback) {
+    context_.fallback->onRetitle = nullptr;
+    context_.fallback->onStandInChange = nullptr;
+  }
 }
 
 QWidget* QtWindow::buildControl(const ControlDesign& design, bool hints) {
@@ -339,10 +343,14 @@ void QtWindow::standIn() {
   widget_->showMinimized();
 }
 
-void QtWindow::restoreFromStandIn() {
+void QtWindow::leaveStandIn() {
   standingIn_ = false;
   x11::setMinimisable(*widget_, false);
   setTitle(caption_);
+}
+
+void QtWindow::restoreFromStandIn() {
+  leaveStandIn();
   widget_->showNormal();
 }
 
@@ -359,6 +367,21 @@ void QtWindow::minimisingSeen(bool unmapped) {
     seenMinimised_ = true;
     inactiveSince_ = !widget_->isActiveWindow();
   });
+}
+
+// Only a main window that the tray icon replaces (hidden, or standing in) follows the tray: a
+// tray that came takes over from the stand-in, one that went leaves it to the stand-in.
+void QtWindow::trayCameOrWent() {
+  if (closed_ || inModal_ || (widget_->isVisible() && !standingIn_)) return;
+  const bool standInNow = context_.fallback->standingIn();
+  if (standInNow && !standingIn_) {
+    standIn();
+  } else if (!standInNow && standingIn_) {
+    leaveStandIn();
+    widget_->hide();
+    // Else the next showing would map it minimised again.
+    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+  }
 }
 
 void QtWindow::standInClicked() {

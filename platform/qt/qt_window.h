@@ -76,8 +76,10 @@ class QtWindow : public Window {
   Control& find(std::string_view name) const;
   QWidget* buildControl(const ControlDesign& design, bool showsHint);
   void standIn();
+  void leaveStandIn();
   void restoreFromStandIn();
   void minimisingSeen(bool unmapped);  // the X server or window manager minimised the stand-in
+  void trayCameOrWent();
   void standInClicked();
   bool openMenuWhereNoTray(QPoint at);
   void setTitle(const QString& title);

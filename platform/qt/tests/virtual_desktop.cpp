@@ -106,7 +106,10 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
     if (!waitFor([&] { return windowManagerCaughtUp(500); }, 10000))
       throw std::runtime_error("the window manager does not frame windows");
   }
-  if (!parts.trayHost) return;
+  if (parts.trayHost) startTrayHost();
+}
+
+void VirtualDesktop::startTrayHost() {
   trayHost_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "24", "--SetDockType", "false",
@@ -114,6 +117,13 @@ VirtualDesktop::VirtualDesktop(DesktopParts parts) {
       ChildOptions{.environment = {{"DISPLAY", display_}}});
   if (!waitFor([&] { return selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 10000))
     throw std::runtime_error("the tray host did not start (is the trayer package installed?)");
+}
+
+void VirtualDesktop::killTrayHost() {
+  if (trayHost_) kill(trayHost_->pid(), SIGKILL);
+  trayHost_.reset();
+  if (!waitFor([&] { return !selectionOwned("_NET_SYSTEM_TRAY_S0"); }, 10000))
+    throw std::runtime_error("the tray host did not go");
 }
 
 VirtualDesktop::~VirtualDesktop() {

@@ -58,6 +58,10 @@ class VirtualDesktop {
   const std::string& display() const { return display_; }
   // The window manager's process, to hold it (SIGSTOP) and let it go on (SIGCONT).
   pid_t windowManager() const { return windowManager_ ? windowManager_->pid() : -1; }
+  // The tray host (trayer) started now, as a panel that comes after the session's programs;
+  // killed, as a panel that crashes. Each returns once the tray's selection shows it.
+  void startTrayHost();
+  void killTrayHost();
 
   // The root window's colour at a point: its background wherever no window covers it.
   Rgb rootPixel(int x, int y);

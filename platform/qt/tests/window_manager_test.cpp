@@ -367,6 +367,46 @@ TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowMinimisesAndActivatin
   EXPECT_TRUE(screen().viewable(window));
 }
 
+// At a login the panel may come after the program, and a panel may crash and be started again:
+// the tray, once there, takes over from the stand-in (which leaves the taskbar); without it the
+// stand-in takes over again; the icon that comes back carries the menu and the click.
+TEST_F(ProgramUnderWindowManagerTest, ATrayThatComesLaterOrComesBackTakesOverFromTheStandIn) {
+  useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  threePictures();
+  save("Murivane.ini", "[General]\r\nInterval=30\r\nRandom=0\r\nAuto=1\r\n");
+  start();
+  const XWindowId window = mainWindowOf("b-green.bmp");
+  ASSERT_NE(window, 0u) << "no stand-in";
+  ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000));
+  auto trayTakesOver = [&] {
+    return trayIcon(8000) != 0 &&
+           waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000);
+  };
+
+  screen().startTrayHost();
+  EXPECT_TRUE(trayTakesOver()) << "the tray that came did not take over from the stand-in";
+  screen().killTrayHost();
+  EXPECT_TRUE(waitFor([&] { return screen().managed(window) && iconic(window); }, 8000))
+      << "no stand-in once the tray went";
+  EXPECT_EQ(screen().text(window, "_NET_WM_NAME"), "b-green.bmp");
+  screen().startTrayHost();
+  ASSERT_TRUE(trayTakesOver()) << "the tray that came back did not take over";
+
+  const XWindowId icon = trayIcon();
+  screen().click(icon, 3);
+  waitFor([] { return false; }, 700);  // the menu maps and takes the keyboard
+  runToEnd({"xdotool", "key", "--delay", "100", "Down", "Return"},
+           {{"DISPLAY", screen().display()}});  // Next Picture
+  EXPECT_TRUE(rootBecomes(kBlue, 3000)) << "no menu on the icon that came back";
+  waitFor([] { return false; }, 500);
+  screen().click(trayIcon(), 1);
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 5000))
+      << "the left click did not bring the window back";
+  EXPECT_TRUE(waitFor([&] { return screen().trayIcon("murivane") == 0; }, 3000));
+  clickExit(window);
+  EXPECT_EQ(program->waitForExit(10000), 0);
+}
+
 // Brought back, the stand-in offers the tray's menu on a right click: Fit and Start at Login
 // work from there (Next Picture, Previous Picture and Show Window are disabled, so the keys
 // reach Fit first). The picture is centred, so that Fill shows it set again.

@@ -72,7 +72,7 @@ class StatusNotifierHost::Watcher : public QDBusVirtualObject {
   QStringList items_;
 };
 
-StatusNotifierHost::StatusNotifierHost() : connection_(QString()) {
+StatusNotifierHost::StatusNotifierHost(bool offered) : connection_(QString()) {
   char folder[] = "/tmp/murivane-bus-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("no folder for the session bus");
   folder_ = folder;
@@ -85,8 +85,13 @@ StatusNotifierHost::StatusNotifierHost() : connection_(QString()) {
   watcher_ = std::make_unique<Watcher>();
   thread_.start();
   watcher_->moveToThread(&thread_);
-  if (!connection_.isConnected() || !connection_.registerService("org.kde.StatusNotifierWatcher") ||
-      !connection_.registerVirtualObject("/StatusNotifierWatcher", watcher_.get()))
+  if (!connection_.isConnected()) throw std::runtime_error("cannot reach the session bus");
+  if (offered) offer();
+}
+
+void StatusNotifierHost::offer() {
+  if (!connection_.registerVirtualObject("/StatusNotifierWatcher", watcher_.get()) ||
+      !connection_.registerService("org.kde.StatusNotifierWatcher"))
     throw std::runtime_error("cannot offer the notification area on the session bus");
 }
 

@@ -20,7 +20,10 @@ namespace murivane::qt::testing {
 // throws when the bus cannot be started.
 class StatusNotifierHost {
  public:
-  StatusNotifierHost();
+  // Not `offered`, the bus is there and the notification area comes with offer(), as a panel
+  // that starts after the session's programs.
+  explicit StatusNotifierHost(bool offered = true);
+  void offer();
   ~StatusNotifierHost();
 
   const std::string& address() const { return address_; }

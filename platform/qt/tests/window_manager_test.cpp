@@ -462,6 +462,26 @@ class StatusNotifierTest : public ProgramUnderWindowManagerTest,
   StatusNotifierHost host;
 };
 
+// A panel on D-Bus alone (swaybar's kind) that comes after the program takes over from the
+// stand-in, and its click brings the window back.
+TEST_F(ProgramUnderWindowManagerTest, ANotificationAreaOnTheBusThatComesLaterTakesOver) {
+  useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  StatusNotifierHost host(false);
+  threePictures();
+  start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}});
+  const XWindowId window = mainWindowOf("b-green.bmp");
+  ASSERT_NE(window, 0u) << "no stand-in";
+  ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000));
+  host.offer();
+  ASSERT_TRUE(waitFor([&] { return !host.items().isEmpty(); }, 8000)) << "no icon on the bus";
+  EXPECT_TRUE(
+      waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000))
+      << "the stand-in stayed";
+  host.activate(host.items().value(0));
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 5000))
+      << "the click did not bring the window back";
+}
+
 TEST_P(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
   const std::string name = "b <i>&\"x\".bmp";
   bmp("a-first.bmp", kRed);

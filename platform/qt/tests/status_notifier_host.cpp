@@ -20,6 +20,11 @@ class StatusNotifierHost::Watcher : public QDBusVirtualObject {
     return items_;
   }
 
+  void forget() {
+    const QMutexLocker lock(&mutex_);
+    items_.clear();
+  }
+
   QString introspect(const QString&) const override {
     return R"(<interface name="org.kde.StatusNotifierWatcher">
   <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
@@ -93,6 +98,12 @@ void StatusNotifierHost::offer() {
   if (!connection_.registerVirtualObject("/StatusNotifierWatcher", watcher_.get()) ||
       !connection_.registerService("org.kde.StatusNotifierWatcher"))
     throw std::runtime_error("cannot offer the notification area on the session bus");
+}
+
+void StatusNotifierHost::withdraw() {
+  connection_.unregisterService("org.kde.StatusNotifierWatcher");
+  connection_.unregisterObject("/StatusNotifierWatcher");
+  watcher_->forget();
 }
 
 StatusNotifierHost::~StatusNotifierHost() {

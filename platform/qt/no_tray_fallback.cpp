@@ -17,8 +17,12 @@ NoTrayFallback::NoTrayFallback() {
   QObject::connect(&trayCheck_, &QTimer::timeout, [this] { lookForTray(); });
 }
 
+bool NoTrayFallback::trayThere() const {
+  return trayAvailable ? trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 bool NoTrayFallback::standingIn() const {
-  return iconShown_ && !QSystemTrayIcon::isSystemTrayAvailable();
+  return iconShown_ && !trayThere();
 }
 
 void NoTrayFallback::setIconShown(bool shown) {
@@ -38,7 +42,7 @@ void NoTrayFallback::lookForTray() {
 }
 
 QMenu* NoTrayFallback::menuWhereNoTray() const {
-  return QSystemTrayIcon::isSystemTrayAvailable() ? nullptr : menu;
+  return trayThere() ? nullptr : menu;
 }
 
 void NoTrayFallback::setTooltip(const QString& tooltip) {

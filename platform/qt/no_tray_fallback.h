@@ -33,9 +33,12 @@ class NoTrayFallback {
   std::function<void()> onRetitle;        // the tooltip changed
   std::function<void()> onStandInChange;  // standingIn() changed while the icon shows
   QMenu* menu = nullptr;                  // the icon's, null while it is empty
+  // Whether the icon has a tray to be in (the icon's own answer); Qt's where it gives none.
+  std::function<bool()> trayAvailable;
 
  private:
   void lookForTray();
+  bool trayThere() const;
 
   bool iconShown_ = false;
   bool wasStandingIn_ = false;

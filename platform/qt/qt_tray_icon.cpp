@@ -25,11 +25,33 @@ bool statusNotifierHostRegistered() {
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
     : menu_(std::make_unique<QMenu>()),
-      icon_(icon),
+      image_(icon),
       fallback_(fallback),
-      onStatusNotifierHost_(statusNotifierHostRegistered()),
       blockedPresses_(
           [this](WId window, int button) { return pressedWhileBlocked(window, button); }) {
+  fallback_.onIconClick = [this] { clicked(); };
+  fallback_.trayAvailable = [this] { return trayAvailable(); };
+  QObject::connect(menu_.get(), &QMenu::aboutToHide, menu_.get(), [this] {
+    if (refillWhenClosed_)
+      QMetaObject::invokeMethod(
+          menu_.get(), [this] { fill(); }, Qt::QueuedConnection);
+  });
+  makeIconOnceThereIsATray();
+}
+
+QtTrayIcon::~QtTrayIcon() {
+  fallback_.onIconClick = nullptr;
+  fallback_.trayAvailable = nullptr;
+  fallback_.menu = nullptr;
+}
+
+// Qt chooses between D-Bus and XEmbed once, for the whole run, when the first icon is made: made
+// before any tray is there (a login's panel still starting), it would never reach a tray on
+// D-Bus alone. So the icon is made once a tray of either kind is there.
+void QtTrayIcon::makeIconOnceThereIsATray() {
+  if (icon_ || !(x11::trayManagerPresent() || statusNotifierHostRegistered())) return;
+  onStatusNotifierHost_ = statusNotifierHostRegistered();
+  icon_ = std::make_unique<QSystemTrayIcon>(image_);
   // An XEmbed icon reports the press from inside its window's mouse event, which hiding the
   // icon would delete under Qt's feet; the click is handled once that event is over. A right
   // click opens the menu (Qt's own doing) and is no click.
@@ -38,26 +60,27 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback)
   // Wayland client opens a popup only beside a window of its own, and the icon has none, so
   // there the menu is a window of its own.
   QObject::connect(
-      &icon_, &QSystemTrayIcon::activated, &icon_,
+      icon_.get(), &QSystemTrayIcon::activated, menu_.get(),
       [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
           QMetaObject::invokeMethod(
-              &icon_, [this] { clicked(); }, Qt::QueuedConnection);
-        else if (reason == QSystemTrayIcon::Context && onStatusNotifierHost_ && icon_.contextMenu())
+              menu_.get(), [this] { clicked(); }, Qt::QueuedConnection);
+        else if (reason == QSystemTrayIcon::Context && onStatusNotifierHost_ && !items_.empty())
           QMetaObject::invokeMethod(
-              &icon_, [this] { openOwnMenu(); }, Qt::QueuedConnection);
+              menu_.get(), [this] { openOwnMenu(); }, Qt::QueuedConnection);
       });
-  fallback_.onIconClick = [this] { clicked(); };
-  QObject::connect(menu_.get(), &QMenu::aboutToHide, menu_.get(), [this] {
-    if (refillWhenClosed_)
-      QMetaObject::invokeMethod(
-          menu_.get(), [this] { fill(); }, Qt::QueuedConnection);
-  });
+  icon_->setToolTip(toolTip());
+  if (!items_.empty()) icon_->setContextMenu(menu_.get());
+  icon_->setVisible(visible_);
 }
 
-QtTrayIcon::~QtTrayIcon() {
-  fallback_.onIconClick = nullptr;
-  fallback_.menu = nullptr;
+bool QtTrayIcon::trayAvailable() {
+  makeIconOnceThereIsATray();
+  return icon_ && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QString QtTrayIcon::toolTip() const {
+  return onStatusNotifierHost_ ? fromBytes(tooltip_) : plainToolTip(tooltip_);
 }
 
 // Qt drops the presses on an XEmbed icon's window while a modal window (a message box) is
@@ -70,9 +93,9 @@ bool QtTrayIcon::pressedWhileBlocked(WId window, int button) {
   constexpr int kLeftButton = 1, kRightButton = 3;
   if (button == kLeftButton)
     QMetaObject::invokeMethod(
-        &icon_, [this] { clicked(); }, Qt::QueuedConnection);
-  else if (button == kRightButton && icon_.contextMenu())
-    icon_.contextMenu()->popup(QCursor::pos());
+        menu_.get(), [this] { clicked(); }, Qt::QueuedConnection);
+  else if (button == kRightButton && !items_.empty())
+    menu_->popup(QCursor::pos());
   return true;
 }
 
@@ -100,8 +123,9 @@ void QtTrayIcon::setMenu(const Menu& menu) {
 void QtTrayIcon::fill() {
   refillWhenClosed_ = false;
   fillMenu(*menu_, items_, [this](int id) { chosen(id); });
-  icon_.setContextMenu(items_.empty() ? nullptr : menu_.get());
-  fallback_.menu = icon_.contextMenu();
+  QMenu* shown = items_.empty() ? nullptr : menu_.get();
+  if (icon_) icon_->setContextMenu(shown);
+  fallback_.menu = shown;
 }
 
 // The menu shows what the logic said until the logic says otherwise: a check that the user
@@ -112,14 +136,16 @@ void QtTrayIcon::chosen(int id) {
 }
 
 void QtTrayIcon::setVisible(bool visible) {
-  icon_.setVisible(visible);
+  visible_ = visible;
+  makeIconOnceThereIsATray();
+  if (icon_) icon_->setVisible(visible);
   fallback_.setIconShown(visible);
 }
 
 void QtTrayIcon::setTooltip(std::string_view text) {
-  text = withoutCutCharacter(text);
-  icon_.setToolTip(onStatusNotifierHost_ ? fromBytes(text) : plainToolTip(text));
-  fallback_.setTooltip(fromBytes(text));
+  tooltip_ = withoutCutCharacter(text);
+  if (icon_) icon_->setToolTip(toolTip());
+  fallback_.setTooltip(fromBytes(tooltip_));
 }
 
 }  // namespace murivane::qt

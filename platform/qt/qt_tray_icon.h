@@ -16,7 +16,8 @@ namespace murivane::qt {
 // program where the host asks it to (at the pointer on X, as a window of its own on Wayland).
 // Every report waits for the event that caused it to end: the handler hides the icon, and an
 // XEmbed icon's window goes with it, so it must not go while its own event is delivered. An
-// open message box does not keep the icon from its clicks and its menu.
+// open message box does not keep the icon from its clicks and its menu. Qt's icon is made once a
+// tray of either kind is there; until then the stand-in serves.
 class QtTrayIcon : public TrayIcon {
  public:
   QtTrayIcon(const QIcon& icon, NoTrayFallback& fallback);
@@ -26,9 +27,12 @@ class QtTrayIcon : public TrayIcon {
   void setTooltip(std::string_view text) override;
   void setMenu(const Menu& menu) override;
 
-  QSystemTrayIcon& icon() { return icon_; }
+  // The tooltip as Qt shows it, for tests.
+  QString toolTip() const;
 
  private:
+  void makeIconOnceThereIsATray();
+  bool trayAvailable();
   void clicked();
   void openOwnMenu();
   void chosen(int id);
@@ -36,9 +40,12 @@ class QtTrayIcon : public TrayIcon {
   bool pressedWhileBlocked(WId window, int button);
 
   std::unique_ptr<QMenu> menu_;
-  QSystemTrayIcon icon_;
+  QIcon image_;
+  std::unique_ptr<QSystemTrayIcon> icon_;  // none until a tray is there
   NoTrayFallback& fallback_;
-  const bool onStatusNotifierHost_;
+  bool onStatusNotifierHost_ = false;
+  bool visible_ = false;
+  std::string tooltip_;
   Menu items_;
   bool refillWhenClosed_ = false;
   x11::ButtonPressWatcher blockedPresses_;

@@ -165,6 +165,13 @@ bool available() {
   return qtDisplay() != nullptr;
 }
 
+bool trayManagerPresent() {
+  Display* display = qtDisplay();
+  if (!display) return false;
+  const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
 std::optional<FrameExtents> requestFrameExtents(QWidget& window) {
   Display* display = qtDisplay();
   if (!display || !windowManagerSupports(display, "_NET_REQUEST_FRAME_EXTENTS")) return {};

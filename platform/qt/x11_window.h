@@ -60,6 +60,10 @@ void withdrawIfMapped(QWidget& window);
 // Whether the window's WM_STATE is normal now: the window manager shows it.
 bool inNormalState(QWidget& window);
 
+// Whether an XEmbed tray holds the screen's tray selection (_NET_SYSTEM_TRAY_Sn); asked of the
+// X server, not of Qt, which settles on a kind of tray the first time it is asked.
+bool trayManagerPresent();
+
 // What the X server and the window manager report about one of the application's windows.
 enum class WindowChange {
   Mapped,     // the X server mapped it

@@ -20,6 +20,11 @@ class StatusNotifierHost::Watcher : public QDBusVirtualObject {
     return items_;
   }
 
+  void forget() {
+    const QMutexLocker lock(&mutex_);
+    items_.clear();
+  }
+
   QString introspect(const QString&) const override {
     return R"(<interface name="org.kde.StatusNotifierWatcher">
   <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
@@ -72,7 +77,7 @@ class StatusNotifierHost::Watcher : public QDBusVirtualObject {
   QStringList items_;
 };
 
-StatusNotifierHost::StatusNotifierHost() : connection_(QString()) {
+StatusNotifierHost::StatusNotifierHost(bool offered) : connection_(QString()) {
   char folder[] = "/tmp/murivane-bus-XXXXXX";
   if (!mkdtemp(folder)) throw std::runtime_error("no folder for the session bus");
   folder_ = folder;
@@ -85,9 +90,20 @@ StatusNotifierHost::StatusNotifierHost() : connection_(QString()) {
   watcher_ = std::make_unique<Watcher>();
   thread_.start();
   watcher_->moveToThread(&thread_);
-  if (!connection_.isConnected() || !connection_.registerService("org.kde.StatusNotifierWatcher") ||
-      !connection_.registerVirtualObject("/StatusNotifierWatcher", watcher_.get()))
+  if (!connection_.isConnected()) throw std::runtime_error("cannot reach the session bus");
+  if (offered) offer();
+}
+
+void StatusNotifierHost::offer() {
+  if (!connection_.registerVirtualObject("/StatusNotifierWatcher", watcher_.get()) ||
+      !connection_.registerService("org.kde.StatusNotifierWatcher"))
     throw std::runtime_error("cannot offer the notification area on the session bus");
+}
+
+void StatusNotifierHost::withdraw() {
+  connection_.unregisterService("org.kde.StatusNotifierWatcher");
+  connection_.unregisterObject("/StatusNotifierWatcher");
+  watcher_->forget();
 }
 
 StatusNotifierHost::~StatusNotifierHost() {

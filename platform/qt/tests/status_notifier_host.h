@@ -20,7 +20,12 @@ namespace murivane::qt::testing {
 // throws when the bus cannot be started.
 class StatusNotifierHost {
  public:
-  StatusNotifierHost();
+  // Not `offered`, the bus is there and the notification area comes with offer(), as a panel
+  // that starts after the session's programs.
+  // withdraw() takes it away with the icons registered, as a panel that crashes.
+  explicit StatusNotifierHost(bool offered = true);
+  void offer();
+  void withdraw();
   ~StatusNotifierHost();
 
   const std::string& address() const { return address_; }

@@ -462,6 +462,37 @@ class StatusNotifierTest : public ProgramUnderWindowManagerTest,
   StatusNotifierHost host;
 };
 
+// A panel on D-Bus alone (swaybar's kind) that comes after the program takes over from the
+// stand-in; gone, it leaves the program to the stand-in; back, it has the icon and its menu
+// again, and its click brings the window back.
+TEST_F(ProgramUnderWindowManagerTest, ANotificationAreaOnTheBusThatComesLaterOrBackTakesOver) {
+  useOwnDesktop({.trayHost = false, .windowManager = WindowManager::Openbox});
+  StatusNotifierHost host(false);
+  threePictures();
+  start({{"DBUS_SESSION_BUS_ADDRESS", host.address()}});
+  const XWindowId window = mainWindowOf("b-green.bmp");
+  ASSERT_NE(window, 0u) << "no stand-in";
+  ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000));
+  auto hostTakesOver = [&] {
+    return waitFor([&] { return !host.items().isEmpty(); }, 8000) &&
+           waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000);
+  };
+  host.offer();
+  ASSERT_TRUE(hostTakesOver()) << "the notification area that came did not take over";
+  host.withdraw();
+  EXPECT_TRUE(waitFor([&] { return screen().managed(window) && iconic(window); }, 8000))
+      << "no stand-in once the notification area went";
+  host.offer();
+  ASSERT_TRUE(hostTakesOver()) << "the notification area that came back did not take over";
+  const QString item = host.items().value(0);
+  const auto menu = host.menu(item);
+  ASSERT_FALSE(menu.empty()) << "no menu on the icon that came back";
+  EXPECT_EQ(menu.front().label, "Next Picture");
+  host.activate(item);
+  EXPECT_TRUE(waitFor([&] { return screen().viewable(window) && !iconic(window); }, 5000))
+      << "the click did not bring the window back";
+}
+
 TEST_P(StatusNotifierTest, TheTooltipIsTheNameAsPlainText) {
   const std::string name = "b <i>&\"x\".bmp";
   bmp("a-first.bmp", kRed);

@@ -218,7 +218,7 @@ TEST(StandInMenuTest, WithoutATrayTheMainWindowsContextMenuIsTheIconsMenu) {
 // Without a notification area on D-Bus, Qt shows the tray icon's tooltip itself.
 TEST_F(WindowTest, TrayIconCarriesItsTooltipAsPlainText) {
   auto tray = platform.createTrayIcon();
-  QSystemTrayIcon& icon = dynamic_cast<QtTrayIcon&>(*tray).icon();
+  auto& icon = dynamic_cast<QtTrayIcon&>(*tray);
   tray->setTooltip("a_red.bmp");
   EXPECT_EQ(icon.toolTip(), "a_red.bmp");
   tray->setTooltip("<img src=x>.jpg");

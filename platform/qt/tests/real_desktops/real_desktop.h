@@ -41,6 +41,10 @@ class RealDesktop {
 
   // Notes how the tray looks while the program has no icon in it.
   virtual void rememberTray() {}
+  // Kills the panel that holds the tray, as a crash does, and starts it again; each returns
+  // once the tray is gone or back. Only for the desktops whose tests restart it.
+  virtual void killTrayHost() { throw std::logic_error("this desktop's tray is not restarted"); }
+  virtual void startTrayHost() { throw std::logic_error("this desktop's tray is not restarted"); }
   // Clicks the program's tray icon as the user would; throws when there is none to click.
   virtual void clickTrayIcon() = 0;
   // Opens the icon's menu with a right click and presses the keys in it (xdotool's names).

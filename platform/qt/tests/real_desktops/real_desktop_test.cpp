@@ -60,6 +60,16 @@ class ProgramOnDesktopTest : public ::testing::Test {
       FAIL() << "the desktop did not come up: " << failure.what();
     }
   }
+  // An X desktop, as bringUp starts it; null when it did not come up.
+  XDesktop* bringUpX(std::unique_ptr<XDesktop> (*start)()) {
+    XDesktop* started = nullptr;
+    bringUp([&]() -> std::unique_ptr<RealDesktop> {
+      auto made = start();
+      started = made.get();
+      return made;
+    });
+    return started;
+  }
   void TearDown() override {
     if (HasFailure() && desktop) {
       std::cerr << desktop->session().logs();
@@ -242,6 +252,31 @@ INSTANTIATE_TEST_SUITE_P(Desktops, RealTrayMenuTest,
                                            Kind<RealDesktop>{"Sway", &startSway}),
                          kindName);
 
+// XFCE's panel crashed and started again: meanwhile the main window stands in, minimised;
+// then the icon is back in the panel, its menu and its click working.
+TEST_F(ProgramOnDesktopTest, OnXfceAPanelStartedAgainTakesTheIconBack) {
+  XDesktop* xfce = bringUpX(&startXfce);
+  ASSERT_TRUE(xfce);
+  startProgram({}, 60);  // only the menu changes the picture while the test looks
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_TRUE(waitFor([&] { return !desktop->mainWindowShown(); }, 3000));
+  auto managed = [&] { return xfce->screen().findClientWindow("murivane", false) != 0; };
+  ASSERT_FALSE(managed());
+
+  ASSERT_NO_THROW(desktop->killTrayHost());
+  EXPECT_TRUE(waitFor([&] { return managed() && !desktop->mainWindowShown(); }, 8000))
+      << "no minimised stand-in while the panel was gone";
+  ASSERT_NO_THROW(desktop->startTrayHost());
+  EXPECT_TRUE(waitFor([&] { return !managed(); }, 8000)) << "the stand-in stayed";
+  waitFor([] { return false; }, 500);
+  ASSERT_NO_THROW(desktop->chooseFromTrayMenu({"Down", "Return"}));  // Next Picture
+  EXPECT_TRUE(waitFor([&] { return shows(kRotation[1].colour); }, 4000)) << seen();
+  waitFor([] { return false; }, 500);
+  ASSERT_NO_THROW(desktop->clickTrayIcon());
+  EXPECT_TRUE(waitFor([&] { return desktop->mainWindowShown(); }, 3000))
+      << "the main window did not come back";
+}
+
 // GNOME Shell has no tray: the running program's icon in the dash offers the desktop entry's
 // actions on a right click, and they reach the running program. The interval is long, so that
 // each change is the menu's.
@@ -270,12 +305,7 @@ TEST_F(ProgramOnDesktopTest, OnGnomeTheDashIconsMenuDrivesTheRunningProgram) {
 // each item reaches the running program. The interval is long, so that each change is the
 // menu's.
 TEST_F(ProgramOnDesktopTest, OnGnomeWithAppIndicatorTheTopBarDrawsTheWholeMenu) {
-  XDesktop* gnome = nullptr;
-  bringUp([&]() -> std::unique_ptr<RealDesktop> {
-    auto started = startGnomeWithAppIndicator();
-    gnome = started.get();
-    return started;
-  });
+  XDesktop* gnome = bringUpX(&startGnomeWithAppIndicator);
   ASSERT_TRUE(gnome);
   // Not shown and not minimised either: withdrawn, as with any tray.
   auto hidden = [&] { return gnome->screen().findClientWindow("murivane", false) == 0; };

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,14 +40,24 @@ class Xfce : public XDesktop {
     std::ofstream(channels + "/xfce4-panel.xml") << kPanelChannel;
     // xfconfd is started by the bus when the first component asks for its settings.
     startWindowManager("xfwm4", {"xfwm4"});
-    session().start("xfce4-panel", {"xfce4-panel"});
-    waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
-              "the panel's notification area");
-    waitUntil([&] { return screen().selectionOwned("_NET_SYSTEM_TRAY_S0"); },
-              "the panel's tray for embedded icons");
+    startPanel();
     session().start("xfdesktop", {"xfdesktop"});
     waitUntil([&] { return screen().findWindowOfClass("xfdesktop") != 0; }, "xfdesktop's window");
     waitUntil([&] { return !wallpaperSetting().empty(); }, "xfdesktop's backdrop settings");
+    waitForSteadyPanel();
+  }
+
+  void killTrayHost() override {
+    kill(panel_->pid(), SIGKILL);
+    waitUntil(
+        [&] {
+          return !session().busNameOwned("org.kde.StatusNotifierWatcher") &&
+                 !screen().selectionOwned("_NET_SYSTEM_TRAY_S0");
+        },
+        "the panel's end");
+  }
+  void startTrayHost() override {
+    startPanel();
     waitForSteadyPanel();
   }
 
@@ -55,6 +67,14 @@ class Xfce : public XDesktop {
   std::vector<std::string> placementSetting() override { return backdropValues("image-style"); }
 
  private:
+  void startPanel() {
+    panel_ = &session().start("xfce4-panel", {"xfce4-panel"});
+    waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
+              "the panel's notification area");
+    waitUntil([&] { return screen().selectionOwned("_NET_SYSTEM_TRAY_S0"); },
+              "the panel's tray for embedded icons");
+  }
+
   // The value of each backdrop's key `beside` its last-image (that one when empty).
   std::vector<std::string> backdropValues(const std::string& beside) {
     std::vector<std::string> values;
@@ -75,6 +95,8 @@ class Xfce : public XDesktop {
     }
     return values;
   }
+
+  ChildProcess* panel_ = nullptr;
 };
 
 }  // namespace

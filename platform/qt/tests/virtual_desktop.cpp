@@ -325,6 +325,21 @@ bool VirtualDesktop::frameMapped(XWindowId window) {
   }
 }
 
+bool VirtualDesktop::showsAt(XWindowId window, int px, int py) {
+  const Window root = DefaultRootWindow(x_);
+  int x = 0, y = 0;
+  Window under = 0;
+  if (!viewable(window) || !XTranslateCoordinates(x_, window, root, px, py, &x, &y, &under))
+    return false;
+  // Down from the root through the topmost mapped window holding the point at each level.
+  for (Window level = root; level; level = under) {
+    if (level == window) return true;
+    int levelX = 0, levelY = 0;
+    if (!XTranslateCoordinates(x_, root, level, x, y, &levelX, &levelY, &under)) return false;
+  }
+  return false;
+}
+
 XWindowId VirtualDesktop::userWindow() {
   const Window root = DefaultRootWindow(x_);
   const Window window = XCreateSimpleWindow(x_, root, 0, 0, 100, 80, 0, 0, 0);

@@ -114,6 +114,10 @@ class VirtualDesktop {
   // it) is mapped. A window manager animating a minimising (openbox) keeps the frame, shrinking
   // away across the screen, a while after it unmapped the window; clicks that meet it are lost.
   bool frameMapped(XWindowId window);
+  // Whether a point of the window (in its own coordinates) shows on the screen, nothing over
+  // it: where a click reaches the window. Restoring a window, openbox grows its frame back
+  // from the bottom of the screen, the window cut to the title bar until the end.
+  bool showsAt(XWindowId window, int x, int y);
   // A window of another program that the user has just worked in: mapped, focused by the
   // window manager, its _NET_WM_USER_TIME the X server's time now. 0 when it was not focused.
   XWindowId userWindow();

@@ -424,10 +424,12 @@ TEST_F(ProgramUnderWindowManagerTest, WithoutATrayTheWindowsOwnMenuSetsFitAndSta
   ASSERT_TRUE(waitFor([&] { return screen().activeWindow() == window; }, 3000));
   ASSERT_TRUE(screen().windowManagerCaughtUp());  // placed where the clicks go
   auto openMenu = [&](bool withTheKey = false) {
-    if (withTheKey)
+    if (withTheKey) {
       keys({"Menu"});
-    else
+    } else {
+      EXPECT_TRUE(waitFor([&] { return screen().showsAt(window, 60, 100); }, 3000));
       screen().click(window, 3, 60, 100);  // over the picture list
+    }
     return waitFor([&] { return !screen().topLevelWindows("murivane").empty(); }, 3000);
   };
 

@@ -251,7 +251,13 @@ void QtWindow::show() {
   placeNow();
   // On X11 the window is activated once the window manager has mapped it.
   activateOnMap_ = x11::available();
-  widget_->show();
+  // A stand-in that a tray replaced is hidden still minimised: shown, it is shown normally.
+  if (widget_->isMinimized()) {
+    x11::mapNormallyNextTime(*widget_);
+    widget_->showNormal();
+  } else {
+    widget_->show();
+  }
   // Without the window manager's word (one busy beyond the wait), the frame Qt knows once the
   // window is shown is the best there is until the window manager has framed it.
   placeOnMap_ = !extents_ && (bounds || centre);
@@ -377,10 +383,10 @@ void QtWindow::trayCameOrWent() {
   if (standInNow && !standingIn_) {
     standIn();
   } else if (!standInNow && standingIn_) {
+    // Still minimised for Qt, which would map the window again to undo that while it is hidden:
+    // the next showing undoes it.
     leaveStandIn();
     widget_->hide();
-    // Else the next showing would map it minimised again.
-    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
   }
 }
 

@@ -275,6 +275,20 @@ bool inNormalState(QWidget& window) {
   return !state.empty() && state[0] == NormalState;
 }
 
+void mapNormallyNextTime(QWidget& window) {
+  Display* display = qtDisplay();
+  const Window id = window.internalWinId();
+  if (!display || !id) return;
+  XWMHints* hints = XGetWMHints(display, id);
+  XWMHints normal{};
+  XWMHints& set = hints ? *hints : normal;
+  set.flags |= StateHint;
+  set.initial_state = NormalState;
+  XSetWMHints(display, id, &set);
+  if (hints) XFree(hints);
+  XFlush(display);
+}
+
 void withdrawIfMapped(QWidget& window) {
   Display* display = qtDisplay();
   const Window id = window.internalWinId();

@@ -60,6 +60,10 @@ void withdrawIfMapped(QWidget& window);
 // Whether the window's WM_STATE is normal now: the window manager shows it.
 bool inNormalState(QWidget& window);
 
+// Makes the window's next mapping a normal one, not an iconic one (its WM_HINTS' initial
+// state), for a window hidden while minimised.
+void mapNormallyNextTime(QWidget& window);
+
 // Whether an XEmbed tray holds the screen's tray selection (_NET_SYSTEM_TRAY_Sn); asked of the
 // X server, not of Qt, which settles on a kind of tray the first time it is asked.
 bool trayManagerPresent();

@@ -380,7 +380,8 @@ TEST_F(ProgramUnderWindowManagerTest, ATrayThatComesLaterOrComesBackTakesOverFro
   ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000));
   auto trayTakesOver = [&] {
     return trayIcon(8000) != 0 &&
-           waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000);
+           waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000) &&
+           !waitFor([&] { return screen().managed(window); }, 1000);  // and stays gone
   };
 
   screen().startTrayHost();
@@ -477,7 +478,8 @@ TEST_F(ProgramUnderWindowManagerTest, ANotificationAreaOnTheBusThatComesLaterOrB
   ASSERT_TRUE(waitFor([&] { return iconic(window); }, 3000));
   auto hostTakesOver = [&] {
     return waitFor([&] { return !host.items().isEmpty(); }, 8000) &&
-           waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000);
+           waitFor([&] { return !screen().managed(window) && !screen().viewable(window); }, 3000) &&
+           !waitFor([&] { return screen().managed(window); }, 1000);  // and stays gone
   };
   host.offer();
   ASSERT_TRUE(hostTakesOver()) << "the notification area that came did not take over";

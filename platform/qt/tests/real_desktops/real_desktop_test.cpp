@@ -564,6 +564,18 @@ TEST_F(ProgramOnDesktopTest, OnWlrootsOneSwaybgShowsThePicture) {
       << swaybgsOf(desktop->session()).size() << " swaybg run";
 }
 
+// A bar without a tray: the window stands in (sway minimises no window, so it stays on the
+// screen), and its own menu is a Wayland popup hanging from it, with the tray menu's items.
+TEST_F(ProgramOnDesktopTest, OnSwayWithoutATrayTheWindowsOwnMenuStartsAtLogin) {
+  bringUp([]() -> std::unique_ptr<RealDesktop> { return std::make_unique<SwayDesktop>(false); });
+  startProgram({}, 300);
+  ASSERT_TRUE(waitFor([&] { return shows(kRotation[0].colour); }, 8000)) << seen();
+  ASSERT_NO_THROW(desktop->chooseFromWindowMenu({"Up", "Up", "Return"}));  // over Exit
+  const std::string entry = desktop->session().path("config/autostart/murivane.desktop");
+  EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(entry); }, 3000))
+      << "no autostart entry";
+}
+
 // A dock finds the running program's menu entry, and the actions it offers, by the window's
 // app id: the entry's name.
 TEST_F(ProgramOnDesktopTest, OnSwayTheMainWindowsAppIdNamesTheMenuEntry) {

@@ -15,13 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One headless output of the tests' size, and a bar along the top with the tray.
-constexpr const char* kConfig = R"(output HEADLESS-1 mode 800x600 position 0 0
-bar {
-  position top
-  tray_output *
+// One headless output of the tests' size, and a bar along the top with the tray or without.
+std::string config(bool tray) {
+  return std::string("output HEADLESS-1 mode 800x600 position 0 0\nbar {\n  position top\n") +
+         "  tray_output " + (tray ? "*" : "none") + "\n}\n";
 }
-)";
 
 // The nodes of sway's tree, depth first.
 void eachNode(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit) {
@@ -58,8 +56,8 @@ std::vector<SwaybgRun> swaybgsOf(DesktopSession& session) {
 }
 
 // sway refuses to run as root: its session runs under an unprivileged account then.
-SwayDesktop::SwayDesktop() : RealDesktop(true) {
-  std::ofstream(session().path("config/sway.conf")) << kConfig;
+SwayDesktop::SwayDesktop(bool tray) : RealDesktop(true) {
+  std::ofstream(session().path("config/sway.conf")) << config(tray);
   session().handOver(session().path("config/sway.conf"));
   session().start(
       "sway", {"sway", "-c", session().path("config/sway.conf")},
@@ -73,8 +71,9 @@ SwayDesktop::SwayDesktop() : RealDesktop(true) {
       },
       "sway answering commands");
   // swaybar holds the tray's watcher itself when no other program does.
-  waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
-            "swaybar's tray");
+  if (tray)
+    waitUntil([&] { return session().busNameOwned("org.kde.StatusNotifierWatcher"); },
+              "swaybar's tray");
   // The user's keyboard and pointer: a seat without a keyboard gives no window the keyboard,
   // one without a pointer gives no client the pointer's motion and buttons.
   session().start("keyboard", {"wtype", "-s", "86400000"});
@@ -183,6 +182,24 @@ void SwayDesktop::clickAt(int x, int y, int button) {
                                      seat + "press " + name, seat + "release " + name})
     if (!session().run({"swaymsg", command}))
       throw std::runtime_error("sway did not take the pointer's " + command);
+}
+
+// The menu is a popup of the window: sway's tree does not show it, so it is given a moment.
+void SwayDesktop::chooseFromWindowMenu(const std::vector<std::string>& keys) {
+  // Standing in, the window is titled with the picture: it is found by the program's app id.
+  QJsonObject rect;
+  eachNode(tree(), [&](const QJsonObject& node) {
+    if (node["app_id"].toString() == "org.murivane.Murivane" &&
+        node["name"].toString() != kMenuWindowTitle)
+      rect = node["rect"].toObject();
+  });
+  if (rect.isEmpty()) throw std::runtime_error("the program's main window is not shown");
+  clickAt(rect["x"].toInt() + rect["width"].toInt() / 2,
+          rect["y"].toInt() + rect["height"].toInt() / 2, 3);
+  waitFor([] { return false; }, 700);
+  std::vector<std::string> argv{"wtype", "-d", "100"};
+  for (const std::string& key : keys) argv.insert(argv.end(), {"-k", key});
+  if (!session().run(argv)) throw std::runtime_error("wtype pressed no keys");
 }
 
 QJsonObject SwayDesktop::tree() {

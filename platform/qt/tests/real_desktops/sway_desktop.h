@@ -9,13 +9,13 @@
 
 namespace murivane::qt::testing {
 
-// sway on its headless output, with swaybar's tray. The output has no input devices: a virtual
-// pointer (the tier's own helper) and a virtual keyboard (wtype's) are there throughout, as a
-// user's are; clicks are sway's own cursor moved and its buttons pressed, which reach the
-// clients through that pointer, and keys come through another wtype.
+// sway on its headless output, with swaybar's tray or a bar without one. The output has no input
+// devices: a virtual pointer (the tier's own helper) and a virtual keyboard (wtype's) are there
+// throughout, as a user's are; clicks are sway's own cursor moved and its buttons pressed, which
+// reach the clients through that pointer, and keys come through another wtype.
 class SwayDesktop : public RealDesktop {
  public:
-  SwayDesktop();
+  explicit SwayDesktop(bool tray = true);
 
   std::map<std::string, std::string> programEnvironment() override;
   Rgb screenPixel(int x, int y) override;
@@ -24,6 +24,7 @@ class SwayDesktop : public RealDesktop {
   std::vector<std::string> placementSetting() override;
   void clickTrayIcon() override;
   void chooseFromTrayMenu(const std::vector<std::string>& keys) override;
+  void chooseFromWindowMenu(const std::vector<std::string>& keys) override;
   bool mainWindowShown() override;
   bool mainWindowActive() override;
   std::string mainWindowAppId() override;

@@ -251,13 +251,12 @@ void QtWindow::show() {
   placeNow();
   // On X11 the window is activated once the window manager has mapped it.
   activateOnMap_ = x11::available();
-  // A stand-in that a tray replaced is hidden still minimised: shown, it is shown normally.
-  if (widget_->isMinimized()) {
-    x11::mapNormallyNextTime(*widget_);
+  // A stand-in that a tray replaced may be hidden still minimised for Qt: shown, it is shown
+  // normally.
+  if (widget_->isMinimized())
     widget_->showNormal();
-  } else {
+  else
     widget_->show();
-  }
   // Without the window manager's word (one busy beyond the wait), the frame Qt knows once the
   // window is shown is the best there is until the window manager has framed it.
   placeOnMap_ = !extents_ && (bounds || centre);
@@ -383,10 +382,11 @@ void QtWindow::trayCameOrWent() {
   if (standInNow && !standingIn_) {
     standIn();
   } else if (!standInNow && standingIn_) {
-    // Still minimised for Qt, which would map the window again to undo that while it is hidden:
-    // the next showing undoes it.
+    // Qt would map the window again to undo its minimised state while it is hidden: the next
+    // showing undoes it, and maps it as a normal window.
     leaveStandIn();
     widget_->hide();
+    x11::mapNormallyNextTime(*widget_);
   }
 }
 

@@ -286,6 +286,14 @@ void mapNormallyNextTime(QWidget& window) {
   set.initial_state = NormalState;
   XSetWMHints(display, id, &set);
   if (hints) XFree(hints);
+  // A window manager also takes _NET_WM_STATE's hidden state, left from the minimising, as a
+  // wish to map the window minimised (xfwm4 does).
+  const Atom netWmState = atom(display, "_NET_WM_STATE");
+  std::vector<long> states = longProperty(display, id, netWmState, XA_ATOM, 64);
+  std::erase(states, static_cast<long>(atom(display, "_NET_WM_STATE_HIDDEN")));
+  XChangeProperty(display, id, netWmState, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
   XFlush(display);
 }
 

@@ -61,7 +61,7 @@ void withdrawIfMapped(QWidget& window);
 bool inNormalState(QWidget& window);
 
 // Makes the window's next mapping a normal one, not an iconic one (its WM_HINTS' initial
-// state), for a window hidden while minimised.
+// state and _NET_WM_STATE), for a window hidden while minimised.
 void mapNormallyNextTime(QWidget& window);
 
 // Whether an XEmbed tray holds the screen's tray selection (_NET_SYSTEM_TRAY_Sn); asked of the

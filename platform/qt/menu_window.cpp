@@ -110,28 +110,26 @@ class Placing : public QObject {
   void centre() {
     const QString criteria =
         QStringLiteral("[pid=%1 title=\"^%2$\"] ").arg(getpid()).arg(kMenuWindowTitle);
-    ask(criteria + "border none, move position cursor", [this](const QJsonDocument& centred) {
-      if (const auto refused = refusal(centred)) return again(*refused);
-      find();
-    });
+    ask(SwayRequest::RunCommand, criteria + "border none, move position cursor",
+        [this](const QJsonDocument& centred) {
+          if (const auto refused = refusal(centred)) return again(*refused);
+          find();
+        });
   }
 
   // Where it is now, on which output, and the workspace's usable area.
   void find() {
-    askSway(
-        SwayRequest::GetTree, {}, this,
-        [this](std::optional<QJsonDocument> tree) {
-          if (!tree) return done({});
-          Placed menu;
-          findMenu(tree->object(), {}, menu);
-          if (menu.id < 0) return again("sway did not show it");
-          move(menu.id, menuCorner(menu.rect, menu.output, menu.workspace));
-        },
-        [this](const Error& failure) { done(failure.what()); });
+    ask(SwayRequest::GetTree, {}, [this](const QJsonDocument& tree) {
+      Placed menu;
+      findMenu(tree.object(), {}, menu);
+      if (menu.id < 0) return again("sway did not show it");
+      move(menu.id, menuCorner(menu.rect, menu.output, menu.workspace));
+    });
   }
 
   void move(qint64 id, QPoint corner) {
-    ask(QStringLiteral("[con_id=%1] move absolute position %2 %3")
+    ask(SwayRequest::RunCommand,
+        QStringLiteral("[con_id=%1] move absolute position %2 %3")
             .arg(id)
             .arg(corner.x())
             .arg(corner.y()),
@@ -141,12 +139,13 @@ class Placing : public QObject {
         });
   }
 
-  // A command of sway's, its reply to `ran`.
-  void ask(const QString& command, std::function<void(const QJsonDocument&)> ran) {
+  // A question to sway, its reply to `answered`.
+  void ask(SwayRequest request, const QString& payload,
+           std::function<void(const QJsonDocument&)> answered) {
     askSway(
-        SwayRequest::RunCommand, command.toUtf8(), this,
-        [this, ran = std::move(ran)](std::optional<QJsonDocument> reply) {
-          if (reply) return ran(*reply);
+        request, payload.toUtf8(), this,
+        [this, answered = std::move(answered)](std::optional<QJsonDocument> reply) {
+          if (reply) return answered(*reply);
           // No sway to ask: the compositor's own place, unless this is sway, unreachable.
           done(detectDesktop(processEnvironment) == Desktop::Sway
                    ? std::optional<std::string>("$SWAYSOCK names no command socket of sway")

@@ -49,8 +49,9 @@ QtTrayIcon::~QtTrayIcon() {
 // before any tray is there (a login's panel still starting), it would never reach a tray on
 // D-Bus alone. So the icon is made once a tray of either kind is there.
 void QtTrayIcon::makeIconOnceThereIsATray() {
-  if (icon_ || !(x11::trayManagerPresent() || statusNotifierHostRegistered())) return;
+  if (icon_) return;
   onStatusNotifierHost_ = statusNotifierHostRegistered();
+  if (!onStatusNotifierHost_ && !x11::trayManagerPresent()) return;
   icon_ = std::make_unique<QSystemTrayIcon>(image_);
   // An XEmbed icon reports the press from inside its window's mouse event, which hiding the
   // icon would delete under Qt's feet; the click is handled once that event is over. A right

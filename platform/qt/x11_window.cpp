@@ -169,7 +169,7 @@ bool trayManagerPresent() {
   Display* display = qtDisplay();
   if (!display) return false;
   const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+  return XGetSelectionOwner(display, atom(display, selection.c_str())) != None;
 }
 
 std::optional<FrameExtents> requestFrameExtents(QWidget& window) {
